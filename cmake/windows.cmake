@@ -1,0 +1,43 @@
+# Windows configuration: the product and the tests that need the real Win32 API (under Wine).
+add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
+set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32)
+# libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware)
+
+add_library(zorvek_win STATIC ${ZORVEK_WIN_SOURCES})
+target_link_libraries(zorvek_win PUBLIC zorvek_portable ${ZORVEK_WIN_LIBS})
+target_compile_options(zorvek_win PRIVATE ${ZORVEK_WARNINGS})
+
+file(GLOB ZORVEK_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.rc)
+add_executable(Zorvek WIN32 ${ZORVEK_APP_SOURCES})
+target_link_libraries(Zorvek PRIVATE zorvek_win)
+target_link_options(Zorvek PRIVATE -municode)
+target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
+set_target_properties(Zorvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# One test program per file under tests/windows: a test that opens windows or locks files
+# cannot disturb another, and ctest names the failing area.
+file(GLOB ZORVEK_WINDOWS_TESTS CONFIGURE_DEPENDS tests/windows/*_test.cpp)
+file(GLOB ZORVEK_WINDOWS_TEST_SUPPORT CONFIGURE_DEPENDS tests/windows/support/*.cpp)
+if(ZORVEK_WINDOWS_TEST_SUPPORT)
+  add_library(zorvek_win_test_support STATIC ${ZORVEK_WINDOWS_TEST_SUPPORT})
+  target_link_libraries(zorvek_win_test_support PUBLIC zorvek_win GTest::gtest)
+  target_include_directories(zorvek_win_test_support PUBLIC tests/windows)
+endif()
+foreach(test_source ${ZORVEK_WINDOWS_TESTS})
+  get_filename_component(test_name ${test_source} NAME_WE)
+  add_executable(${test_name} ${test_source})
+  target_link_libraries(${test_name} PRIVATE zorvek_win GTest::gtest_main GTest::gmock)
+  if(TARGET zorvek_win_test_support)
+    target_link_libraries(${test_name} PRIVATE zorvek_win_test_support)
+  endif()
+  target_include_directories(${test_name} PRIVATE tests/windows)
+  add_test(NAME windows.${test_name} COMMAND ${test_name})
+  set_tests_properties(windows.${test_name} PROPERTIES
+    ENVIRONMENT "ZORVEK_EXE=${CMAKE_BINARY_DIR}/Zorvek.exe;ZORVEK_BUILD_DIR=${CMAKE_BINARY_DIR}")
+endforeach()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
+  add_subdirectory(tests/e2e)
+endif()

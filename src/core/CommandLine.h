@@ -1,0 +1,16 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace mainProc {
+
+struct CommandLineParts {
+    std::string TargetFile;  // UTF-8
+    std::string RunMode;     // upper-cased option letter, or empty
+};
+
+// Takes the arguments part of the command line apart into the path and the mode:
+// a quoted path may hold dashes and blanks; the first dash outside it starts the option.
+CommandLineParts CutCommandLine(std::string_view commandText);
+
+}  // namespace mainProc

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/FixedPoint.h"
+#include "core/NumericText.h"
+
+namespace mainProc {
+
+// Cuts the text before the first delimiter off the front of text and returns it; text
+// keeps what follows the delimiter (empty when there is none).
+std::string CutToken(std::string& text, std::string_view delimiter);
+
+// The line without a leading numeric word and the one blank after it. The line is raw
+// bytes of the ANSI code page; format holds the separators in that code page.
+std::string_view StripLineNumber(std::string_view line, const NumberFormat& format);
+
+struct ConversionSettings {
+    std::string_view RunMode;  // "S" or "D"
+    int16_t NumLen = 5;
+    FixedPoint NumStart = FixedPoint::FromWhole(100);
+    FixedPoint NumPitch = FixedPoint::FromWhole(100);
+    NumberFormat Format;  // separators in the ANSI code page
+};
+
+enum class ConversionOutcome { Converted, DigitCountExceeded };
+
+// Builds the new text of a file from its bytes: numbered ("S") or stripped ("D") lines
+// joined by CR LF, without the final CR LF (the write adds it). Raises the
+// invalid-argument error (5) when no line results and the overflow error (6) when the
+// current number leaves the fixed-point range. On DigitCountExceeded output is unspecified.
+ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
+                                     std::string& output);
+
+}  // namespace mainProc

@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// The run-time error as an error handler sees it. Number 0 means "no error".
+struct ErrorRecord {
+    int32_t Number = 0;
+    std::string Source;       // UTF-8
+    std::string Description;  // UTF-8
+    std::string HelpFile;     // empty: no help file
+    int32_t HelpContext = 0;
+};
+
+inline constexpr int32_t kErrInvalidArgument = 5;
+inline constexpr int32_t kErrOverflow = 6;
+inline constexpr const char* kAppName = "Zorvek";
+
+// An error raised by a procedure; caught only where the program handles errors.
+class RaisedError : public std::runtime_error {
+public:
+    explicit RaisedError(ErrorRecord record)
+        : std::runtime_error(record.Description), record_(std::move(record)) {}
+    const ErrorRecord& Record() const noexcept { return record_; }
+
+private:
+    ErrorRecord record_;
+};
+
+[[noreturn]] void RaiseInvalidArgument(std::string description = {});
+[[noreturn]] void RaiseOverflow(std::string description = {});

@@ -1,0 +1,33 @@
+#include "platform/FileSystem_win.h"
+
+#include <windows.h>
+
+#include "core/ErrorRecord.h"
+#include "platform/WinText_win.h"
+
+bool OrdinaryFileExists(std::string_view utf8Path) {
+    if (utf8Path.empty()) return false;
+    std::wstring pattern = Utf8ToWide(utf8Path);
+    // "folder\" lists the folder's contents.
+    if (pattern.back() == L'\\' || pattern.back() == L'/') pattern += L'*';
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    constexpr DWORD kSkipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
+    bool found = false;
+    do {
+        found = (entry.dwFileAttributes & kSkipped) == 0;
+    } while (!found && FindNextFileW(search, &entry));
+    FindClose(search);
+    return found;
+}
+
+uint32_t PathAttributes(std::string_view utf8Path) {
+    const std::wstring path = Utf8ToWide(utf8Path);
+    if (path.empty() || path.find_first_of(L"*?") != std::wstring::npos) {
+        RaiseInvalidArgument("ファイルの属性を読み取れません。");
+    }
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) RaiseInvalidArgument("ファイルの属性を読み取れません。");
+    return attributes;
+}

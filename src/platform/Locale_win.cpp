@@ -1,0 +1,26 @@
+#include "platform/Locale_win.h"
+
+#include <windows.h>
+
+#include <iterator>
+
+#include "platform/WinText_win.h"
+
+namespace {
+
+std::wstring LocaleString(LCTYPE type, const wchar_t* fallback) {
+    wchar_t buffer[16] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buffer, static_cast<int>(std::size(buffer))) <= 1) return fallback;
+    return buffer;
+}
+
+}  // namespace
+
+NumberFormat UserNumberFormatUtf8() {
+    return {WideToUtf8(LocaleString(LOCALE_SDECIMAL, L".")), WideToUtf8(LocaleString(LOCALE_STHOUSAND, L","))};
+}
+
+NumberFormat UserNumberFormatAnsi() {
+    const NumberFormat utf8 = UserNumberFormatUtf8();
+    return {Utf8ToAnsi(utf8.DecimalSeparator), Utf8ToAnsi(utf8.GroupSeparator)};
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include "core/NumericText.h"
+
+// The user's decimal and group separators, read from the platform at each call so that
+// a change of the locale settings applies at once.
+NumberFormat UserNumberFormatUtf8();
+NumberFormat UserNumberFormatAnsi();

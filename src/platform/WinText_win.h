@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Conversions at the Win32 boundary: UTF-8 inside the program, UTF-16 for the W
+// functions, the ANSI code page where files and the profile functions need it.
+std::wstring Utf8ToWide(std::string_view utf8);
+std::string WideToUtf8(std::wstring_view wide);
+std::string Utf8ToAnsi(std::string_view utf8);
+std::string AnsiToUtf8(std::string_view ansi);

@@ -1,0 +1,4 @@
+#include "window/MainForm.h"
+
+// Placeholder until the window exists.
+void ShowMainForm() {}
