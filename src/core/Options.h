@@ -1,0 +1,9 @@
+#pragma once
+
+namespace mainProc {
+// Sets NumLen, NumStart and NumPitch to their defaults, then to the acceptable values of
+// Zorvek.ini beside the executable. May raise; start-up ignores the failure.
+void LoadOptions();
+// Writes NumLen, NumStart and NumPitch to Zorvek.ini beside the executable.
+void SaveOptions();
+}  // namespace mainProc
