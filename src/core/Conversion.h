@@ -33,4 +33,10 @@ enum class ConversionOutcome { Converted, DigitCountExceeded };
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output);
 
+// The same conversion written over the file's bytes in text, which then holds the new text:
+// no second buffer, so a run needs little more memory than the file itself (capacity that
+// text already has beyond its size is used for the numbers first). Raises as
+// BuildConvertedText; on DigitCountExceeded or a raised error text is unspecified.
+ConversionOutcome ConvertInPlace(std::string& text, const ConversionSettings& settings);
+
 }  // namespace mainProc

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 using mainProc::BuildConvertedText;
 using mainProc::ConversionOutcome;
+using mainProc::ConvertInPlace;
 using mainProc::ConversionSettings;
 
 namespace {
@@ -26,11 +28,25 @@ ConversionSettings Settings(const char* mode, int16_t numLen = 5, FixedPoint sta
     return settings;
 }
 
-// The file as it is after the run: the built text and the CR LF that the write adds.
-std::string FileAfter(const std::string& bytes, const ConversionSettings& settings) {
+std::string Printable(const std::string& bytes);
+
+// The new text from both ways of converting, which must agree: into a string of its own, and
+// over the file's bytes. Empty when the digit count is exceeded.
+std::optional<std::string> Converted(std::string_view bytes, const ConversionSettings& settings) {
     std::string output = "left over from an earlier run";
-    EXPECT_EQ(BuildConvertedText(bytes, settings, output), ConversionOutcome::Converted);
-    return output + "\r\n";
+    const auto outcome = BuildConvertedText(bytes, settings, output);
+    std::string inPlace(bytes);
+    EXPECT_EQ(ConvertInPlace(inPlace, settings), outcome) << "file: " << Printable(std::string(bytes));
+    if (outcome == ConversionOutcome::DigitCountExceeded) return std::nullopt;
+    EXPECT_EQ(Printable(inPlace), Printable(output)) << "file: " << Printable(std::string(bytes));
+    return output;
+}
+
+// The file as it is after the run: the new text and the CR LF that the write adds.
+std::string FileAfter(std::string_view bytes, const ConversionSettings& settings) {
+    const auto text = Converted(bytes, settings);
+    EXPECT_TRUE(text.has_value()) << "digit count exceeded";
+    return text.value_or("") + "\r\n";
 }
 
 std::string Printable(const std::string& bytes) {
@@ -61,16 +77,21 @@ void ExpectConversions(const std::vector<TextCase>& cases, const ConversionSetti
     }
 }
 
+// The number of the error that both ways of converting raise, or 0.
 int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& settings) {
-    std::string output;
-    try {
-        BuildConvertedText(bytes, settings, output);
-    } catch (const RaisedError& error) {
-        EXPECT_EQ(error.Record().Source, "Zorvek");
-        EXPECT_FALSE(error.Record().Description.empty());
-        return error.Record().Number;
+    int32_t numbers[2] = {};
+    for (int way = 0; way < 2; ++way) {
+        try {
+            std::string output = bytes;
+            way == 0 ? BuildConvertedText(bytes, settings, output) : ConvertInPlace(output, settings);
+        } catch (const RaisedError& error) {
+            EXPECT_EQ(error.Record().Source, "Zorvek");
+            EXPECT_FALSE(error.Record().Description.empty());
+            numbers[way] = error.Record().Number;
+        }
     }
-    return 0;
+    EXPECT_EQ(numbers[0], numbers[1]);
+    return numbers[0];
 }
 
 }  // namespace
@@ -145,9 +166,7 @@ TEST(BuildConvertedText, BytesOutsideTheNumbersPassThroughUnchanged) {
 
     // The text may be a view into a larger buffer: a LF at its start pairs with no CR before it.
     const std::string buffer = "\r\nx";
-    std::string output;
-    ASSERT_EQ(BuildConvertedText(std::string_view(buffer).substr(1), Settings("S"), output), ConversionOutcome::Converted);
-    EXPECT_EQ(output, "00100 \nx");
+    EXPECT_EQ(FileAfter(std::string_view(buffer).substr(1), Settings("S")), "00100 \nx\r\n");
 
     std::string allBytes;
     for (int c = 0; c < 256; ++c) allBytes += static_cast<char>(c);
@@ -172,26 +191,25 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
         {0, 0, "a\r\nb", nullptr},
         {0, 1, "a", nullptr},
         {18, 100, "a\r\nb", "000000000000000100 a\r\n000000000000000200 b\r\n"},
-        {20, 100, "a", "00000000000000000100 a\r\n"},
+        {25, 100, "a", "0000000000000000000000100 a\r\n"},
+        {5, 9'900, "a\r\nb\r\nc", "09900 a\r\n10000 b\r\n10100 c\r\n"},
         {14, 99'999'999'999'999, "a", "99999999999999 a\r\n"},
         {14, 100'000'000'000'000, "a", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", file "
                                         << Printable(c.before));
-        const auto settings = Settings("S", c.numLen, FixedPoint::FromWhole(c.start));
-        std::string output;
-        const auto outcome = BuildConvertedText(c.before, settings, output);
+        const auto text = Converted(c.before, Settings("S", c.numLen, FixedPoint::FromWhole(c.start)));
         if (c.after == nullptr) {
-            EXPECT_EQ(outcome, ConversionOutcome::DigitCountExceeded);
+            EXPECT_FALSE(text.has_value());
         } else {
-            ASSERT_EQ(outcome, ConversionOutcome::Converted);
-            EXPECT_EQ(output + "\r\n", c.after);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_EQ(*text + "\r\n", c.after);
         }
     }
 }
 
-TEST(BuildConvertedText, FractionalNumbersAreRoundedHalfAwayFromZeroNegativeOnesSigned) {
+TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
     constexpr auto Tenths = [](int64_t tenths) { return FixedPoint{tenths * FixedPoint::kScale / 10}; };
     struct Case {
         int16_t numLen;
@@ -199,6 +217,9 @@ TEST(BuildConvertedText, FractionalNumbersAreRoundedHalfAwayFromZeroNegativeOnes
         FixedPoint pitch;
         const char* after;  // of five lines a..e; nullptr: the digit count is exceeded
     } cases[] = {
+        {7, FixedPoint::FromWhole(1), FixedPoint::FromWhole(999'999),
+         "0000001 a\r\n1000000 b\r\n1999999 c\r\n2999998 d\r\n3999997 e\r\n"},
+        {1, FixedPoint::FromWhole(9), {0}, "9 a\r\n9 b\r\n9 c\r\n9 d\r\n9 e\r\n"},
         {1, Tenths(5), Tenths(5), "1 a\r\n1 b\r\n2 c\r\n2 d\r\n3 e\r\n"},
         {3, Tenths(1004), Tenths(1), "100 a\r\n101 b\r\n101 c\r\n101 d\r\n101 e\r\n"},
         {2, {4999}, FixedPoint::FromWhole(1), "00 a\r\n01 b\r\n02 c\r\n03 d\r\n04 e\r\n"},
@@ -215,13 +236,12 @@ TEST(BuildConvertedText, FractionalNumbersAreRoundedHalfAwayFromZeroNegativeOnes
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start.TenThousandths
                                         << ", pitch " << c.pitch.TenThousandths);
-        std::string output;
-        const auto outcome = BuildConvertedText("a\r\nb\r\nc\r\nd\r\ne", Settings("S", c.numLen, c.start, c.pitch), output);
+        const auto text = Converted("a\r\nb\r\nc\r\nd\r\ne", Settings("S", c.numLen, c.start, c.pitch));
         if (c.after == nullptr) {
-            EXPECT_EQ(outcome, ConversionOutcome::DigitCountExceeded);
+            EXPECT_FALSE(text.has_value());
         } else {
-            ASSERT_EQ(outcome, ConversionOutcome::Converted);
-            EXPECT_EQ(output + "\r\n", c.after);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_EQ(*text + "\r\n", c.after);
         }
     }
 }
@@ -279,8 +299,7 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
         std::string want;
         for (const auto& line : expected) want += line + "\r\n";
 
-        std::string numbered;
-        ASSERT_EQ(BuildConvertedText(file, Settings("S"), numbered), ConversionOutcome::Converted);
-        EXPECT_EQ(Printable(FileAfter(numbered + "\r\n", Settings("D"))), Printable(want)) << "file: " << Printable(file);
+        const std::string numbered = FileAfter(file, Settings("S"));
+        EXPECT_EQ(Printable(FileAfter(numbered, Settings("D"))), Printable(want)) << "file: " << Printable(file);
     }
 }
