@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -261,6 +262,38 @@ TEST(BuildConvertedText, RaisesInvalidArgumentWhenNoLineResultsAndOverflowPastTh
     // From 15 digits on the digit test cannot trigger: the largest number fits.
     EXPECT_EQ(FileAfter("a\r\nb", Settings("S", 15, {INT64_MAX}, {0})),
               "922337203685478 a\r\n922337203685478 b\r\n");
+}
+
+// Thousands of lines, LF bytes by the thousand inside one of them: the room reserved for the
+// numbers comes from counting LF bytes, and converting over the file's own bytes must never
+// run out of it.
+TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
+    const std::vector<std::string> kinds = {"", "a", "12 b", "\n", "\r", std::string(300, 'w')};
+    const std::vector<std::string> kept = {"", "a", "b", "\n", "\r", std::string(300, 'w')};
+    std::string file = std::string(5000, '\n') + "x\r\n";
+    std::string numbered = "0000100 " + std::string(5000, '\n') + "x\r\n";
+    std::string stripped = std::string(5000, '\n') + "x\r\n";
+    for (int i = 1; i < 3000; ++i) {
+        const size_t kind = static_cast<size_t>(i) % kinds.size();
+        char number[16];
+        std::snprintf(number, sizeof number, "%07d ", 100 * (i + 1));
+        file += kinds[kind] + "\r\n";
+        numbered += number + kept[kind] + "\r\n";
+        stripped += kept[kind] + "\r\n";
+    }
+    EXPECT_TRUE(FileAfter(file, Settings("S", 7)) == numbered);
+    EXPECT_TRUE(FileAfter(file, Settings("D")) == stripped);
+
+    // Nothing but empty lines: every LF ends a line, each one needs its number.
+    std::string emptyLines;
+    std::string emptyLinesNumbered;
+    for (int i = 0; i < 10000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%07d ", 100 * (i + 1));
+        emptyLines += "\r\n";
+        emptyLinesNumbered += number + std::string("\r\n");
+    }
+    EXPECT_TRUE(FileAfter(emptyLines, Settings("S", 7)) == emptyLinesNumbered);
 }
 
 // Adding and then removing gives back every line, except that a line which began with a
