@@ -289,9 +289,18 @@ size_t CountLineFeeds(std::string_view text) {
 // The first LF byte in [at, end), or end.
 const char* FindLineFeed(const char* at, const char* const end) {
     if constexpr (std::endian::native == std::endian::little) {
-        for (; static_cast<size_t>(end - at) >= sizeof(Word); at += sizeof(Word)) {
-            const Word found = LineFeedBytes(LoadWord(at));
-            if (found != 0) return at + std::countr_zero(found) / 8;
+        // 0x80 in each LF byte, and perhaps in bytes after one, never before: the lowest
+        // flag is the first LF. Two words a step, one test for both.
+        const auto flags = [](Word word) {
+            const Word x = word ^ kLineFeeds;
+            return (x - kOnes) & ~x & (kOnes << 7);
+        };
+        for (; static_cast<size_t>(end - at) >= 2 * sizeof(Word); at += 2 * sizeof(Word)) {
+            const Word low = flags(LoadWord(at));
+            const Word high = flags(LoadWord(at + sizeof(Word)));
+            if ((low | high) != 0) {
+                return low != 0 ? at + std::countr_zero(low) / 8 : at + sizeof(Word) + std::countr_zero(high) / 8;
+            }
         }
     }
     for (; at != end; ++at) {
