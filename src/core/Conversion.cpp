@@ -98,6 +98,8 @@ Word LoadWord(const char* at) {
     return word;
 }
 
+void StoreWord(char* at, Word word) { std::memcpy(at, &word, sizeof word); }
+
 // Where the converted text goes: appended to a string of its own, or written over the file's
 // own bytes from their front, which never passes the bytes still to be read.
 class AppendSink {
@@ -126,11 +128,15 @@ public:
     // target never lies after the source. A library call costs more than such a copy on some
     // platforms.
     void PutShort(const char* bytes, size_t count) {
-        for (; count >= sizeof(Word); count -= sizeof(Word), bytes += sizeof(Word), at_ += sizeof(Word)) {
-            const Word word = LoadWord(bytes);
-            std::memcpy(at_, &word, sizeof word);
+        if (count < sizeof(Word)) {
+            for (; count != 0; --count) *at_++ = *bytes++;
+            return;
         }
-        for (; count != 0; --count) *at_++ = *bytes++;
+        // The last word, read before anything is written, ends the copy: no byte loop.
+        const Word last = LoadWord(bytes + count - sizeof(Word));
+        for (size_t i = 0; i + sizeof(Word) <= count; i += sizeof(Word)) StoreWord(at_ + i, LoadWord(bytes + i));
+        StoreWord(at_ + count - sizeof(Word), last);
+        at_ += count;
     }
     void Fill(size_t count, char c) { at_ = std::fill_n(at_, count, c); }
     char* At() const { return at_; }
