@@ -4,6 +4,8 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <utility>
 
 #include "core/ErrorRecord.h"
@@ -31,6 +33,7 @@ constexpr size_t kMaxDigits = 20;  // of any 64-bit magnitude
 // Takes a leading numeric word and the blank after it off a line.
 class NumberWordStripper {
 public:
+    // Without a decimal separator a digit stands in for its first byte: digits pass anyway.
     explicit NumberWordStripper(const NumberFormat& format)
         : format_(format), decimalLead_(format.DecimalSeparator.empty() ? '0' : format.DecimalSeparator.front()) {}
 
@@ -329,7 +332,8 @@ void ForEachLine(std::string_view text, LineFn lineFn) {
         for (const char* search = lineStart; search != end;) {
             const char* lf = FindLineFeed(search, end);
             if (lf == end) break;
-            // A LF at the start of the text pairs with nothing before it.
+            // The byte before a LF at the start of a line is the previous line's LF, or not
+            // part of the text at all.
             if (lf != lineStart && lf[-1] == '\r') {
                 lineEnd = lf - 1;
                 next = lf + 1;
@@ -342,7 +346,16 @@ void ForEachLine(std::string_view text, LineFn lineFn) {
     }
 }
 
-// The runs that number or strip lines know their mode, and the file has a line.
+// The size of a text with a number of the given length before each of its lines. Memory
+// runs out rather than the size wrapping round, which in 32-bit code a file of a few hundred
+// megabytes of short lines could make it do.
+size_t SizeWithNumbers(size_t size, size_t lines, size_t numberLength) {
+    if (lines > (std::numeric_limits<size_t>::max() - size) / numberLength) throw std::bad_alloc();
+    return size + lines * numberLength;
+}
+
+// True for "S" (add), false for "D" (remove). Raises the invalid-argument error for any other
+// mode and for an empty file: neither would build a single line.
 bool ValidatedAdd(std::string_view fileBytes, const ConversionSettings& settings) {
     const bool add = settings.RunMode == "S";
     if (!add && settings.RunMode != "D") {
@@ -414,7 +427,7 @@ ConversionOutcome BuildConvertedText(std::string_view fileBytes, const Conversio
     size_t room = fileBytes.size();
     if (add) {
         const auto width = static_cast<size_t>(std::max<int>(settings.NumLen, 0));
-        room += (CountLineFeeds(fileBytes) + 1) * (std::max<size_t>(width, 1) + 1);
+        room = SizeWithNumbers(fileBytes.size(), CountLineFeeds(fileBytes) + 1, std::max<size_t>(width, 1) + 1);
     }
     output.reserve(room);
     AppendSink sink(output);
@@ -435,7 +448,7 @@ ConversionOutcome ConvertInPlace(std::string& text, const ConversionSettings& se
     size_t room = 0;
     if (add) {
         const auto width = static_cast<size_t>(std::max<int>(settings.NumLen, 0));
-        room = (CountLineFeeds(text) + 1) * LongestNumberText(width, settings);
+        room = SizeWithNumbers(size, CountLineFeeds(text) + 1, LongestNumberText(width, settings)) - size;
         text.resize(size + room);
         std::memmove(text.data() + room, text.data(), size);
     }

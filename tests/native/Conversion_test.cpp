@@ -97,6 +97,37 @@ int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& setting
 
 }  // namespace
 
+TEST(CutToken, CutsBeforeTheFirstDelimiter) {
+    struct Case {
+        const char* text;
+        const char* delimiter;
+        const char* head;
+        const char* rest;
+    } cases[] = {
+        {"a\r\nb\r\nc", "\r\n", "a", "b\r\nc"},
+        {"\r\nb", "\r\n", "", "b"},
+        {"a\r\n", "\r\n", "a", ""},
+        {"a\rb\nc", "\r\n", "a\rb\nc", ""},
+        {"x\"y\"z", "\"", "x", "y\"z"},
+        {"", "-", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(mainProc::CutToken(text, c.delimiter), c.head) << Printable(c.text);
+        EXPECT_EQ(text, c.rest) << Printable(c.text);
+    }
+}
+
+TEST(StripLineNumber, KeepsAViewIntoTheLine) {
+    const NumberFormat format;
+    for (const std::string_view line : {"12 ab", "12", "12 ", "ab", "", " 12 ab", "12a b"}) {
+        const std::string_view kept = mainProc::StripLineNumber(line, format);
+        // The in-place conversion copies from where the kept part begins.
+        EXPECT_GE(kept.data(), line.data()) << line;
+        EXPECT_EQ(kept.data() + kept.size(), line.data() + line.size()) << line;
+    }
+}
+
 TEST(BuildConvertedText, AddNumbersEveryLineAndEndsWithOneCrLf) {
     ExpectConversions(
         {
