@@ -393,7 +393,7 @@ ConversionOutcome ConvertLines(std::string_view text, const ConversionSettings& 
     LineNumbers numbers(settings.NumStart, settings.NumPitch);
     NumberDigits digits;
     bool exceeded = false;
-    ForEachLine(text, [&](std::string_view line, const char* next) {
+    const auto numberLines = [&](std::string_view line, const char* next) {
         const uint64_t magnitude = numbers.RoundedMagnitude();
         const bool negative = numbers.Negative();
         if (limit != 0 && !negative && magnitude >= limit) {
@@ -412,7 +412,13 @@ ConversionOutcome ConvertLines(std::string_view text, const ConversionSettings& 
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
         numbers.Advance();
         return true;
-    });
+    };
+    try {
+        ForEachLine(text, numberLines);
+    } catch (const RaisedError& error) {
+        if (error.Record().Number != kErrOverflow) throw;
+        RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
+    }
     return exceeded ? ConversionOutcome::DigitCountExceeded : ConversionOutcome::Converted;
 }
 

@@ -81,6 +81,7 @@ void ExpectConversions(const std::vector<TextCase>& cases, const ConversionSetti
 // The number of the error that both ways of converting raise, or 0.
 int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& settings) {
     int32_t numbers[2] = {};
+    std::string descriptions[2];
     for (int way = 0; way < 2; ++way) {
         try {
             std::string output = bytes;
@@ -89,9 +90,11 @@ int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& setting
             EXPECT_EQ(error.Record().Source, "Zorvek");
             EXPECT_FALSE(error.Record().Description.empty());
             numbers[way] = error.Record().Number;
+            descriptions[way] = error.Record().Description;
         }
     }
     EXPECT_EQ(numbers[0], numbers[1]);
+    EXPECT_EQ(descriptions[0], descriptions[1]);
     return numbers[0];
 }
 

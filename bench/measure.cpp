@@ -1,8 +1,10 @@
-// peak COMMAND ARGS...: runs the command and prints its peak resident memory in KiB.
+// measure COMMAND ARGS...: runs the command and prints its wall time in seconds and its peak
+// resident memory in KiB, on one line. Exits with the command's status.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -10,6 +12,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s COMMAND ARGS...\n", argv[0]);
         return 2;
     }
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         execvp(argv[1], argv + 1);
@@ -19,9 +22,10 @@ int main(int argc, char** argv) {
     int status = 0;
     rusage usage{};
     if (child < 0 || wait4(child, &status, 0, &usage) < 0) {
-        std::perror("peak");
+        std::perror("measure");
         return 2;
     }
-    std::printf("%ld\n", usage.ru_maxrss);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    std::printf("%.6f %ld\n", elapsed.count(), usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }
