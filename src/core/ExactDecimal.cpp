@@ -81,6 +81,10 @@ std::optional<ExactDecimal> ExactDecimal::FromParts(const NumberParts& parts) {
     const auto count = static_cast<int64_t>(digits.size());
     const int64_t integerDigits = count + exponent;
     if (integerDigits > kMaxDigits) return std::nullopt;
+    // The digit at a position counted from the first significant one; zeros outside.
+    const auto digitAt = [&](int64_t i) -> uint32_t {
+        return i >= 0 && i < count ? static_cast<uint32_t>(digits[static_cast<size_t>(i)] - '0') : 0;
+    };
 
     // The largest scale whose rounded magnitude fits; each try rounds from the text's own
     // digits, so nothing is rounded twice.
@@ -89,14 +93,14 @@ std::optional<ExactDecimal> ExactDecimal::FromParts(const NumberParts& parts) {
         Words magnitude{};
         bool fits = true;
         for (int64_t i = 0; i < kept && fits; ++i) {
-            fits = MulAdd(magnitude, 10, i < count ? static_cast<uint32_t>(digits[i] - '0') : 0);
+            fits = MulAdd(magnitude, 10, digitAt(i));
         }
         if (!fits) continue;
         // kept < 0 means only zeros lie between the point and the first dropped digit.
-        const uint32_t firstDropped = kept >= 0 && kept < count ? static_cast<uint32_t>(digits[kept] - '0') : 0;
+        const uint32_t firstDropped = digitAt(kept);
         const int64_t restStart = std::max<int64_t>(kept + 1, 0);
-        const bool restNonZero = restStart < count && digits.find_first_not_of('0', static_cast<size_t>(restStart)) !=
-                                                          std::string_view::npos;
+        const bool restNonZero =
+            digits.find_first_not_of('0', static_cast<size_t>(restStart)) != std::string_view::npos;
         if (RoundsUp(firstDropped, restNonZero, magnitude) && !MulAdd(magnitude, 1, 1)) continue;
         result.magnitude_ = magnitude;
         result.scale_ = static_cast<int>(scale);
