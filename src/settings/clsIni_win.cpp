@@ -52,7 +52,7 @@ std::optional<std::string> ExistingProfilePath(const std::string& fileName) {
 
 // The path for a writing member: none for a file marked read-only. The platform refuses
 // that write itself, except when it runs with rights that ignore the mark (Wine as root);
-// the file stays as its owner asked everywhere.
+// checking here keeps the owner's mark on every platform.
 std::optional<std::string> WritableProfilePath(const std::string& fileName) {
     const DWORD attributes = GetFileAttributesW(Utf8ToWide(fileName).c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return std::nullopt;
