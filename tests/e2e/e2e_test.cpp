@@ -190,6 +190,18 @@ class WorkFolder {
     }
     const std::wstring& path() const { return path_; }
 
+    // The tool runs from a folder of its own: no settings file from an earlier run sits
+    // beside it, so it works with its defaults (5 digits, from 100, by 100), and nothing
+    // but the exe itself is there to help it start.
+    std::wstring ToolCopy(const std::wstring& tool) const {
+        std::wstring dir = path_ + L"\\tool";
+        CreateDirectoryW(dir.c_str(), nullptr);
+        std::wstring copy = dir + tool.substr(tool.find_last_of(L'\\'));
+        if (!CopyFileW(tool.c_str(), copy.c_str(), FALSE))
+            ADD_FAILURE() << "cannot copy " << Utf8(tool) << ", error " << GetLastError();
+        return copy;
+    }
+
    private:
     std::wstring path_;
 };
@@ -281,7 +293,8 @@ bool ToolIsPlaceholder() {
         std::wstring probe = work.FilePath(L"", L"probe.txt");
         const std::string text = "probe\r\n";
         WriteBytes(probe, text);
-        HostRun run = RunHost(work, probe, {ToolPath(), {L"-S"}, {L"--key-timeout", L"1000", L"--settle", L"200"}});
+        HostRun run = RunHost(work, probe,
+                              {work.ToolCopy(ToolPath()), {L"-S"}, {L"--key-timeout", L"1000", L"--settle", L"200"}});
         return run.report["run1.tool_ended"] == "1" && run.report["run1.tool_window"] == "0" &&
                run.report["run1.f5_down"] == "0" && ReadBytes(probe) == text;
     }();
@@ -313,6 +326,7 @@ void ExpectRun(const Report& report, int index, const std::string& expected) {
     EXPECT_EQ(at("foreground"), "1") << "the editor was not in front when the tool started";
     ASSERT_EQ(at("started"), "1") << "error " << at("start_error");
     EXPECT_EQ(at("tool_ended"), "1") << "the tool did not end by itself";
+    EXPECT_LT(std::stoul(at("tool_exit")), 0xC0000000ul) << "the tool crashed";
     EXPECT_EQ(at("tool_window"), "0") << "the tool showed a window: " << at("tool_window_title");
     EXPECT_EQ(at("f5_down"), "1");
     EXPECT_EQ(at("f5_up"), "0");
@@ -361,7 +375,7 @@ TEST_P(AddThenDelete, EditorShowsNumberedTextThenLinesBack) {
     std::wstring file = work.FilePath(scenario.folder, scenario.file);
     ASSERT_TRUE(WriteBytes(file, ShiftJis(scenario.before)));
 
-    HostRun run = RunHost(work, file, {ToolPath(), {L"-S", L"-D"}, {}});
+    HostRun run = RunHost(work, file, {work.ToolCopy(ToolPath()), {L"-S", L"-D"}, {}});
 
     EXPECT_EQ(run.exitCode, 0u) << Dump(run.report);
     ASSERT_EQ(run.report["runs"], "2") << "no report from the host";
@@ -381,7 +395,8 @@ TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
     WorkFolder work;
     std::wstring file = work.FilePath(L"", L"無い.txt");
 
-    HostRun run = RunHost(work, file, {ToolPath(), {L"-S"}, {L"--tool-timeout", L"15000", L"--window-grace", L"1500"}});
+    HostRun run = RunHost(
+        work, file, {work.ToolCopy(ToolPath()), {L"-S"}, {L"--tool-timeout", L"15000", L"--window-grace", L"1500"}});
 
     SCOPED_TRACE(Dump(run.report));
     EXPECT_EQ(run.exitCode, 2u) << "the host should have given up waiting";
