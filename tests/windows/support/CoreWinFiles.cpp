@@ -34,7 +34,7 @@ ScratchFolder::ScratchFolder() {
     static std::atomic<unsigned> serial{0};
     wchar_t temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
-    path_ = std::wstring(temp) + L"Ünïcødé 文書 " + std::to_wstring(GetCurrentProcessId()) + L"-" +
+    path_ = std::wstring(temp) + L"Ünïcødé 文書 " + std::to_wstring(GetCurrentProcessId()) + L"_" +
             std::to_wstring(serial++);
     RemoveTree(path_);
     if (!CreateDirectoryW(path_.c_str(), nullptr)) ADD_FAILURE() << "cannot create " << Utf8(path_);

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-// A fresh folder under the temporary folder, with a name outside code page 932, removed
+// A fresh folder under the temporary folder, with a name outside code page 932 (blanks but
+// no dash, so that it also works unquoted on a command line), removed
 // with everything in it (attributes cleared first) when the test ends.
 class ScratchFolder {
 public:
