@@ -269,6 +269,20 @@ bool ReplaceOnce(const WholeFileApi& api, const std::wstring& target, const std:
     return false;
 }
 
+// The target is reached through a link (a symbolic link, a junction) or has further names
+// (hard links): a file put in its place would cut those ties, and the other names would
+// keep the old content.
+bool IsLinked(const WholeFileApi& api, const std::wstring& target, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    OpenFile file(api);
+    if (!file.Open(target, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                   0)) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information = {};
+    return GetFileInformationByHandle(file.Handle(), &information) && information.nNumberOfLinks > 1;
+}
+
 std::wstring FullPath(const std::wstring& path) {
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return path;
@@ -381,9 +395,10 @@ std::string ReadWholeFile() {
 }
 
 // The new content goes completely into a flushed file beside the target, which then
-// replaces the target, keeping its attributes, security and creation time; a failure at
-// any point leaves the old content in place and the new file removed. Only where the
-// folder or the file system refuses that does WriteInPlace write over the file itself.
+// replaces the target, keeping its attributes and (on Windows) its security and creation
+// time; a failure at any point leaves the old content in place and the new file removed.
+// Only where the folder or the file system refuses that, or where the file is linked, does
+// WriteInPlace write over the file itself.
 void WriteWholeFile(std::string_view text) {
     const WholeFileApi& api = FileApi();
     const Deadline deadline(api);
@@ -395,6 +410,10 @@ void WriteWholeFile(std::string_view text) {
     });
     if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
     const DWORD kept = (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    if (IsLinked(api, target, attributes)) {
+        WriteInPlace(api, target, text, deadline);
+        return;
+    }
 
     TempFile temp(api);
     error = temp.Create(target, deadline);

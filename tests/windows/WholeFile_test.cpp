@@ -224,6 +224,16 @@ TEST_F(WholeFile, WritesInPlaceWhenAHolderForbidsOnlyReplacing) {
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }
 
+TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
+    WriteBytes(target_, "old");
+    const std::wstring other = folder_ / L"other name.txt";
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), target_.c_str(), nullptr)) << GetLastError();
+    mainProc::WriteWholeFile("new");
+    EXPECT_EQ(ReadBytes(target_), "new\r\n");
+    EXPECT_EQ(ReadBytes(other), "new\r\n");
+    EXPECT_EQ(IdentityOf(target_), IdentityOf(other));
+}
+
 // Injected failures below WriteWholeFile. Function pointers carry no context: the fakes
 // read theirs from here.
 struct Injected {
