@@ -28,9 +28,8 @@ constexpr size_t kChunk = size_t{16} << 20;
 constexpr std::string_view kLineBreak = "\r\n";
 
 // Attributes that a rewrite keeps; the archive bit is set since the content changed.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_TEMPORARY |
-                                  FILE_ATTRIBUTE_OFFLINE;
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE;
 
 // The time left for retrying the steps of one read or write.
 class Deadline {
@@ -409,6 +408,8 @@ void WriteWholeFile(std::string_view text) {
         return attributes != INVALID_FILE_ATTRIBUTES;
     });
     if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    // A read-only file is never written, even where replacing it would be allowed.
+    if (attributes & FILE_ATTRIBUTE_READONLY) Fail(FileAction::Write, ERROR_ACCESS_DENIED);
     const DWORD kept = (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
     if (IsLinked(api, target, attributes)) {
         WriteInPlace(api, target, text, deadline);

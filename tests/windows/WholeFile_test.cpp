@@ -150,6 +150,16 @@ TEST_F(WholeFile, MissingFileIsReportedAtOnceAndNotCreated) {
     EXPECT_LT(MillisecondsSince(start), 1000) << "a missing file was waited for";
 }
 
+TEST_F(WholeFile, ReadOnlyFileIsReportedAndLeftAlone) {
+    mainProc::FileApi().RetryBudgetMs = 300;
+    WriteBytes(target_, "old");
+    SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_READONLY);
+    const ErrorRecord record = ExpectWriteFails("new", "old");
+    EXPECT_EQ(record.Number, kErrPermissionDenied);
+    EXPECT_NE(record.Description.find("アクセスが拒否"), std::string::npos) << record.Description;
+    EXPECT_TRUE(GetFileAttributesW(target_.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
 TEST_F(WholeFile, WaitsForAHolderThatLetsGoWithinTheRetryTime) {
     WriteBytes(target_, "old");
     for (bool reading : {true, false}) {
