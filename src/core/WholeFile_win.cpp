@@ -228,42 +228,59 @@ bool ReplaceImpossibleNow(DWORD error) {
            error == ERROR_INVALID_PARAMETER;
 }
 
-// Empty rf*.tmp files in a folder. Some ReplaceFileW implementations (Wine's) move the
-// target aside under such a new name and leave that empty file behind when the replace
-// fails; Windows leaves nothing.
-std::vector<std::wstring> EmptyReplaceLeftovers(const std::wstring& folder) {
+// The rf*.tmp files in a folder. Some ReplaceFileW implementations (Wine's) first move the
+// target aside under such a new name, and when the replace then fails they may leave that
+// file behind, empty or holding the target; Windows leaves nothing.
+std::vector<std::wstring> ReplaceAsides(const std::wstring& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW((folder + L"rf*.tmp").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        if (entry.nFileSizeLow == 0 && entry.nFileSizeHigh == 0 && !(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            names.push_back(folder + entry.cFileName);
-        }
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(folder + entry.cFileName);
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     return names;
 }
 
+// After a failed replace: a target that was moved aside gets its name back, and the empty
+// files the replace made are removed.
+void UndoFailedReplace(const WholeFileApi& api, const std::wstring& target, const std::vector<std::wstring>& before) {
+    std::vector<std::wstring> made;
+    for (const std::wstring& name : ReplaceAsides(FolderOf(target))) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+    }
+    if (made.empty()) return;
+    if (made.size() == 1 && api.GetAttributes(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetLastError() == ERROR_FILE_NOT_FOUND) {
+        MoveFileExW(made[0].c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        return;
+    }
+    for (const std::wstring& name : made) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow == 0 &&
+            data.nFileSizeHigh == 0) {
+            api.Delete(name.c_str());
+        }
+    }
+}
+
 // One try at putting the new file in the target's place. A replace that cannot succeed
 // because another program holds the target without letting it be renamed is not even
-// tried, and what a failed replace left behind is removed.
+// tried.
 bool ReplaceOnce(const WholeFileApi& api, const std::wstring& target, const std::wstring& replacement) {
     OpenFile probe(api);
     if (!probe.Open(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0)) {
         return false;
     }
     probe.Close();
-    const std::wstring folder = FolderOf(target);
-    const std::vector<std::wstring> before = EmptyReplaceLeftovers(folder);
+    const std::vector<std::wstring> before = ReplaceAsides(FolderOf(target));
     if (api.Replace(target.c_str(), replacement.c_str(), nullptr,
                     REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
         return true;
     }
     const DWORD error = LastError();
-    for (const std::wstring& leftover : EmptyReplaceLeftovers(folder)) {
-        if (std::find(before.begin(), before.end(), leftover) == before.end()) api.Delete(leftover.c_str());
-    }
+    UndoFailedReplace(api, target, before);
     SetLastError(error);
     return false;
 }

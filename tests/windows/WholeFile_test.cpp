@@ -282,6 +282,25 @@ BOOL WINAPI RefusedReplace(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
     return FALSE;
 }
 
+// A replace that moves the target aside and then fails, as Wine's may when the new file
+// cannot be renamed.
+BOOL WINAPI HalfDoneReplace(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+    std::wstring aside = replaced;
+    aside = aside.substr(0, aside.rfind(L'\\') + 1) + L"rf1234.tmp";
+    MoveFileExW(replaced, aside.c_str(), 0);
+    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return FALSE;
+}
+
+// A replace that leaves an empty file behind, as Wine's does when the target is held.
+BOOL WINAPI LitteringReplace(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+    std::wstring litter = replaced;
+    litter = litter.substr(0, litter.rfind(L'\\') + 1) + L"rf5678.tmp";
+    CloseHandle(CreateFileW(litter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+}
+
 // A folder that refuses new files: only the user's file can be opened there.
 HANDLE WINAPI NoNewFiles(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                          DWORD flags, HANDLE model) {
@@ -315,6 +334,20 @@ TEST_F(WholeFile, FailureWhileWritingTheNewFileLeavesTheOldContent) {
         const ErrorRecord record = ExpectWriteFails(std::string(100000, 'n'), "old content");
         EXPECT_EQ(record.Number, c.number) << c.what;
         EXPECT_NE(record.Description.find("元の内容のまま"), std::string::npos) << c.what;
+    }
+}
+
+// Whatever a failed replace leaves, the user's file keeps its name, the next attempts run,
+// and nothing is left in the folder.
+TEST_F(WholeFile, FailedReplaceIsCleanedUpAfter) {
+    for (auto replace : {HalfDoneReplace, LitteringReplace}) {
+        WriteBytes(target_, "old content");
+        mainProc::FileApi() = saved_;
+        mainProc::FileApi().RetryBudgetMs = 200;
+        mainProc::FileApi().Replace = replace;
+        mainProc::WriteWholeFile("new");
+        EXPECT_EQ(ReadBytes(target_), "new\r\n");
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
     }
 }
 
