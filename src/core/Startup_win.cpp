@@ -45,8 +45,8 @@ std::string CommandText() {
 
 RunEffects& Effects() {
     static RunEffects effects{
-        ::GetCommandLineW, ::ShowMainForm, ShowDigitCountMessage, subBase::ReportError, ToolApi::PressKey,
-        EndProcessNow,
+        LoadOptions,          ::GetCommandLineW, ::ShowMainForm, ShowDigitCountMessage,
+        subBase::ReportError, ToolApi::PressKey, EndProcessNow,
     };
     return effects;
 }
@@ -66,7 +66,7 @@ bool IsUsableTarget(std::string_view utf8Path) {
 
 void Main() {
     RunEffects& effects = Effects();
-    SkipOnError(LoadOptions);
+    SkipOnError(effects.LoadOptions);
     std::string commandText;
     SkipOnError([&] { commandText = CommandText(); });
     if (commandText.empty()) {

@@ -11,6 +11,7 @@ namespace mainProc {
 // What start-up and a run do outside the target file. Tests replace entries to see
 // exactly where each happens; the program never changes them.
 struct RunEffects {
+    void (*LoadOptions)();                           // the run settings from Zorvek.ini
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
     void (*ShowMainForm)();                          // opens or shows the window, not modal
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box

@@ -29,6 +29,12 @@ protected:
         saved_ = mainProc::Effects();
         savedFileApi_ = mainProc::FileApi();
         mainProc::Effects() = {
+            // The options of the tests, not those of a Zorvek.ini that may lie beside them.
+            [] {
+                mainProc::NumLen = mainProc::kDefaultNumLen;
+                mainProc::NumStart = mainProc::kDefaultNumStart;
+                mainProc::NumPitch = mainProc::kDefaultNumPitch;
+            },
             FakeCommandLine,
             [] { effects.push_back("ShowMainForm"); },
             [] { effects.push_back("DigitCountMessage"); },
@@ -128,6 +134,18 @@ TEST_F(Main, ConvertsAUsableFileNamedWithAModeAndOpensTheWindowOtherwise) {
         EXPECT_EQ(effects, c.effects) << Utf8(c.arguments);
         EXPECT_EQ(ReadBytes(file_), c.fileAfter) << Utf8(c.arguments);
     }
+}
+
+TEST_F(Main, FailingOptionsLoadStillConverts) {
+    mainProc::Effects().LoadOptions = [] {
+        mainProc::NumLen = 3;
+        throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings", {}, 0});
+    };
+    WriteBytes(file_, "alpha");
+    commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
+    mainProc::Main();
+    EXPECT_EQ(effects, kCompleted);
+    EXPECT_EQ(ReadBytes(file_), "100 alpha\r\n");
 }
 
 TEST_F(Main, ReadOnlyFileOpensTheWindowAndStaysUntouched) {

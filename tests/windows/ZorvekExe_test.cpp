@@ -23,8 +23,8 @@ std::wstring ProgramPath() {
 }
 
 // Runs the program with the arguments; its exit code, or -1 when it did not end in time.
-long RunZorvek(const std::wstring& arguments) {
-    std::wstring commandLine = L"\"" + ProgramPath() + L"\" " + arguments;
+long RunZorvek(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -48,14 +48,17 @@ long RunZorvek(const std::wstring& arguments) {
 TEST(ZorvekExe, AddsThenDeletesNumbersInAFileWithAUnicodePath) {
     ASSERT_FALSE(ProgramPath().empty()) << "ZORVEK_EXE is not set";
     ScratchFolder folder;
+    // A copy of its own, so that no Zorvek.ini left beside the build changes the options.
+    const std::wstring program = folder / L"Zorvek.exe";
+    ASSERT_TRUE(CopyFileW(ProgramPath().c_str(), program.c_str(), FALSE)) << GetLastError();
     const std::wstring file = folder / L"メモ Ünïcødé.txt";
     // Shift-JIS text: 行番号 (line number), a line that already starts with a number.
     WriteBytes(file, "\x8d\x73\x94\xd4\x8d\x86\r\n2024 was\r\nlast");
-    EXPECT_EQ(RunZorvek(L"\"" + file + L"\" -S"), 0);
+    EXPECT_EQ(RunZorvek(program, L"\"" + file + L"\" -S"), 0);
     EXPECT_EQ(ReadBytes(file), "00100 \x8d\x73\x94\xd4\x8d\x86\r\n00200 was\r\n00300 last\r\n");
-    EXPECT_EQ(RunZorvek(L"-d \"" + file + L"\""), 0);
+    EXPECT_EQ(RunZorvek(program, L"-d \"" + file + L"\""), 0);
     EXPECT_EQ(ReadBytes(file), "\x8d\x73\x94\xd4\x8d\x86\r\nwas\r\nlast\r\n");
-    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"メモ Ünïcødé.txt"});
+    EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"Zorvek.exe", L"メモ Ünïcødé.txt"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "platform/WinText_win.h"
@@ -52,6 +53,7 @@ std::vector<std::wstring> ScratchFolder::Names() const {
         if (name != L"." && name != L"..") names.push_back(name);
     } while (FindNextFileW(search, &entry));
     FindClose(search);
+    std::sort(names.begin(), names.end());
     return names;
 }
 

@@ -16,7 +16,7 @@ public:
 
     const std::wstring& Path() const { return path_; }
     std::wstring operator/(const std::wstring& name) const { return path_ + L"\\" + name; }
-    // Every entry name in the folder, hidden ones included, "." and ".." left out.
+    // Every entry name in the folder, sorted, hidden ones included, "." and ".." left out.
     std::vector<std::wstring> Names() const;
 
 private:
