@@ -284,27 +284,6 @@ HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSett
     return result;
 }
 
-// While the command-line run is not built, Zorvek.exe is a placeholder that exits at once and
-// leaves the file as it was. Tests of the tool skip then; they run as soon as the real exe
-// numbers the probe file.
-bool ToolIsPlaceholder() {
-    static const bool placeholder = [] {
-        WorkFolder work;
-        std::wstring probe = work.FilePath(L"", L"probe.txt");
-        const std::string text = "probe\r\n";
-        WriteBytes(probe, text);
-        HostRun run = RunHost(work, probe,
-                              {work.ToolCopy(ToolPath()), {L"-S"}, {L"--key-timeout", L"1000", L"--settle", L"200"}});
-        return run.report["run1.tool_ended"] == "1" && run.report["run1.tool_window"] == "0" &&
-               run.report["run1.f5_down"] == "0" && ReadBytes(probe) == text;
-    }();
-    return placeholder;
-}
-
-#define SKIP_WHILE_PLACEHOLDER() \
-    if (ToolIsPlaceholder())     \
-    GTEST_SKIP() << "the tool (" << Utf8(ToolPath()) << ") exits without touching the file: it is still the placeholder"
-
 class ToolFromEditor : public ::testing::Test {
    protected:
     void SetUp() override {
@@ -369,7 +348,6 @@ void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name;
 class AddThenDelete : public ToolFromEditor, public ::testing::WithParamInterface<Scenario> {};
 
 TEST_P(AddThenDelete, EditorShowsNumberedTextThenLinesBack) {
-    SKIP_WHILE_PLACEHOLDER();
     const Scenario& scenario = GetParam();
     WorkFolder work;
     std::wstring file = work.FilePath(scenario.folder, scenario.file);
@@ -391,7 +369,6 @@ INSTANTIATE_TEST_SUITE_P(ToolFromEditor, AddThenDelete, ::testing::ValuesIn(kSce
 // A missing file is no usable path: the tool opens its window instead of converting, sends
 // no F5 and creates no file. The host ends the waiting tool through its process handle.
 TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
-    SKIP_WHILE_PLACEHOLDER();
     WorkFolder work;
     std::wstring file = work.FilePath(L"", L"無い.txt");
 

@@ -53,15 +53,11 @@ TEST(StartupWithSettings, CommandLineRunNumbersWithTheSavedOptions) {
     ASSERT_TRUE(CopyFileW(Utf8ToWide(WindowsPath(built)).c_str(), Utf8ToWide(exe).c_str(), FALSE));
     WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n");
     const std::string text = folder.File("text.txt");
-    const std::string original = "alpha\r\nbeta\r\ngamma\r\n";
-    WriteFileBytes(text, original);
+    WriteFileBytes(text, "alpha\r\nbeta\r\ngamma\r\n");
 
     const ToolRun run = RunTool(exe, "\"" + text + "\" -S", folder.Path());
 
     ASSERT_TRUE(run.ended) << "Zorvek.exe opened its window instead of numbering the file";
-    if (ReadFileBytes(text) == original) {
-        GTEST_SKIP() << "Zorvek.exe ended without touching the file: its command-line run is not built yet";
-    }
     EXPECT_EQ(ReadFileBytes(text), "007 alpha\r\n009 beta\r\n011 gamma\r\n");
     EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n");
 }
