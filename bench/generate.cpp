@@ -48,7 +48,7 @@ public:
     }
 
 private:
-    uint32_t Below(uint32_t n) { return random_() % n; }
+    uint32_t Below(uint32_t n) { return static_cast<uint32_t>(random_() % n); }
 
     static void Put(std::string& line, uint16_t code) {
         line += static_cast<char>(code >> 8);
