@@ -51,10 +51,10 @@ void ClickAt(POINT point) {
     inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &inputs[0], sizeof(INPUT));
     Pump(50);
-    SendInput(1, &inputs[1], sizeof(INPUT));
-    Pump(50);
-    SendInput(1, &inputs[2], sizeof(INPUT));
-    Pump(100);
+    // Down and up together: a press on the title bar starts a modal loop that returns
+    // only once the button is up.
+    SendInput(2, &inputs[1], sizeof(INPUT));
+    Pump(150);
 }
 
 std::wstring Text(HWND window) {
