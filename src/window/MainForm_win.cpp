@@ -152,7 +152,7 @@ void MainForm::CreateControls() {
             case ControlKind::TextBox:
                 windowClass = L"EDIT";
                 // Multi-line, so that the text can be inset (EM_SETRECT); kept to one line.
-                style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL | ES_NOHIDESEL;
+                style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL;
                 style |= row.Alignment == TextAlign::Right ? ES_RIGHT : ES_LEFT;
                 if (row.HorizontalScrollBar) style |= WS_HSCROLL;
                 exStyle |= WS_EX_CLIENTEDGE;
