@@ -18,8 +18,7 @@ FormControl& FocusedControl() { return Need(Need(ActiveForm()).ActiveControl());
 void ShowGuide() {
     FormControl* tip = nullptr;
     bool stop = false;
-    RunEachStep([&] { tip = GuidanceLine(); },
-                [&] { SetForeColor(Need(tip), kGuideColor); },
+    RunEachStep([&] { tip = GuidanceLine(); }, [&] { SetForeColor(Need(tip), kGuideColor); },
                 [&] { SetControlText(Need(tip), FocusedControl().ToolTipText); },
                 [&] { stop = ControlText(Need(tip)).empty(); },
                 [&] {
@@ -39,9 +38,7 @@ void ShowFieldError(int32_t code, std::string_view boundText) {
         return;
     }
     FormControl* tip = nullptr;
-    RunEachStep([] { SystemBeep(); },
-                [&] { tip = GuidanceLine(); },
-                [&] { SetForeColor(Need(tip), kMessageColor); },
+    RunEachStep([] { SystemBeep(); }, [&] { tip = GuidanceLine(); }, [&] { SetForeColor(Need(tip), kMessageColor); },
                 [&] { SetControlText(Need(tip), FocusedControl().ToolTipText); },
                 [&] {
                     const FieldMessageText text = FieldMessage(code, boundText);

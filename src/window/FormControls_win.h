@@ -22,17 +22,17 @@ struct FormControl {
     std::string Name;
     int16_t Index = -1;  // position in a control array; -1 outside one
     ControlKind Kind{};
-    std::string ToolTipText;  // UTF-8; empty: none
-    int32_t MaxLength = 0;    // text boxes: most characters the user can enter; 0: no limit
+    std::string ToolTipText;                // UTF-8; empty: none
+    int32_t MaxLength = 0;                  // text boxes: most characters the user can enter; 0: no limit
     uint32_t ForeColor = kColorButtonText;  // labels: colour value, system colour when top bit set
     uint32_t BackColor = kColorButtonFace;  // labels: background colour value
-    bool Transparent = false;                // labels: no background, drawn over what lies behind
+    bool Transparent = false;               // labels: no background, drawn over what lies behind
     HWND hWnd = nullptr;
 };
 
 // A top-level window with a table of controls, in tab order.
 class FormWindow : public LoadedForm {
-public:
+   public:
     HWND hWnd() const { return hwnd_; }
     std::span<FormControl> Controls() { return controls_; }
     FormControl* Control(std::string_view name, int16_t index = -1);
@@ -40,7 +40,7 @@ public:
     // The control that has the keyboard focus, or none.
     FormControl* ActiveControl();
 
-protected:
+   protected:
     HWND hwnd_ = nullptr;
     std::vector<FormControl> controls_;
 };

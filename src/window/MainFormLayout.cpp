@@ -4,9 +4,12 @@
 
 std::string_view TypeName(ControlKind kind) {
     switch (kind) {
-        case ControlKind::TextBox: return "TextBox";
-        case ControlKind::CommandButton: return "CommandButton";
-        case ControlKind::Label: return "Label";
+        case ControlKind::TextBox:
+            return "TextBox";
+        case ControlKind::CommandButton:
+            return "CommandButton";
+        case ControlKind::Label:
+            return "Label";
     }
     return {};
 }
@@ -15,8 +18,8 @@ namespace {
 
 using enum ControlKind;
 
-ControlLayout Box(std::string_view name, int32_t left, int32_t top, int32_t width, int32_t height,
-                  std::string_view tip, int32_t maxLength, TextAlign align, bool hScroll, ImeMode ime) {
+ControlLayout Box(std::string_view name, int32_t left, int32_t top, int32_t width, int32_t height, std::string_view tip,
+                  int32_t maxLength, TextAlign align, bool hScroll, ImeMode ime) {
     return {name, -1, TextBox, left, top, width, height, {}, tip, maxLength, align, hScroll, ime, ControlFont::Box};
 }
 

@@ -47,9 +47,16 @@ int16_t ShiftState() {
 
 int16_t MouseButton(UINT message) {
     switch (message) {
-        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: case WM_LBUTTONUP: return 1;
-        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: case WM_RBUTTONUP: return 2;
-        default: return 4;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+        case WM_LBUTTONUP:
+            return 1;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+        case WM_RBUTTONUP:
+            return 2;
+        default:
+            return 4;
     }
 }
 
@@ -58,9 +65,7 @@ bool IsMouseDown(UINT message) {
            message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
 }
 
-bool IsMouseUp(UINT message) {
-    return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP;
-}
+bool IsMouseUp(UINT message) { return message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP; }
 
 int ScreenDpi(int index) {
     HDC screen = GetDC(nullptr);
@@ -175,10 +180,10 @@ void MainForm::CreateControls() {
             control.Transparent = true;
         }
         const std::wstring caption = Utf8ToWide(row.Caption);
-        control.hWnd = CreateWindowExW(exStyle, windowClass, caption.c_str(), style, PixelsX(row.Left),
-                                       PixelsY(row.Top), PixelsX(row.Width), PixelsY(row.Height), hwnd_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)),
-                                       GetModuleHandleW(nullptr), nullptr);
+        control.hWnd =
+            CreateWindowExW(exStyle, windowClass, caption.c_str(), style, PixelsX(row.Left), PixelsY(row.Top),
+                            PixelsX(row.Width), PixelsY(row.Height), hwnd_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), GetModuleHandleW(nullptr), nullptr);
         if (control.hWnd == nullptr) continue;
         const HFONT font = row.Font == ControlFont::Box ? boxFont_ : defaultFont_;
         if (font != nullptr) SendMessageW(control.hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -278,9 +283,8 @@ void MainForm::CenterOverForeground() {
     GetWindowRect(hwnd_, &first);
     RECT client;
     GetClientRect(hwnd_, &client);
-    const OuterEdgesTwips edges =
-        CentredOver({frontRect.left, frontRect.top, frontRect.right, frontRect.bottom}, client.right, client.bottom,
-                    twipsPerPixelX_, twipsPerPixelY_);
+    const OuterEdgesTwips edges = CentredOver({frontRect.left, frontRect.top, frontRect.right, frontRect.bottom},
+                                              client.right, client.bottom, twipsPerPixelX_, twipsPerPixelY_);
     SetOuterTopTwips(edges.Top);
     SetOuterLeftTwips(edges.Left);
     // Partly off the screen is accepted; wholly off every screen would leave the user no

@@ -17,7 +17,7 @@
 // keybd_event and for messages sent directly; the message loop must not call
 // IsDialogMessage for this window.
 class MainForm final : public FormWindow {
-public:
+   public:
     MainForm() = default;
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
@@ -62,10 +62,10 @@ public:
     double TwipsPerPixelY() const { return twipsPerPixelY_; }
     HWND ToolTips() const { return toolTips_; }
 
-private:
+   private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
-                                        UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK ControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                        DWORD_PTR self);
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     void CreateControls();

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-OuterEdgesTwips CentredOver(const PixelRect& front, double clientWidthPx, double clientHeightPx,
-                            double twipsPerPixelX, double twipsPerPixelY) {
+OuterEdgesTwips CentredOver(const PixelRect& front, double clientWidthPx, double clientHeightPx, double twipsPerPixelX,
+                            double twipsPerPixelY) {
     // The differences are whole-pixel subtractions; in 64 bits they cannot overflow even for
     // rectangles at the extremes of the 32-bit range.
     const auto height = static_cast<double>(int64_t{front.Bottom} - front.Top);

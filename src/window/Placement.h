@@ -14,8 +14,8 @@ struct OuterEdgesTwips {
 // Where the outer top and left edges of a window with the given client size go so that
 // its client-sized box is centred on the front window (so the whole window sits lower
 // and further right by half its frame). Not limited to any screen.
-OuterEdgesTwips CentredOver(const PixelRect& front, double clientWidthPx, double clientHeightPx,
-                            double twipsPerPixelX, double twipsPerPixelY);
+OuterEdgesTwips CentredOver(const PixelRect& front, double clientWidthPx, double clientHeightPx, double twipsPerPixelX,
+                            double twipsPerPixelY);
 
 // 1440 / dots per inch: 15 at 96 dpi.
 double TwipsPerPixel(int dotsPerInch);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "helpers/CaretLine.h"
+
+#include <gtest/gtest.h>
 
 using ToolApiText::CaretLineRequest;
 using ToolApiText::PositionAfterSelection;
@@ -10,11 +10,11 @@ TEST(CaretLine, PositionIsTheHighHalfTruncatedTowardZero) {
         int32_t packed, position;
     };
     const Case cases[] = {
-        {0, 0},                   // empty field
-        {(1 << 16) | 1, 1},       // caret at 1, nothing selected
-        {(3 << 16) | 0, 3},       // "100" selected whole
+        {0, 0},              // empty field
+        {(1 << 16) | 1, 1},  // caret at 1, nothing selected
+        {(3 << 16) | 0, 3},  // "100" selected whole
         {0x7FFF0000, 32767},
-        {-1, 0},                  // a floor (arithmetic shift) would give -1
+        {-1, 0},  // a floor (arithmetic shift) would give -1
         {-65536, -1},
     };
     for (const Case& c : cases) EXPECT_EQ(PositionAfterSelection(c.packed), c.position) << c.packed;

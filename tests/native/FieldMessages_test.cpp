@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "helpers/FieldMessages.h"
+
+#include <gtest/gtest.h>
 
 using subBase::FieldMessage;
 using subBase::FullWidth;
@@ -19,9 +19,9 @@ TEST(FullWidth, WidensEveryAsciiCharacterAndTheBlank) {
         {"A z", "Ａ\u3000ｚ"},
         {"\"", "\uFF02"},
         {"", ""},
-        {"１行", "１行"},    // already wide, or not ASCII: unchanged
-        {"ｱ", "ｱ"},         // half-width katakana is left alone
-        {"\t", "\t"},        // control characters are not ASCII graphics
+        {"１行", "１行"},  // already wide, or not ASCII: unchanged
+        {"ｱ", "ｱ"},        // half-width katakana is left alone
+        {"\t", "\t"},      // control characters are not ASCII graphics
     };
     for (const Case& c : cases) EXPECT_EQ(FullWidth(c.text), c.wide) << c.text;
 }

@@ -1,8 +1,8 @@
+#include "window/Placement.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-
-#include "window/Placement.h"
 
 TEST(CentredOver, OffsetsByHalfTheClientSizeFromTheFrontWindowsCentre) {
     struct Case {
@@ -39,11 +39,12 @@ TEST(TwipsToPixels, RoundsToTheNearestPixelHalvesUp) {
         int32_t pixels;
     };
     const Case cases[] = {
-        {5250, 15, 350}, {2775, 15, 185}, {4612.5, 15, 308}, {4605, 15, 307}, {-2887.5, 15, -192},
-        {-1867.5, 15, -124}, {5250, 12, 438}, {2775, 12, 231}, {120, 10, 12}, {0, 15, 0},
-        {1e30, 15, INT32_MAX}, {-1e30, 15, INT32_MIN},
+        {5250, 15, 350},     {2775, 15, 185},     {4612.5, 15, 308},     {4605, 15, 307},
+        {-2887.5, 15, -192}, {-1867.5, 15, -124}, {5250, 12, 438},       {2775, 12, 231},
+        {120, 10, 12},       {0, 15, 0},          {1e30, 15, INT32_MAX}, {-1e30, 15, INT32_MIN},
     };
-    for (const Case& c : cases) EXPECT_EQ(TwipsToPixels(c.twips, c.perPixel), c.pixels) << c.twips << " / " << c.perPixel;
+    for (const Case& c : cases)
+        EXPECT_EQ(TwipsToPixels(c.twips, c.perPixel), c.pixels) << c.twips << " / " << c.perPixel;
 }
 
 TEST(TwipsPerPixel, FollowsTheScreensDotsPerInch) {

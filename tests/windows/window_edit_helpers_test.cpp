@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,7 +21,7 @@ std::pair<DWORD, DWORD> Selection(HWND edit) {
 }
 
 class CaretLine : public WindowTest {
-protected:
+   protected:
     void SetUp() override {
         WindowTest::SetUp();
         Open();
@@ -47,11 +46,11 @@ TEST_F(CaretLine, SelectsTheLineThatHoldsTheCaret) {
         DWORD from, to;
     };
     const Case cases[] = {
-        {L"100", 1, 0, 3},         // one line: the whole text
+        {L"100", 1, 0, 3},  // one line: the whole text
         {L"100", 3, 0, 3},
-        {L"", 0, 0, 0},            // empty field: an empty selection at 0
-        {L"ab\r\ncd", 1, 0, 3},    // first of two lines: "ab" and the CR
-        {L"ab\r\ncd", 5, 4, 6},    // last line: to the end of the text
+        {L"", 0, 0, 0},          // empty field: an empty selection at 0
+        {L"ab\r\ncd", 1, 0, 3},  // first of two lines: "ab" and the CR
+        {L"ab\r\ncd", 5, 4, 6},  // last line: to the end of the text
         {L"ab\r\ncd\r\nef", 4, 4, 7},
     };
     for (const Case& c : cases) {
@@ -121,7 +120,7 @@ LRESULT CALLBACK RecordSetRect(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 class EditHelpers : public WindowTest {
-protected:
+   protected:
     void SetUp() override {
         WindowTest::SetUp();
         setRects.clear();
@@ -129,8 +128,8 @@ protected:
         extraWindows_.push_back(parent_);
     }
     HWND Edit(DWORD style = ES_MULTILINE) {
-        return CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 20, parent_, nullptr,
-                               nullptr, nullptr);
+        return CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 100, 20, parent_, nullptr, nullptr,
+                               nullptr);
     }
     HWND parent_ = nullptr;
 };
@@ -164,8 +163,8 @@ TEST_F(EditHelpers, TextMarginsComeInTheOrderTopLeftBottomRight) {
     for (const Case& c : cases) {
         ToolApiText::SetTextMargins(box, c.top, c.left, c.bottom, c.right);
         const RECT sent = setRects[edit];
-        EXPECT_TRUE(EqualRect(&sent, &c.sent)) << sent.left << "," << sent.top << "," << sent.right << ","
-                                                << sent.bottom;
+        EXPECT_TRUE(EqualRect(&sent, &c.sent))
+            << sent.left << "," << sent.top << "," << sent.right << "," << sent.bottom;
     }
     RemoveWindowSubclass(edit, RecordSetRect, 1);
 }

@@ -18,7 +18,7 @@ int beeps = 0;
 void CountBeep() { ++beeps; }
 
 class Guidance : public WindowTest {
-protected:
+   protected:
     void SetUp() override {
         WindowTest::SetUp();
         beeps = 0;

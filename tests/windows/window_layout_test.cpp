@@ -1,17 +1,16 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <imm.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <imm.h>
 
 #include <string>
 
+#include "app/IconResource.h"
 #include "core/RunSettings.h"
 #include "helpers/LoadedForms.h"
 #include "support/window_driver.h"
-#include "app/IconResource.h"
 #include "window/FormControls_win.h"
 
 using namespace window_test;
@@ -177,8 +176,15 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
         std::vector<std::pair<const char*, int16_t>> order;
     };
     const Case cases[] = {
-        {"", {{"cmdFunc", 0}, {"cmdFunc", 1}, {"txtLen", -1}, {"txtStart", -1}, {"txtPitch", -1},
-              {"cmdFunc", 2}, {"cmdFunc", 3}, {"txtFile", -1}}},
+        {"",
+         {{"cmdFunc", 0},
+          {"cmdFunc", 1},
+          {"txtLen", -1},
+          {"txtStart", -1},
+          {"txtPitch", -1},
+          {"cmdFunc", 2},
+          {"cmdFunc", 3},
+          {"txtFile", -1}}},
         {"S", {{"cmdFunc", 0}, {"txtLen", -1}}},
         {"D", {{"cmdFunc", 1}, {"txtLen", -1}}},
     };
@@ -203,12 +209,27 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
     }
 }
 
+// A synthesised Tab is a key-down alone; it moves the focus as a pressed Tab does.
+TEST_F(Layout, ALoneTabKeyDownMovesTheFocus) {
+    Open();
+    SetFocus(ControlHandle("txtStart"));
+    Pump();
+    const auto scan = static_cast<BYTE>(MapVirtualKeyA(VK_TAB, 0));
+    keybd_event(VK_TAB, scan, 0, 0);
+    Pump(100);
+    EXPECT_EQ(GetFocus(), ControlHandle("txtPitch"));
+    EXPECT_EQ(Text(ControlHandle("txtStart")), L"100");
+    keybd_event(VK_TAB, scan, KEYEVENTF_KEYUP, 0);
+    Pump();
+}
+
 TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
     struct Case {
         const char* runMode;
         bool addEnabled, removeEnabled;
     };
-    const Case cases[] = {{"S", true, false}, {"D", false, true}, {"", true, true}, {"s", true, true}, {"X", true, true}};
+    const Case cases[] = {
+        {"S", true, false}, {"D", false, true}, {"", true, true}, {"s", true, true}, {"X", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runMode);
         mainProc::RunMode = c.runMode;

@@ -13,7 +13,7 @@ using namespace window_test;
 namespace {
 
 class Lifecycle : public WindowTest {
-protected:
+   protected:
     static bool IsLoadedForm(MainForm* form) {
         for (LoadedForm* loaded : LoadedForms()) {
             if (loaded == form) return true;

@@ -111,9 +111,9 @@ TEST_F(Look, Pictures) {
     // This program carries no icon; show the one of the product.
     if (const char* exe = std::getenv("ZORVEK_EXE")) {
         if (const HMODULE product = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
-            const auto icon = static_cast<HICON>(LoadImageW(product, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
-                                                            GetSystemMetrics(SM_CXSMICON),
-                                                            GetSystemMetrics(SM_CYSMICON), 0));
+            const auto icon =
+                static_cast<HICON>(LoadImageW(product, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
             SendMessageW(form.hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
             SendMessageW(form.hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         }

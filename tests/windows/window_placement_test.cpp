@@ -9,7 +9,7 @@ using namespace window_test;
 namespace {
 
 class Placement : public WindowTest {
-protected:
+   protected:
     HWND Front(RECT rect) {
         const HWND window = OpenFrontWindow(rect);
         extraWindows_.push_back(window);
@@ -23,9 +23,9 @@ protected:
         windowClass.hInstance = GetModuleHandleW(nullptr);
         windowClass.lpszClassName = className;
         RegisterClassW(&windowClass);
-        const HWND window = CreateWindowExW(0, className, title, WS_POPUP | WS_BORDER, rect.left, rect.top,
-                                            rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                                            GetModuleHandleW(nullptr), nullptr);
+        const HWND window =
+            CreateWindowExW(0, className, title, WS_POPUP | WS_BORDER, rect.left, rect.top, rect.right - rect.left,
+                            rect.bottom - rect.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         extraWindows_.push_back(window);
         ShowWindow(window, SW_SHOW);
         SetForegroundWindow(window);
@@ -56,10 +56,10 @@ TEST_F(Placement, CentresOverTheWindowInFront) {
         POINT topLeft;
     };
     const Case cases[] = {
-        {{100, 100, 900, 700}, {325, 308}},      // 300 + 100 - 92.5 = 307.5
-        {{600, 400, 1400, 1000}, {825, 608}},    // reaches past the screen: not pulled back
-        {{-300, -200, 300, 200}, {-175, -92}},   // partly off the top-left corner
-        {{0, 0, 351, 186}, {1, 1}},              // odd sizes: 175.5 - 175 and 93 - 92.5
+        {{100, 100, 900, 700}, {325, 308}},     // 300 + 100 - 92.5 = 307.5
+        {{600, 400, 1400, 1000}, {825, 608}},   // reaches past the screen: not pulled back
+        {{-300, -200, 300, 200}, {-175, -92}},  // partly off the top-left corner
+        {{0, 0, 351, 186}, {1, 1}},             // odd sizes: 175.5 - 175 and 93 - 92.5
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.front.left) + "," + std::to_string(c.front.top));

@@ -125,9 +125,8 @@ MainForm& WindowTest::Open() {
     ShowMainForm();
     MainForm* form = TheMainForm();
     EXPECT_NE(form, nullptr);
-    EXPECT_TRUE(PumpUntil([form] {
-        return GetActiveWindow() == form->hWnd() && form->ActiveControl() != nullptr;
-    })) << "the window did not become active";
+    EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && form->ActiveControl() != nullptr; }))
+        << "the window did not become active";
     Pump(30);
     return *form;
 }

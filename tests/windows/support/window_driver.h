@@ -31,7 +31,7 @@ HWND OpenFrontWindow(RECT rect);
 
 // Resets the run settings, unloads every window afterwards.
 class WindowTest : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override;
     void TearDown() override;
     // ShowMainForm, then waits until the window is active and a control has the focus.
