@@ -15,6 +15,14 @@ target_link_options(Zorvek PRIVATE -municode)
 target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 set_target_properties(Zorvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+# The version lives in project(VERSION); the version resource and the manifest take it from
+# generated files.
+set(ZORVEK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
+configure_file(src/app/Version.h.in ${ZORVEK_GENERATED_DIR}/Version.h @ONLY)
+configure_file(src/app/Zorvek.exe.manifest.in ${ZORVEK_GENERATED_DIR}/Zorvek.exe.manifest @ONLY)
+target_include_directories(Zorvek PRIVATE ${ZORVEK_GENERATED_DIR})
+set_source_files_properties(src/app/Zorvek.rc PROPERTIES
+  OBJECT_DEPENDS "${ZORVEK_GENERATED_DIR}/Version.h;${ZORVEK_GENERATED_DIR}/Zorvek.exe.manifest")
 
 # One test program per file under tests/windows: a test that opens windows or locks files
 # cannot disturb another, and ctest names the failing area.

@@ -1,3 +1,17 @@
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include "core/mainProc.h"
+#include "helpers/LoadedForms.h"
+
+// Start-up decides everything; afterwards the process lives only while a window is loaded.
+// A completed run ends the process inside Main; a run that failed from the command line
+// returns with no window, and the process ends here.
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    mainProc::Main();
+    MSG message;
+    while (!LoadedForms().empty() && GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}

@@ -12,6 +12,66 @@ bool ConsumePrefix(std::string_view& rest, std::string_view prefix) {
     return true;
 }
 
+// Takes the run of digits at the front of rest off and returns it.
+std::string_view TakeDigits(std::string_view& rest) {
+    const auto end = std::find_if_not(rest.begin(), rest.end(), IsDigit);
+    const std::string_view digits = rest.substr(0, static_cast<size_t>(end - rest.begin()));
+    rest.remove_prefix(digits.size());
+    return digits;
+}
+
+// The one scanner behind both IsNumeric and ParseNumericText, so the two can never
+// disagree. The parts are filled only when asked for; the line-by-line test of a large
+// file asks for none and so allocates nothing.
+bool ScanNumeric(std::string_view text, const NumberFormat& format, NumberParts* parts) {
+    std::string_view rest = TrimBlanks(text);
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+        negative = rest.front() == '-';
+        rest.remove_prefix(1);
+    }
+    // Integer part: digits, with group separators allowed once a digit has been seen.
+    // A separator equal to the decimal one would make "1.5" ambiguous: it is not taken.
+    const bool groupsAllowed = format.GroupSeparator != format.DecimalSeparator;
+    bool integerDigits = false;
+    while (true) {
+        const std::string_view digits = TakeDigits(rest);
+        if (!digits.empty()) {
+            integerDigits = true;
+            if (parts) parts->IntegerDigits += digits;
+        }
+        if (!(integerDigits && groupsAllowed && ConsumePrefix(rest, format.GroupSeparator))) break;
+    }
+    bool fractionDigits = false;
+    if (ConsumePrefix(rest, format.DecimalSeparator)) {
+        const std::string_view digits = TakeDigits(rest);
+        fractionDigits = !digits.empty();
+        if (parts) parts->FractionDigits = digits;
+    }
+    if (!integerDigits && !fractionDigits) return false;
+    int64_t exponent = 0;
+    if (!rest.empty() && (rest.front() == 'e' || rest.front() == 'E')) {
+        rest.remove_prefix(1);
+        bool negativeExponent = false;
+        if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
+            negativeExponent = rest.front() == '-';
+            rest.remove_prefix(1);
+        }
+        const std::string_view digits = TakeDigits(rest);
+        if (digits.empty()) return false;
+        for (const char c : digits) {
+            exponent = std::min<int64_t>(exponent * 10 + (c - '0'), NumberParts::kExponentLimit);
+        }
+        if (negativeExponent) exponent = -exponent;
+    }
+    if (!rest.empty()) return false;
+    if (parts) {
+        parts->Negative = negative;
+        parts->Exponent = exponent;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -22,46 +82,11 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 std::optional<NumberParts> ParseNumericText(std::string_view text, const NumberFormat& format) {
-    std::string_view rest = TrimBlanks(text);
     NumberParts parts;
-    if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-        parts.Negative = rest.front() == '-';
-        rest.remove_prefix(1);
-    }
-    // Integer part: digits, with group separators allowed once a digit has been seen.
-    while (!rest.empty()) {
-        if (IsDigit(rest.front())) {
-            parts.IntegerDigits += rest.front();
-            rest.remove_prefix(1);
-        } else if (!parts.IntegerDigits.empty() && format.GroupSeparator != format.DecimalSeparator &&
-                   ConsumePrefix(rest, format.GroupSeparator)) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    if (ConsumePrefix(rest, format.DecimalSeparator)) {
-        while (!rest.empty() && IsDigit(rest.front())) {
-            parts.FractionDigits += rest.front();
-            rest.remove_prefix(1);
-        }
-    }
-    if (parts.IntegerDigits.empty() && parts.FractionDigits.empty()) return std::nullopt;
-    if (!rest.empty() && (rest.front() == 'e' || rest.front() == 'E')) {
-        rest.remove_prefix(1);
-        bool negativeExponent = false;
-        if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
-            negativeExponent = rest.front() == '-';
-            rest.remove_prefix(1);
-        }
-        if (rest.empty() || !IsDigit(rest.front())) return std::nullopt;
-        int64_t exponent = 0;
-        while (!rest.empty() && IsDigit(rest.front())) {
-            exponent = std::min<int64_t>(exponent * 10 + (rest.front() - '0'), NumberParts::kExponentLimit);
-            rest.remove_prefix(1);
-        }
-        parts.Exponent = negativeExponent ? -exponent : exponent;
-    }
-    if (!rest.empty()) return std::nullopt;
+    if (!ScanNumeric(text, format, &parts)) return std::nullopt;
     return parts;
+}
+
+bool IsNumeric(std::string_view text, const NumberFormat& format) {
+    return ScanNumeric(text, format, nullptr);
 }

@@ -28,6 +28,5 @@ std::string_view TrimBlanks(std::string_view text);
 // and an optional exponent. At least one digit is needed before the exponent.
 std::optional<NumberParts> ParseNumericText(std::string_view text, const NumberFormat& format);
 
-inline bool IsNumeric(std::string_view text, const NumberFormat& format) {
-    return ParseNumericText(text, format).has_value();
-}
+// The same test as ParseNumericText, without building the parts: no allocation.
+bool IsNumeric(std::string_view text, const NumberFormat& format);

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 namespace mainProc {
 // Sets NumLen, NumStart and NumPitch to their defaults, then to the acceptable values of
@@ -6,4 +7,8 @@ namespace mainProc {
 void LoadOptions();
 // Writes NumLen, NumStart and NumPitch to Zorvek.ini beside the executable.
 void SaveOptions();
+
+// The same with the settings file at the given path (UTF-8).
+void LoadOptionsFrom(const std::string& settingsPath);
+void SaveOptionsTo(const std::string& settingsPath);
 }  // namespace mainProc

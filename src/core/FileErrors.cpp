@@ -1,0 +1,128 @@
+#include "core/FileErrors.h"
+
+#include <string>
+
+namespace {
+
+struct FileProblem {
+    int32_t number;
+    const char* reason;  // the problem and what the user can do about it
+};
+
+FileProblem Classify(uint32_t error) {
+    using namespace WinError;
+    switch (error) {
+        case kSharingViolation:
+        case kLockViolation:
+        case kUserMappedFile:
+        case kUnableToRemoveReplaced:
+        case kUnableToMoveReplacement:
+            return {kErrPermissionDenied,
+                    "ほかのプログラムがファイルを使用中です。そのプログラムでファイルを閉じてから、"
+                    "もう一度実行してください。"};
+        case kAccessDenied:
+        case kDeletePending:
+            return {kErrPermissionDenied,
+                    "アクセスが拒否されました。ファイルとフォルダーのアクセス権限を確認してください。"};
+        case kWriteProtect:
+            return {kErrPermissionDenied, "ディスクが書き込み禁止になっています。"};
+        case kFileNotFound:
+        case kPathNotFound:
+        case kInvalidDrive:
+        case kBadNetPath:
+        case kBadNetName:
+        case kInvalidName:
+        case kBadPathName:
+        case kDirectory:
+            return {kErrFileNotFound,
+                    "ファイルが見つかりません。ファイルが移動または削除されていないか確認してください。"};
+        case kDiskFull:
+        case kHandleDiskFull:
+        case kDiskQuotaExceeded:
+            return {kErrDiskFull, "ディスクの空き容量が足りません。空き容量を増やしてから、もう一度実行してください。"};
+        case kNotEnoughMemory:
+        case kOutOfMemory:
+            return {kErrOutOfMemory, "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"};
+        case kCrc:
+        case kWriteFault:
+        case kReadFault:
+        case kGenFailure:
+        case kNetNameDeleted:
+        case kIoDevice:
+            return {kErrDeviceIo,
+                    "ディスクまたはネットワークで入出力エラーが発生しました。ドライブや接続を確認してください。"};
+        default:
+            return {kErrFileAccess, "ファイルにアクセスできませんでした。"};
+    }
+}
+
+std::string WindowsErrorNote(uint32_t error) { return "（Windows のエラー番号 " + std::to_string(error) + "）"; }
+
+std::string Quoted(std::string_view path) { return "「" + std::string(path) + "」"; }
+
+}  // namespace
+
+bool IsLastingFileError(uint32_t windowsError) {
+    using namespace WinError;
+    switch (windowsError) {
+        case kFileNotFound:
+        case kPathNotFound:
+        case kInvalidDrive:
+        case kBadNetPath:
+        case kBadNetName:
+        case kInvalidName:
+        case kBadPathName:
+        case kDirectory:
+        case kDiskFull:
+        case kHandleDiskFull:
+        case kDiskQuotaExceeded:
+        case kNotEnoughMemory:
+        case kOutOfMemory:
+        case kWriteProtect:
+        case kFileTooLarge:
+        case kNotSupported:
+            return true;
+        default:
+            return false;
+    }
+}
+
+ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
+    const FileProblem problem = Classify(windowsError);
+    std::string text = "ファイル" + Quoted(utf8Path) +
+                       (action == FileAction::Read ? "を読み込めませんでした。" : "に書き込めませんでした。");
+    text += problem.reason;
+    text += action == FileAction::Read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。";
+    text += WindowsErrorNote(windowsError);
+    return {problem.number, kAppName, std::move(text), {}, 0};
+}
+
+ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
+                                      std::string_view utf8BackupPath) {
+    const FileProblem problem = Classify(windowsError);
+    std::string text = "ファイル" + Quoted(utf8Path) + "への書き込みが途中で失敗し、元に戻すこともできませんでした。";
+    text += problem.reason;
+    text += "元の内容は" + Quoted(utf8BackupPath) + "に保存してあります。そのファイルから元に戻してください。";
+    text += WindowsErrorNote(windowsError);
+    return {problem.number, kAppName, std::move(text), {}, 0};
+}
+
+ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
+    std::string text = "ファイル" + Quoted(utf8Path) + "は大きすぎて（" + std::to_string(size) +
+                       " バイト）、メモリに読み込めません。ファイルは変更されていません。";
+    return {kErrOutOfMemory, kAppName, std::move(text), {}, 0};
+}
+
+ErrorRecord OutOfMemoryRecord() {
+    return {kErrOutOfMemory, kAppName,
+            "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"
+            "ファイルは変更されていません。",
+            {},
+            0};
+}
+
+ErrorRecord UnexpectedErrorRecord(std::string_view detail) {
+    std::string text = "予期しないエラーが発生しました。";
+    if (!detail.empty()) text += "（" + std::string(detail) + "）";
+    return {kErrInternal, kAppName, std::move(text), {}, 0};
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "core/ErrorRecord.h"
+
+// Run-time error numbers of the file failures that a run reports.
+inline constexpr int32_t kErrOutOfMemory = 7;
+inline constexpr int32_t kErrFileNotFound = 53;
+inline constexpr int32_t kErrDeviceIo = 57;
+inline constexpr int32_t kErrDiskFull = 61;
+inline constexpr int32_t kErrPermissionDenied = 70;
+inline constexpr int32_t kErrFileAccess = 75;
+
+enum class FileAction { Read, Write };
+
+// Windows error codes the whole-file reading and writing tell apart.
+namespace WinError {
+inline constexpr uint32_t kFileNotFound = 2;
+inline constexpr uint32_t kPathNotFound = 3;
+inline constexpr uint32_t kAccessDenied = 5;
+inline constexpr uint32_t kNotEnoughMemory = 8;
+inline constexpr uint32_t kOutOfMemory = 14;
+inline constexpr uint32_t kInvalidDrive = 15;
+inline constexpr uint32_t kWriteProtect = 19;
+inline constexpr uint32_t kCrc = 23;
+inline constexpr uint32_t kWriteFault = 29;
+inline constexpr uint32_t kReadFault = 30;
+inline constexpr uint32_t kGenFailure = 31;
+inline constexpr uint32_t kSharingViolation = 32;
+inline constexpr uint32_t kLockViolation = 33;
+inline constexpr uint32_t kHandleDiskFull = 39;
+inline constexpr uint32_t kNotSupported = 50;
+inline constexpr uint32_t kBadNetPath = 53;
+inline constexpr uint32_t kNetNameDeleted = 64;
+inline constexpr uint32_t kBadNetName = 67;
+inline constexpr uint32_t kFileExists = 80;
+inline constexpr uint32_t kInvalidParameter = 87;
+inline constexpr uint32_t kDiskFull = 112;
+inline constexpr uint32_t kInvalidName = 123;
+inline constexpr uint32_t kBadPathName = 161;
+inline constexpr uint32_t kAlreadyExists = 183;
+inline constexpr uint32_t kFileTooLarge = 223;
+inline constexpr uint32_t kDirectory = 267;
+inline constexpr uint32_t kDeletePending = 303;
+inline constexpr uint32_t kIoDevice = 1117;
+inline constexpr uint32_t kUnableToRemoveReplaced = 1175;
+inline constexpr uint32_t kUnableToMoveReplacement = 1176;
+inline constexpr uint32_t kUserMappedFile = 1224;
+inline constexpr uint32_t kDiskQuotaExceeded = 1295;
+}  // namespace WinError
+
+// True for failures that waiting a few seconds will not cure (missing file, bad name,
+// full disk, no memory): those are reported at once instead of retried.
+bool IsLastingFileError(uint32_t windowsError);
+
+// The error record of a failed read or write of the file at path: a run-time number by
+// kind, source "Zorvek", and a Japanese description that names the file, the problem,
+// what to do, that the file is unchanged, and the Windows error number.
+ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError);
+
+// A failed in-place write whose undo failed as well: the old content is in backupPath.
+ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
+                                      std::string_view utf8BackupPath);
+
+// The file is larger than memory can hold (or than a 32-bit size can count).
+ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
+
+inline constexpr int32_t kErrInternal = 51;
+
+// Memory ran out while the new text was built; the file is unchanged.
+ErrorRecord OutOfMemoryRecord();
+// An unforeseen failure inside a run; detail is the failure's own text, possibly empty.
+ErrorRecord UnexpectedErrorRecord(std::string_view detail);

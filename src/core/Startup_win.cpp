@@ -1,0 +1,128 @@
+#include "core/Startup_win.h"
+
+#include <new>
+#include <string>
+
+#include "core/CommandArguments.h"
+#include "core/CommandLine.h"
+#include "core/Conversion.h"
+#include "core/FileErrors.h"
+#include "core/Options.h"
+#include "core/RunSettings.h"
+#include "core/SkipOnError.h"
+#include "core/mainProc.h"
+#include "helpers/LoadedForms.h"
+#include "helpers/ToolApi.h"
+#include "helpers/subBase.h"
+#include "platform/FileSystem_win.h"
+#include "platform/Locale_win.h"
+#include "platform/WinText_win.h"
+#include "window/MainForm.h"
+
+namespace mainProc {
+
+namespace {
+
+constexpr const char* kDigitCountMessage = "桁数オーバー";
+
+void EndProcessNow() { ExitProcess(0); }
+
+// After an error the run reports it; a run started from the window had hidden the window,
+// so it comes back, and the process never lives on with nothing on screen. A run from the
+// command line has loaded no window, and the process ends when Main returns.
+void ReportAndRecover(const ErrorRecord& failure) {
+    RunEffects& effects = Effects();
+    SkipOnError([&] { effects.ReportError(failure); });
+    if (!LoadedForms().empty()) SkipOnError(effects.ShowMainForm);
+}
+
+std::string CommandText() {
+    const std::string commandLine = WideToUtf8(Effects().CommandLine());
+    return std::string(TrimBlanks(ArgumentsPart(commandLine)));
+}
+
+}  // namespace
+
+RunEffects& Effects() {
+    static RunEffects effects{
+        LoadOptions,          ::GetCommandLineW, ::ShowMainForm, ShowDigitCountMessage,
+        subBase::ReportError, ToolApi::PressKey, EndProcessNow,
+    };
+    return effects;
+}
+
+void ShowDigitCountMessage() {
+    MessageBoxW(nullptr, Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
+}
+
+bool IsUsableTarget(std::string_view utf8Path) {
+    // Every condition is evaluated, each failure counting as "not usable".
+    bool usable = !utf8Path.empty();
+    usable &= HoldsOrFails([&] { return OrdinaryFileExists(utf8Path); });
+    usable &= HoldsOrFails([&] { return (PathAttributes(utf8Path) & kAttrReadOnly) == 0; });
+    usable &= HoldsOrFails([&] { return (PathAttributes(utf8Path) & kAttrFolder) == 0; });
+    return usable;
+}
+
+void Main() {
+    RunEffects& effects = Effects();
+    SkipOnError(effects.LoadOptions);
+    std::string commandText;
+    SkipOnError([&] { commandText = CommandText(); });
+    if (commandText.empty()) {
+        SkipOnError(effects.ShowMainForm);
+        return;
+    }
+    SkipOnError([&] {
+        CommandLineParts parts = CutCommandLine(commandText);
+        TargetFile = std::move(parts.TargetFile);
+        RunMode = std::move(parts.RunMode);
+    });
+    if (!IsUsableTarget(TargetFile)) {
+        SkipOnError(effects.ShowMainForm);
+        return;
+    }
+    if (RunMode == "S" || RunMode == "D") {
+        RunConversion();
+    } else {
+        SkipOnError(effects.ShowMainForm);
+    }
+}
+
+void RunConversion() {
+    RunEffects& effects = Effects();
+    ErrorRecord failure;
+    try {
+        std::string output;
+        ConversionOutcome outcome;
+        {
+            // The file's bytes go before the write, which may need memory of its own.
+            const std::string fileBytes = ReadWholeFile();
+            const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
+            outcome = BuildConvertedText(fileBytes, settings, output);
+        }
+        if (outcome == ConversionOutcome::DigitCountExceeded) {
+            effects.ShowDigitCountMessage();
+            effects.ShowMainForm();
+            return;
+        }
+        WriteWholeFile(output);
+        // The key goes out only once the file is written and no window of ours is left,
+        // so that it reaches the editor in front.
+        subBase::UnloadAllForms();
+        effects.PressKey(ToolApi::kVkF5);
+        effects.EndProcess();
+        return;
+    } catch (const RaisedError& error) {
+        failure = error.Record();
+    } catch (const std::bad_alloc&) {
+        failure = OutOfMemoryRecord();
+    } catch (const std::exception& error) {
+        failure = UnexpectedErrorRecord(error.what());
+    } catch (...) {
+        failure = UnexpectedErrorRecord({});
+    }
+    ReportAndRecover(failure);
+}
+
+}  // namespace mainProc

@@ -1,0 +1,32 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/ErrorRecord.h"
+
+namespace mainProc {
+
+// What start-up and a run do outside the target file. Tests replace entries to see
+// exactly where each happens; the program never changes them.
+struct RunEffects {
+    void (*LoadOptions)();                           // the run settings from Zorvek.ini
+    decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
+    void (*ShowMainForm)();                          // opens or shows the window, not modal
+    void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
+    void (*ReportError)(const ErrorRecord& record);  // the modal unexpected-error box
+    void (*PressKey)(uint8_t virtualKey);            // the key-down for the editor
+    void (*EndProcess)();                            // ends the process at once
+};
+
+RunEffects& Effects();
+
+// The box shown when a line number needs more digits than the digit count.
+void ShowDigitCountMessage();
+
+// The usability test of a target path: not empty, found by the ordinary-file search,
+// attributes readable and neither read-only nor folder. A failure counts as not usable.
+bool IsUsableTarget(std::string_view utf8Path);
+
+}  // namespace mainProc

@@ -1,0 +1,461 @@
+#include "core/WholeFile_win.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/FileErrors.h"
+#include "core/RunSettings.h"
+#include "core/mainProc.h"
+#include "platform/WinText_win.h"
+
+namespace mainProc {
+
+WholeFileApi& FileApi() {
+    static WholeFileApi api;
+    return api;
+}
+
+namespace {
+
+// Bytes per ReadFile or WriteFile call: some network redirectors refuse very large single
+// transfers, and a loop handles short transfers anyway.
+constexpr size_t kChunk = size_t{16} << 20;
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+// Attributes that a rewrite keeps; the archive bit is set since the content changed.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE;
+
+// The time left for retrying the steps of one read or write.
+class Deadline {
+public:
+    explicit Deadline(const WholeFileApi& api)
+        : pause_(api.RetryPauseMs), end_(GetTickCount64() + api.RetryBudgetMs) {}
+
+    // Pauses and says yes while the failure may pass and time is left.
+    bool Retry(DWORD error) const {
+        if (IsLastingFileError(error) || GetTickCount64() >= end_) return false;
+        Sleep(pause_);
+        return true;
+    }
+
+private:
+    DWORD pause_;
+    ULONGLONG end_;
+};
+
+DWORD LastError() {
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
+bool Never(DWORD) { return false; }
+
+// Runs a step until it succeeds, fails for good, or the deadline passes; leaveAt names
+// errors that send the caller another way at once. Returns 0 or the last error.
+template <class Step, class Leave = bool (*)(DWORD)>
+DWORD Attempt(const Deadline& deadline, Step&& step, Leave leaveAt = Never) {
+    for (;;) {
+        if (step()) return ERROR_SUCCESS;
+        const DWORD error = LastError();
+        if (leaveAt(error) || !deadline.Retry(error)) return error;
+    }
+}
+
+[[noreturn]] void Fail(FileAction action, DWORD error) {
+    throw RaisedError(FileErrorRecord(action, TargetFile, error));
+}
+
+OVERLAPPED At(uint64_t offset) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+DWORD ChunkAt(size_t done, size_t total) { return static_cast<DWORD>(std::min(total - done, kChunk)); }
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+// An open handle, closed through the api when it goes out of scope.
+class OpenFile {
+public:
+    explicit OpenFile(const WholeFileApi& api) : api_(api) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { Close(); }
+
+    bool Open(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+        handle_ = api_.CreateFile(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        return handle_ != INVALID_HANDLE_VALUE;
+    }
+    HANDLE Handle() const { return handle_; }
+    bool Close() {
+        if (handle_ == INVALID_HANDLE_VALUE) return true;
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        return api_.Close(handle) != FALSE;
+    }
+
+private:
+    const WholeFileApi& api_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Reads into bytes from offset 0 at fixed offsets, so a retried read cannot skip or
+// repeat bytes. A file that got shorter meanwhile leaves bytes shorter.
+DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD error = Attempt(deadline, [&] {
+            OVERLAPPED at = At(done);
+            got = 0;
+            if (api.Read(file, bytes.data() + done, ChunkAt(done, bytes.size()), &got, &at)) return true;
+            return GetLastError() == ERROR_HANDLE_EOF;
+        });
+        if (error != ERROR_SUCCESS) return error;
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
+    return ERROR_SUCCESS;
+}
+
+DWORD WriteAll(const WholeFileApi& api, HANDLE file, uint64_t offset, std::string_view data,
+               const Deadline& deadline) {
+    size_t done = 0;
+    while (done < data.size()) {
+        DWORD put = 0;
+        const DWORD error = Attempt(deadline, [&] {
+            OVERLAPPED at = At(offset + done);
+            put = 0;
+            return api.Write(file, data.data() + done, ChunkAt(done, data.size()), &put, &at) != FALSE;
+        });
+        if (error != ERROR_SUCCESS) return error;
+        if (put == 0) return ERROR_WRITE_FAULT;
+        done += put;
+    }
+    return ERROR_SUCCESS;
+}
+
+// The text and the closing CR LF, from the start of the file.
+DWORD WriteContent(const WholeFileApi& api, HANDLE file, std::string_view text, const Deadline& deadline) {
+    DWORD error = WriteAll(api, file, 0, text, deadline);
+    if (error == ERROR_SUCCESS) error = WriteAll(api, file, text.size(), kLineBreak, deadline);
+    return error;
+}
+
+DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Deadline& deadline) {
+    return Attempt(deadline, [&] {
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(length);
+        return api.Seek(file, position, nullptr, FILE_BEGIN) && api.SetEnd(file);
+    });
+}
+
+DWORD Flush(const WholeFileApi& api, HANDLE file, const Deadline& deadline) {
+    return Attempt(deadline, [&] { return api.Flush(file) != FALSE; });
+}
+
+// Removes a file of our own making, trying for a moment when something (a virus scanner)
+// holds it. A leftover is only a hidden temporary file, never the user's text.
+void RemoveOwnFile(const WholeFileApi& api, const std::wstring& path) {
+    for (int tries = 0; tries < 20; ++tries) {
+        if (api.Delete(path.c_str())) return;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+        Sleep(WholeFileApi::kDefaultRetryPauseMs);
+    }
+}
+
+// The new content's file beside the target, removed again unless it replaced the target.
+class TempFile {
+public:
+    explicit TempFile(const WholeFileApi& api) : api_(api), file_(api) {}
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile() { Remove(); }
+
+    // A new hidden file in the target's folder, named so that it cannot clash with the
+    // user's files nor with another run.
+    DWORD Create(const std::wstring& target, const Deadline& deadline) {
+        const std::wstring stem = FolderOf(target) + L"~zorvek-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+        for (unsigned serial = 0;; ++serial) {
+            path_ = stem + std::to_wstring(serial) + L".tmp";
+            if (file_.Open(path_, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
+            const DWORD error = LastError();
+            path_.clear();
+            if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && serial < 100) continue;
+            if (FolderRefusesNewFiles(error) || !deadline.Retry(error)) return error;
+        }
+    }
+    static bool FolderRefusesNewFiles(DWORD error) {
+        return error == ERROR_ACCESS_DENIED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+               error == ERROR_INVALID_FUNCTION || error == ERROR_FILENAME_EXCED_RANGE;
+    }
+
+    HANDLE Handle() const { return file_.Handle(); }
+    const std::wstring& Path() const { return path_; }
+    bool CloseHandle() { return file_.Close(); }
+    void Keep() { path_.clear(); }
+    void Remove() {
+        file_.Close();
+        if (!path_.empty()) RemoveOwnFile(api_, std::exchange(path_, {}));
+    }
+
+private:
+    const WholeFileApi& api_;
+    OpenFile file_;
+    std::wstring path_;
+};
+
+// Replacing failed in a way that writing over the file may still get past: the folder
+// refuses renames, the file system has no replace, or another program keeps the file
+// open for writing but not for deleting.
+bool ReplaceRefused(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_INVALID_PARAMETER || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+           error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+}
+
+bool ReplaceImpossibleNow(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION ||
+           error == ERROR_INVALID_PARAMETER;
+}
+
+// The rf*.tmp files in a folder. Some ReplaceFileW implementations (Wine's) first move the
+// target aside under such a new name, and when the replace then fails they may leave that
+// file behind, empty or holding the target; Windows leaves nothing.
+std::vector<std::wstring> ReplaceAsides(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((folder + L"rf*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.push_back(folder + entry.cFileName);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+// After a failed replace: a target that was moved aside gets its name back, and the empty
+// files the replace made are removed.
+void UndoFailedReplace(const WholeFileApi& api, const std::wstring& target, const std::vector<std::wstring>& before) {
+    std::vector<std::wstring> made;
+    for (const std::wstring& name : ReplaceAsides(FolderOf(target))) {
+        if (std::find(before.begin(), before.end(), name) == before.end()) made.push_back(name);
+    }
+    if (made.empty()) return;
+    if (made.size() == 1 && api.GetAttributes(target.c_str()) == INVALID_FILE_ATTRIBUTES &&
+        GetLastError() == ERROR_FILE_NOT_FOUND) {
+        MoveFileExW(made[0].c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+        return;
+    }
+    for (const std::wstring& name : made) {
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data) && data.nFileSizeLow == 0 &&
+            data.nFileSizeHigh == 0) {
+            api.Delete(name.c_str());
+        }
+    }
+}
+
+// One try at putting the new file in the target's place. A replace that cannot succeed
+// because another program holds the target without letting it be renamed is not even
+// tried.
+bool ReplaceOnce(const WholeFileApi& api, const std::wstring& target, const std::wstring& replacement) {
+    OpenFile probe(api);
+    if (!probe.Open(target, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, 0)) {
+        return false;
+    }
+    probe.Close();
+    const std::vector<std::wstring> before = ReplaceAsides(FolderOf(target));
+    if (api.Replace(target.c_str(), replacement.c_str(), nullptr,
+                    REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)) {
+        return true;
+    }
+    const DWORD error = LastError();
+    UndoFailedReplace(api, target, before);
+    SetLastError(error);
+    return false;
+}
+
+// The target is reached through a link (a symbolic link, a junction) or has further names
+// (hard links): a file put in its place would cut those ties, and the other names would
+// keep the old content.
+bool IsLinked(const WholeFileApi& api, const std::wstring& target, DWORD attributes) {
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return true;
+    OpenFile file(api);
+    if (!file.Open(target, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                   0)) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information = {};
+    return GetFileInformationByHandle(file.Handle(), &information) && information.nNumberOfLinks > 1;
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    full.resize(length);
+    return full;
+}
+
+// Sizes a buffer for a whole file; a file beyond memory is reported, not a crash.
+std::string BufferFor(uint64_t size) {
+    std::string bytes;
+    if (size > bytes.max_size()) throw RaisedError(FileTooLargeRecord(TargetFile, size));
+    try {
+        bytes.resize(static_cast<size_t>(size));
+    } catch (const std::bad_alloc&) {
+        throw RaisedError(FileTooLargeRecord(TargetFile, size));
+    } catch (const std::length_error&) {
+        throw RaisedError(FileTooLargeRecord(TargetFile, size));
+    }
+    return bytes;
+}
+
+// A copy of the old content in the temporary folder; its path goes to backupPath.
+DWORD SaveBackup(const WholeFileApi& api, std::string_view content, std::wstring& backupPath,
+                 const Deadline& deadline) {
+    wchar_t folder[MAX_PATH + 1] = {};
+    wchar_t name[MAX_PATH] = {};  // the size GetTempFileNameW requires
+    if (GetTempPathW(MAX_PATH + 1, folder) == 0) return LastError();
+    if (GetTempFileNameW(folder, L"zvk", 0, name) == 0) return LastError();
+    backupPath = name;
+    OpenFile backup(api);
+    DWORD error = Attempt(deadline, [&] {
+        return backup.Open(backupPath, GENERIC_WRITE, 0, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    });
+    if (error == ERROR_SUCCESS) error = WriteAll(api, backup.Handle(), 0, content, deadline);
+    if (error == ERROR_SUCCESS) error = Flush(api, backup.Handle(), deadline);
+    if (error == ERROR_SUCCESS && !backup.Close()) error = LastError();
+    if (error != ERROR_SUCCESS) {
+        backup.Close();
+        RemoveOwnFile(api, backupPath);
+    }
+    return error;
+}
+
+// Writes over the file itself, for where no new file can replace it. The old content is
+// kept in memory and in a backup file first; the file is first grown to its new length, so
+// a full disk fails before any old byte is overwritten; a write that breaks off later is
+// undone from memory, and when even that fails, the error names the backup file.
+void WriteInPlace(const WholeFileApi& api, const std::wstring& target, std::string_view text,
+                  const Deadline& deadline) {
+    OpenFile file(api);
+    DWORD error = Attempt(deadline, [&] {
+        return file.Open(target, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING, 0);
+    });
+    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    LARGE_INTEGER size = {};
+    error = Attempt(deadline, [&] { return api.GetSize(file.Handle(), &size) != FALSE; });
+    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    std::string old = BufferFor(static_cast<uint64_t>(size.QuadPart));
+    error = ReadAll(api, file.Handle(), old, deadline);
+    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    std::wstring backup;
+    error = SaveBackup(api, old, backup, deadline);
+    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+
+    const uint64_t newLength = text.size() + kLineBreak.size();
+    if (newLength > old.size()) error = SetLength(api, file.Handle(), newLength, deadline);
+    if (error == ERROR_SUCCESS) {
+        error = WriteContent(api, file.Handle(), text, deadline);
+        if (error == ERROR_SUCCESS) error = SetLength(api, file.Handle(), newLength, deadline);
+        if (error == ERROR_SUCCESS) error = Flush(api, file.Handle(), deadline);
+    }
+    if (error != ERROR_SUCCESS) {
+        // The undo gets its own time: it matters more than the write did.
+        const Deadline undoDeadline(api);
+        DWORD undo = WriteAll(api, file.Handle(), 0, old, undoDeadline);
+        if (undo == ERROR_SUCCESS) undo = SetLength(api, file.Handle(), old.size(), undoDeadline);
+        if (undo == ERROR_SUCCESS) undo = Flush(api, file.Handle(), undoDeadline);
+        if (undo != ERROR_SUCCESS) {
+            throw RaisedError(FileErrorRecordWithBackup(TargetFile, error, WideToUtf8(backup)));
+        }
+        RemoveOwnFile(api, backup);
+        Fail(FileAction::Write, error);
+    }
+    file.Close();
+    RemoveOwnFile(api, backup);
+}
+
+}  // namespace
+
+std::string ReadWholeFile() {
+    const WholeFileApi& api = FileApi();
+    const Deadline deadline(api);
+    const std::wstring path = Utf8ToWide(TargetFile);
+    OpenFile file(api);
+    // Others may write the file while it is read, but not read it.
+    DWORD error = Attempt(deadline, [&] {
+        return file.Open(path, GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    });
+    if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+    LARGE_INTEGER size = {};
+    error = Attempt(deadline, [&] { return api.GetSize(file.Handle(), &size) != FALSE; });
+    if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+    std::string bytes = BufferFor(static_cast<uint64_t>(size.QuadPart));
+    error = ReadAll(api, file.Handle(), bytes, deadline);
+    if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+    return bytes;
+}
+
+// The new content goes completely into a flushed file beside the target, which then
+// replaces the target, keeping its attributes and (on Windows) its security and creation
+// time; a failure at any point leaves the old content in place and the new file removed.
+// Only where the folder or the file system refuses that, or where the file is linked, does
+// WriteInPlace write over the file itself.
+void WriteWholeFile(std::string_view text) {
+    const WholeFileApi& api = FileApi();
+    const Deadline deadline(api);
+    const std::wstring target = FullPath(Utf8ToWide(TargetFile));
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    DWORD error = Attempt(deadline, [&] {
+        attributes = api.GetAttributes(target.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES;
+    });
+    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    // A read-only file is never written, even where replacing it would be allowed.
+    if (attributes & FILE_ATTRIBUTE_READONLY) Fail(FileAction::Write, ERROR_ACCESS_DENIED);
+    const DWORD kept = (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    if (IsLinked(api, target, attributes)) {
+        WriteInPlace(api, target, text, deadline);
+        return;
+    }
+
+    TempFile temp(api);
+    error = temp.Create(target, deadline);
+    if (error == ERROR_SUCCESS) {
+        error = WriteContent(api, temp.Handle(), text, deadline);
+        if (error == ERROR_SUCCESS) error = Flush(api, temp.Handle(), deadline);
+        if (error == ERROR_SUCCESS && !temp.CloseHandle()) error = LastError();
+        // Some systems give the replaced file the new file's attributes: make them the old ones.
+        if (error == ERROR_SUCCESS) {
+            error = Attempt(deadline, [&] { return api.SetAttributes(temp.Path().c_str(), kept) != FALSE; });
+        }
+        if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+        error = Attempt(deadline, [&] { return ReplaceOnce(api, target, temp.Path()); }, ReplaceImpossibleNow);
+        if (error == ERROR_SUCCESS) {
+            temp.Keep();
+            api.SetAttributes(target.c_str(), kept);
+            return;
+        }
+        temp.Remove();
+        if (!ReplaceRefused(error)) Fail(FileAction::Write, error);
+    } else if (!TempFile::FolderRefusesNewFiles(error)) {
+        Fail(FileAction::Write, error);
+    }
+    WriteInPlace(api, target, text, deadline);
+}
+
+}  // namespace mainProc

@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace mainProc {
+// Start-up: loads the options, reads the command line, then converts the named file at
+// once or shows the window.
+void Main();
+// Converts TargetFile by RunMode (callers have tested both). Ends the process after a
+// completed run; returns after the digit-count message or a reported error.
+void RunConversion();
+// The whole content of TargetFile as raw bytes. Retries a failing step for a few seconds,
+// then raises the error.
+std::string ReadWholeFile();
+// Replaces the content of TargetFile with text and CR LF, so that either the old or the new
+// content is in the file, never a mix. Retries like ReadWholeFile.
+void WriteWholeFile(std::string_view text);
+}  // namespace mainProc

@@ -1,0 +1,16 @@
+#include <windows.h>
+
+#include "helpers/ToolApi.h"
+
+namespace ToolApi {
+
+// A key-down only: the editor reloads on the key-down, and the window that has the focus
+// afterwards is not ours to send a key-up to.
+void PressKey(uint8_t virtualKey) {
+    const auto scanCode = static_cast<BYTE>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
+    keybd_event(virtualKey, scanCode, 0, 0);
+}
+
+void PressTab() { PressKey(kVkTab); }
+
+}  // namespace ToolApi

@@ -1,0 +1,436 @@
+// End to end: the tool started by the stand-in host editor (HostEditor.exe) the way an
+// editor's external-tool entry starts it, with the editor in front. The host records the
+// keys that reach it and what it shows after reloading; these tests read its report.
+//
+// The tool is ZORVEK_E2E_TOOL when set, otherwise ZORVEK_EXE (the real Zorvek.exe, which
+// ctest passes). Both may be Unix paths; they are mapped to Windows paths here.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSkipExitCode = 77;  // ctest's SKIP_RETURN_CODE for these entries
+
+std::wstring Widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
+    return out;
+}
+
+std::string ToCodePage(UINT codePage, const std::wstring& wide) {
+    if (wide.empty()) return {};
+    int size =
+        WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::string Utf8(const std::wstring& wide) { return ToCodePage(CP_UTF8, wide); }
+
+// The test texts are written here in UTF-8; the files hold them in Shift-JIS.
+std::string ShiftJis(const std::string& utf8) { return ToCodePage(932, Widen(utf8)); }
+
+// Shift-JIS bytes as readable text, for failure messages.
+std::string Readable(const std::string& shiftJis) {
+    if (shiftJis.empty()) return {};
+    int size = MultiByteToWideChar(932, 0, shiftJis.data(), static_cast<int>(shiftJis.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    MultiByteToWideChar(932, 0, shiftJis.data(), static_cast<int>(shiftJis.size()), wide.data(), size);
+    std::string out;
+    for (char c : Utf8(wide)) {
+        if (c == '\r')
+            out += "\\r";
+        else if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string Hex(const std::string& bytes) {
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
+}
+
+std::string Unhex(const std::string& hex) {
+    auto nibble = [](char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        int high = nibble(hex[i]), low = nibble(hex[i + 1]);
+        if (high < 0 || low < 0) return hex;
+        out += static_cast<char>(high * 16 + low);
+    }
+    return out;
+}
+
+std::optional<std::wstring> Environment(const wchar_t* name) {
+    DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), size));
+    return value;
+}
+
+// ctest hands over Unix paths; Wine knows which drive shows them.
+std::wstring WindowsPath(const std::wstring& path) {
+    if (path.empty() || path[0] != L'/') return path;
+    using ToDos = WCHAR*(CDECL*)(const char*);
+    auto toDos = reinterpret_cast<ToDos>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32"), "wine_get_dos_file_name")));
+    if (!toDos) return path;
+    WCHAR* dos = toDos(Utf8(path).c_str());
+    if (!dos) return path;
+    std::wstring result = dos;
+    HeapFree(GetProcessHeap(), 0, dos);
+    return result;
+}
+
+std::wstring FolderOfThisExe() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD got = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (got < path.size()) {
+            path.resize(got);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    return path.substr(0, path.find_last_of(L'\\'));
+}
+
+std::wstring HostEditorPath() { return FolderOfThisExe() + L"\\HostEditor.exe"; }
+std::wstring FakeToolPath() { return FolderOfThisExe() + L"\\FakeTool.exe"; }
+
+std::wstring ToolPath() {
+    if (auto tool = Environment(L"ZORVEK_E2E_TOOL")) return WindowsPath(*tool);
+    if (auto tool = Environment(L"ZORVEK_EXE")) return WindowsPath(*tool);
+    return {};
+}
+
+bool WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool ok =
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+    CloseHandle(h);
+    return ok;
+}
+
+std::optional<std::string> ReadBytes(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    DWORD got = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
+    CloseHandle(h);
+    return bytes;
+}
+
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = entry.cFileName;
+            if (name == L"." || name == L"..") continue;
+            std::wstring path = folder + L"\\" + name;
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+// A fresh folder under %TEMP% for one test, removed afterwards.
+class WorkFolder {
+   public:
+    WorkFolder() {
+        static int counter = 0;
+        wchar_t temp[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH + 1, temp);
+        path_ = std::wstring(temp) + L"zorvek-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                std::to_wstring(++counter);
+        RemoveTree(path_);
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~WorkFolder() { RemoveTree(path_); }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    // Creates the sub-folder (when given) and returns the path of `file` inside it.
+    std::wstring FilePath(const std::wstring& folder, const std::wstring& file) const {
+        std::wstring dir = folder.empty() ? path_ : path_ + L"\\" + folder;
+        CreateDirectoryW(dir.c_str(), nullptr);
+        return dir + L"\\" + file;
+    }
+    const std::wstring& path() const { return path_; }
+
+    // The tool runs from a folder of its own: no settings file from an earlier run sits
+    // beside it, so it works with its defaults (5 digits, from 100, by 100), and nothing
+    // but the exe itself is there to help it start.
+    std::wstring ToolCopy(const std::wstring& tool) const {
+        std::wstring dir = path_ + L"\\tool";
+        CreateDirectoryW(dir.c_str(), nullptr);
+        std::wstring copy = dir + tool.substr(tool.find_last_of(L'\\'));
+        if (!CopyFileW(tool.c_str(), copy.c_str(), FALSE))
+            ADD_FAILURE() << "cannot copy " << Utf8(tool) << ", error " << GetLastError();
+        return copy;
+    }
+
+   private:
+    std::wstring path_;
+};
+
+using Report = std::map<std::string, std::string>;
+
+Report ParseReport(const std::string& text) {
+    Report report;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(from, end - from);
+        size_t eq = line.find('=');
+        if (eq != std::string::npos) report[line.substr(0, eq)] = line.substr(eq + 1);
+        from = end + 1;
+    }
+    return report;
+}
+
+std::string Dump(const Report& report) {
+    std::string out;
+    for (const auto& [key, value] : report) out += "  " + key + "=" + value + "\n";
+    return out;
+}
+
+struct HostRun {
+    DWORD exitCode = 0;
+    Report report;
+};
+
+struct HostSettings {
+    std::wstring tool;
+    std::vector<std::wstring> runs;
+    std::vector<std::wstring> extraArgs;  // timeouts
+};
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+// Runs HostEditor.exe in a job that is ended when this returns, so neither it nor a tool it
+// started outlives the test, even if the host itself were to hang.
+HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSettings& settings) {
+    HostRun result;
+    std::wstring reportPath = work.path() + L"\\report.txt";
+    DeleteFileW(reportPath.c_str());
+    std::wstring commandLine = Quoted(HostEditorPath()) + L" --file " + Quoted(file) + L" --tool " +
+                               Quoted(settings.tool) + L" --report " + Quoted(reportPath);
+    for (const auto& run : settings.runs) commandLine += L" --run " + run;
+    for (const auto& arg : settings.extraArgs) commandLine += L" " + arg;
+
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job) SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process)) {
+        ADD_FAILURE() << "HostEditor.exe did not start, error " << GetLastError();
+        if (job) CloseHandle(job);
+        result.exitCode = static_cast<DWORD>(-1);
+        return result;
+    }
+    if (job) AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    CloseHandle(process.hThread);
+    // The host bounds every wait itself; this is the last line of defence.
+    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "HostEditor.exe did not finish within 120 s";
+        if (job) TerminateJobObject(job, 1);
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, 5000);
+    }
+    GetExitCodeProcess(process.hProcess, &result.exitCode);
+    CloseHandle(process.hProcess);
+    if (job) CloseHandle(job);
+    if (auto text = ReadBytes(reportPath)) result.report = ParseReport(*text);
+    return result;
+}
+
+class ToolFromEditor : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_EQ(GetACP(), 932u) << "the tests need the Japanese locale (scripts/wine-env)";
+        ASSERT_FALSE(ToolPath().empty()) << "set ZORVEK_EXE or ZORVEK_E2E_TOOL";
+    }
+};
+
+// One run of the report: the editor was in front, the tool ended by itself, exactly one F5
+// key-down and no key-up reached the editor, and after reloading it shows the file, which
+// holds `expected`.
+void ExpectRun(const Report& report, int index, const std::string& expected) {
+    std::string p = "run" + std::to_string(index) + ".";
+    auto at = [&](const char* key) {
+        auto it = report.find(p + key);
+        return it == report.end() ? std::string("(missing)") : it->second;
+    };
+    SCOPED_TRACE("run " + std::to_string(index) + " (" + at("option") + "), report:\n" + Dump(report));
+    EXPECT_EQ(at("foreground"), "1") << "the editor was not in front when the tool started";
+    ASSERT_EQ(at("started"), "1") << "error " << at("start_error");
+    EXPECT_EQ(at("tool_ended"), "1") << "the tool did not end by itself";
+    EXPECT_LT(std::stoul(at("tool_exit")), 0xC0000000ul) << "the tool crashed";
+    EXPECT_EQ(at("tool_window"), "0") << "the tool showed a window: " << at("tool_window_title");
+    EXPECT_EQ(at("f5_down"), "1");
+    EXPECT_EQ(at("f5_up"), "0");
+    EXPECT_EQ(at("f5_sysdown"), "0");
+    EXPECT_EQ(at("f5_sysup"), "0");
+    EXPECT_EQ(at("f5_scan"), std::to_string(MapVirtualKeyA(VK_F5, MAPVK_VK_TO_VSC)));
+    EXPECT_EQ(at("reloaded"), "1");
+    EXPECT_EQ(at("file_hex"), Hex(expected))
+        << "the file after the run: " << Readable(Unhex(at("file_hex"))) << "\nexpected: " << Readable(expected);
+    EXPECT_EQ(at("shown_hex"), Hex(expected))
+        << "what the editor shows after the run: " << Readable(Unhex(at("shown_hex")))
+        << "\nexpected: " << Readable(expected);
+}
+
+struct Scenario {
+    const char* name;
+    const wchar_t* folder;  // inside the test's work folder
+    const wchar_t* file;
+    const char* before;  // UTF-8 here; Shift-JIS in the file
+    const char* added;
+    const char* deleted;
+};
+
+// 表 and ソ end in the byte 0x5C (the backslash), which an editor or tool that reads the
+// file as anything but Shift-JIS would split.
+const Scenario kScenarios[] = {
+    {"ShiftJisCrLf", L"sjis", L"crlf.txt", "表示の確認\r\nソフトウェア 一覧\r\n\r\n2024 年の記録\r\n",
+     "00100 表示の確認\r\n00200 ソフトウェア 一覧\r\n00300 \r\n00400 年の記録\r\n",
+     "表示の確認\r\nソフトウェア 一覧\r\n\r\n年の記録\r\n"},
+    {"LastLineWithoutCrLf", L"tail", L"tail.txt", "一行目\r\n最後の行", "00100 一行目\r\n00200 最後の行\r\n",
+     "一行目\r\n最後の行\r\n"},
+    {"JapaneseFolderWithBlankAndDash", L"e2e-テスト 文書", L"メモ.txt", "買い物 メモ\r\n牛乳と卵\r\n",
+     "00100 買い物 メモ\r\n00200 牛乳と卵\r\n", "買い物 メモ\r\n牛乳と卵\r\n"},
+    {"OutsideCodePage932", L"Ünïcødé", L"Ünïcødé ノート.txt", "覚え書き\r\n次の行\r\n",
+     "00100 覚え書き\r\n00200 次の行\r\n", "覚え書き\r\n次の行\r\n"},
+};
+
+void PrintTo(const Scenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+class AddThenDelete : public ToolFromEditor, public ::testing::WithParamInterface<Scenario> {};
+
+TEST_P(AddThenDelete, EditorShowsNumberedTextThenLinesBack) {
+    const Scenario& scenario = GetParam();
+    WorkFolder work;
+    std::wstring file = work.FilePath(scenario.folder, scenario.file);
+    ASSERT_TRUE(WriteBytes(file, ShiftJis(scenario.before)));
+
+    HostRun run = RunHost(work, file, {work.ToolCopy(ToolPath()), {L"-S", L"-D"}, {}});
+
+    EXPECT_EQ(run.exitCode, 0u) << Dump(run.report);
+    ASSERT_EQ(run.report["runs"], "2") << "no report from the host";
+    ExpectRun(run.report, 1, ShiftJis(scenario.added));
+    ExpectRun(run.report, 2, ShiftJis(scenario.deleted));
+    EXPECT_EQ(run.report["stray_f5"], "0");
+    EXPECT_EQ(ReadBytes(file), ShiftJis(scenario.deleted));
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolFromEditor, AddThenDelete, ::testing::ValuesIn(kScenarios),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// A missing file is no usable path: the tool opens its window instead of converting, sends
+// no F5 and creates no file. The host ends the waiting tool through its process handle.
+TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
+    WorkFolder work;
+    std::wstring file = work.FilePath(L"", L"無い.txt");
+
+    HostRun run = RunHost(
+        work, file, {work.ToolCopy(ToolPath()), {L"-S"}, {L"--tool-timeout", L"15000", L"--window-grace", L"1500"}});
+
+    SCOPED_TRACE(Dump(run.report));
+    EXPECT_EQ(run.exitCode, 2u) << "the host should have given up waiting";
+    EXPECT_EQ(run.report["run1.started"], "1");
+    EXPECT_EQ(run.report["run1.tool_window"], "1") << "the tool's window did not open";
+    EXPECT_EQ(run.report["run1.f5_down"], "0");
+    EXPECT_EQ(run.report["run1.f5_up"], "0");
+    EXPECT_EQ(run.report["run1.f5_sysdown"], "0");
+    EXPECT_EQ(run.report["stray_f5"], "0");
+    EXPECT_EQ(run.report["run1.file_exists"], "0");
+    EXPECT_FALSE(ReadBytes(file).has_value());
+}
+
+// The harness itself, with the stand-in tool made to send other keys: it must see a key-up
+// when one is sent, and give up within its bounds when no key comes.
+struct KeyCase {
+    const wchar_t* keys;
+    const char* downs;
+    const char* ups;
+    DWORD hostExit;
+};
+
+void PrintTo(const KeyCase& keyCase, std::ostream* os) { *os << Utf8(keyCase.keys); }
+
+class HostEditorSelfCheck : public ::testing::TestWithParam<KeyCase> {
+   protected:
+    void TearDown() override { SetEnvironmentVariableW(L"ZORVEK_FAKE_TOOL_KEYS", nullptr); }
+};
+
+TEST_P(HostEditorSelfCheck, CountsTheKeysTheToolSends) {
+    const KeyCase& keyCase = GetParam();
+    WorkFolder work;
+    std::wstring file = work.FilePath(L"", L"keys.txt");
+    ASSERT_TRUE(WriteBytes(file, "a\r\n"));
+    SetEnvironmentVariableW(L"ZORVEK_FAKE_TOOL_KEYS", keyCase.keys);
+
+    HostRun run = RunHost(work, file, {FakeToolPath(), {L"-S"}, {L"--key-timeout", L"1500"}});
+
+    SCOPED_TRACE(Dump(run.report));
+    EXPECT_EQ(run.exitCode, keyCase.hostExit);
+    EXPECT_EQ(run.report["run1.tool_ended"], "1");
+    EXPECT_EQ(run.report["run1.f5_down"], keyCase.downs);
+    EXPECT_EQ(run.report["run1.f5_up"], keyCase.ups);
+    EXPECT_EQ(run.report["run1.reloaded"], std::string(keyCase.downs) == "0" ? "0" : "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(FakeTool, HostEditorSelfCheck,
+                         ::testing::Values(KeyCase{L"down", "1", "0", 0}, KeyCase{L"downup", "1", "1", 0},
+                                           KeyCase{L"none", "0", "0", 2}),
+                         [](const auto& test) { return Utf8(test.param.keys); });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    int result = RUN_ALL_TESTS();
+    // A run whose only outcome is a skip tells ctest so, instead of passing quietly.
+    if (result == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) return kSkipExitCode;
+    return result;
+}

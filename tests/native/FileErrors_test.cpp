@@ -1,0 +1,52 @@
+#include "core/FileErrors.h"
+
+#include <gtest/gtest.h>
+
+TEST(FileErrorRecord, NamesFileProblemAndWindowsNumber) {
+    struct Case {
+        FileAction action;
+        uint32_t windowsError;
+        int32_t number;
+        const char* problem;
+    } cases[] = {
+        {FileAction::Read, WinError::kSharingViolation, kErrPermissionDenied, "使用中"},
+        {FileAction::Write, WinError::kLockViolation, kErrPermissionDenied, "使用中"},
+        {FileAction::Write, WinError::kAccessDenied, kErrPermissionDenied, "アクセスが拒否"},
+        {FileAction::Read, WinError::kFileNotFound, kErrFileNotFound, "見つかりません"},
+        {FileAction::Write, WinError::kDiskFull, kErrDiskFull, "空き容量"},
+        {FileAction::Write, WinError::kHandleDiskFull, kErrDiskFull, "空き容量"},
+        {FileAction::Read, WinError::kCrc, kErrDeviceIo, "入出力エラー"},
+        {FileAction::Write, 1234567, kErrFileAccess, "アクセスできませんでした"},
+    };
+    for (const auto& c : cases) {
+        const ErrorRecord record = FileErrorRecord(c.action, "C:\\文書\\a.txt", c.windowsError);
+        const std::string& text = record.Description;
+        EXPECT_EQ(record.Number, c.number) << c.windowsError;
+        EXPECT_EQ(record.Source, "Zorvek");
+        EXPECT_NE(text.find("「C:\\文書\\a.txt」"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.problem), std::string::npos) << text;
+        EXPECT_NE(text.find("エラー番号 " + std::to_string(c.windowsError) + "）"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.action == FileAction::Read ? "読み込めません" : "書き込めません"), std::string::npos);
+        // The user learns that nothing was lost.
+        EXPECT_NE(text.find(c.action == FileAction::Read ? "変更されていません" : "元の内容のまま"),
+                  std::string::npos);
+    }
+}
+
+TEST(FileErrorRecord, BackupPathNamedWhenTheUndoFailed) {
+    const ErrorRecord record = FileErrorRecordWithBackup("C:\\a.txt", WinError::kIoDevice, "C:\\Temp\\zvk1.tmp");
+    EXPECT_EQ(record.Number, kErrDeviceIo);
+    EXPECT_NE(record.Description.find("「C:\\Temp\\zvk1.tmp」に保存"), std::string::npos);
+    EXPECT_EQ(record.Description.find("元の内容のまま"), std::string::npos);
+}
+
+TEST(IsLastingFileError, WaitsOnlyForWhatCanPass) {
+    for (uint32_t lasting : {WinError::kFileNotFound, WinError::kPathNotFound, WinError::kDiskFull,
+                             WinError::kInvalidName, WinError::kNotEnoughMemory}) {
+        EXPECT_TRUE(IsLastingFileError(lasting)) << lasting;
+    }
+    for (uint32_t passing : {WinError::kSharingViolation, WinError::kLockViolation, WinError::kAccessDenied,
+                             WinError::kUnableToRemoveReplaced, WinError::kNetNameDeleted}) {
+        EXPECT_FALSE(IsLastingFileError(passing)) << passing;
+    }
+}

@@ -1,0 +1,177 @@
+#include "core/OptionValues.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/ErrorRecord.h"
+#include "core/RunSettings.h"
+
+namespace {
+
+const NumberFormat kPoint{".", ","};
+const NumberFormat kComma{",", "."};
+
+int32_t ErrorNumberOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RaisedError& error) {
+        return error.Record().Number;
+    }
+    return 0;
+}
+
+struct Loaded {
+    int16_t len;
+    FixedPoint start;
+    FixedPoint pitch;
+    int32_t error;
+    friend bool operator==(const Loaded&, const Loaded&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Loaded& l) {
+        return out << "len " << l.len << ", start " << FixedPointText(l.start, ".") << ", pitch "
+                   << FixedPointText(l.pitch, ".") << ", error " << l.error;
+    }
+};
+
+// Loads from a settings file given as its keys; a missing key reads as the empty text.
+Loaded Load(const std::map<std::string, std::string, std::less<>>& file, const NumberFormat& format = kPoint) {
+    // Values from an earlier load must not leak into this one.
+    mainProc::NumLen = 77;
+    mainProc::NumStart = mainProc::NumPitch = FixedPoint::FromWhole(77);
+    const int32_t error = ErrorNumberOf([&] {
+        mainProc::LoadOptionValues(
+            [&](std::string_view key) {
+                const auto found = file.find(key);
+                return found == file.end() ? std::string() : found->second;
+            },
+            format);
+    });
+    return {mainProc::NumLen, mainProc::NumStart, mainProc::NumPitch, error};
+}
+
+FixedPoint Fixed(int64_t tenThousandths) { return {tenThousandths}; }
+const FixedPoint k100 = FixedPoint::FromWhole(100);
+
+}  // namespace
+
+TEST(NumberConversions, RaiseInvalidArgumentForTextAndOverflowBeyondTheTarget) {
+    struct Case {
+        const char* text;
+        int32_t decimalError;
+        int32_t int16Error;
+        int32_t fixedError;
+    } cases[] = {
+        {"abc", kErrInvalidArgument, kErrInvalidArgument, kErrInvalidArgument},
+        {"", kErrInvalidArgument, kErrInvalidArgument, kErrInvalidArgument},
+        {"1e29", kErrOverflow, kErrOverflow, kErrOverflow},
+        {"-1e29", kErrOverflow, kErrOverflow, kErrOverflow},
+        {"32767.5", 0, kErrOverflow, 0},
+        {"-32768.5", 0, 0, 0},
+        {"-32769", 0, kErrOverflow, 0},
+        {"922337203685477.58075", 0, kErrOverflow, kErrOverflow},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrorNumberOf([&] { DecimalFromText(c.text, kPoint); }), c.decimalError) << c.text;
+        EXPECT_EQ(ErrorNumberOf([&] { Int16FromText(c.text, kPoint); }), c.int16Error) << c.text;
+        EXPECT_EQ(ErrorNumberOf([&] { FixedPointFromText(c.text, kPoint); }), c.fixedError) << c.text;
+    }
+}
+
+TEST(NumberConversions, RoundHalvesToEven) {
+    EXPECT_EQ(Int16FromText(" 32767.4 ", kPoint), 32767);
+    EXPECT_EQ(Int16FromText("-32768.5", kPoint), -32768);
+    EXPECT_EQ(Int16FromText("4.5", kPoint), 4);
+    EXPECT_EQ(Int16FromText("4,5", kComma), 4);
+    EXPECT_EQ(FixedPointFromText("1.00005", kPoint), Fixed(10000));
+    EXPECT_EQ(FixedPointFromText("1.00015", kPoint), Fixed(10002));
+    EXPECT_EQ(FixedPointFromText("1.000150000001", kPoint), Fixed(10002));
+    EXPECT_EQ(FixedPointFromText("-1.00015", kPoint), Fixed(-10002));
+    EXPECT_EQ(DecimalFromText("100000.0001", kPoint).ToString(), "100000.0001");
+}
+
+TEST(LoadOptionValues, TakesEachAcceptableValueAndLeavesTheDefaultOtherwise) {
+    struct Case {
+        std::map<std::string, std::string, std::less<>> file;
+        Loaded loaded;
+    } cases[] = {
+        {{}, {5, k100, k100, 0}},
+        {{{"len", "18"}}, {18, k100, k100, 0}},
+        {{{"len", "19"}}, {5, k100, k100, 0}},
+        {{{"len", "0"}}, {5, k100, k100, 0}},
+        {{{"len", "-3"}}, {5, k100, k100, 0}},
+        {{{"len", "2.5"}}, {2, k100, k100, 0}},
+        {{{"len", "3.5"}}, {4, k100, k100, 0}},
+        // The bounds hold for the value before rounding.
+        {{{"len", "0.4"}}, {0, k100, k100, 0}},
+        {{{"len", "18.4"}}, {5, k100, k100, 0}},
+        {{{"len", "1.8e1"}}, {18, k100, k100, 0}},
+        {{{"start", "100000"}}, {5, FixedPoint::FromWhole(100000), k100, 0}},
+        {{{"start", "100000.0001"}}, {5, k100, k100, 0}},
+        {{{"start", "0"}}, {5, k100, k100, 0}},
+        {{{"start", "0.00001"}}, {5, Fixed(0), k100, 0}},
+        {{{"start", "1.23456"}, {"pitch", "0.5"}}, {5, Fixed(12346), Fixed(5000), 0}},
+        {{{"len", "  7  "}, {"start", "12,345.5"}, {"pitch", " 1,000 "}},
+         {7, Fixed(123455000), FixedPoint::FromWhole(1000), 0}},
+        // Only blanks are trimmed.
+        {{{"len", "\t7"}}, {5, k100, k100, 0}},
+        {{{"len", ""}, {"start", "abc"}, {"pitch", "2"}}, {5, k100, FixedPoint::FromWhole(2), 0}},
+        {{{"len", "3"}, {"start", "x"}, {"pitch", "-1"}}, {3, k100, k100, 0}},
+        // A value too large for the exact decimal stops the loading where it stands.
+        {{{"len", "3"}, {"start", "1e30"}, {"pitch", "7"}}, {3, k100, k100, kErrOverflow}},
+        {{{"len", std::string(4094, '9')}, {"start", "7"}, {"pitch", "7"}}, {5, k100, k100, kErrOverflow}},
+        {{{"len", "3"}, {"start", "7"}, {"pitch", "-99999999999999999999999999999"}},
+         {3, FixedPoint::FromWhole(7), k100, kErrOverflow}},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [key, text] : c.file) shown += key + "=" + text.substr(0, 20) + "; ";
+        EXPECT_EQ(Load(c.file), c.loaded) << shown;
+    }
+}
+
+TEST(LoadOptionValues, FollowsTheLocalesSeparators) {
+    EXPECT_EQ(Load({{"len", "2,5"}, {"start", "1.000,5"}, {"pitch", "0,25"}}, kComma),
+              (Loaded{2, Fixed(10005000), Fixed(2500), 0}));
+    // The point groups digits there, so 12.5 reads as 125.
+    EXPECT_EQ(Load({{"start", "12.5"}}, kComma), (Loaded{5, FixedPoint::FromWhole(125), k100, 0}));
+}
+
+TEST(OptionTexts, SaveThenLoadGivesTheSameValues) {
+    struct Case {
+        int16_t len;
+        FixedPoint start;
+        FixedPoint pitch;
+        const NumberFormat* format;
+    } cases[] = {
+        {5, k100, k100, &kPoint},
+        {18, Fixed(1), FixedPoint::FromWhole(100000), &kPoint},
+        {1, Fixed(15000), Fixed(12345), &kComma},
+        {0, Fixed(2500), Fixed(99999999), &kPoint},
+    };
+    for (const auto& c : cases) {
+        mainProc::NumLen = c.len;
+        mainProc::NumStart = c.start;
+        mainProc::NumPitch = c.pitch;
+        std::map<std::string, std::string, std::less<>> file;
+        for (const auto& [key, text] : mainProc::OptionTexts(c.format->DecimalSeparator)) file[key] = text;
+        // A len of 0 is written, but loading does not take it back.
+        const int16_t loadedLen = c.len == 0 ? mainProc::kDefaultNumLen : c.len;
+        EXPECT_EQ(Load(file, *c.format), (Loaded{loadedLen, c.start, c.pitch, 0})) << c.len;
+    }
+}
+
+TEST(OptionTexts, WritesLenStartPitchInOrderWithTheLocalesSeparator) {
+    mainProc::NumLen = -3;
+    mainProc::NumStart = Fixed(15000);
+    mainProc::NumPitch = k100;
+    std::vector<std::string> written;
+    for (const auto& [key, text] : mainProc::OptionTexts(",")) written.push_back(std::string(key) + "=" + text);
+    EXPECT_EQ(written, (std::vector<std::string>{"len=-3", "start=1,5", "pitch=100"}));
+}
+
+TEST(SettingsFilePath, AlwaysAddsTheBackslash) {
+    EXPECT_EQ(mainProc::SettingsFilePath("C:\\Tools\\行番号"), "C:\\Tools\\行番号\\Zorvek.ini");
+    EXPECT_EQ(mainProc::SettingsFilePath("C:\\"), "C:\\\\Zorvek.ini");
+}

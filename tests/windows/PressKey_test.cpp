@@ -1,0 +1,84 @@
+// Synthesised keys arrive through the real input queue at a window of ours that has the focus.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "helpers/ToolApi.h"
+
+namespace {
+
+struct KeyMessage {
+    UINT message;
+    WPARAM key;
+    LPARAM detail;
+};
+std::vector<KeyMessage> received;
+
+LRESULT CALLBACK RecordKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    // Key-down and key-up events; the WM_CHAR that Tab's key-down translates into is no event.
+    if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) {
+        received.push_back({message, wParam, lParam});
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+class PressKey : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSW kind = {};
+        kind.lpfnWndProc = RecordKeys;
+        kind.hInstance = GetModuleHandleW(nullptr);
+        kind.lpszClassName = L"KeyRecorder";
+        RegisterClassW(&kind);
+        window_ = CreateWindowExW(0, L"KeyRecorder", L"keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
+                                  nullptr, nullptr, kind.hInstance, nullptr);
+        ASSERT_NE(window_, nullptr);
+        SetForegroundWindow(window_);
+        SetFocus(window_);
+        Pump(200);
+        ASSERT_EQ(GetFocus(), window_);
+        received.clear();
+    }
+    void TearDown() override { DestroyWindow(window_); }
+
+    // Handles this thread's messages for a while: long enough for the input to arrive.
+    static void Pump(DWORD milliseconds) {
+        const ULONGLONG end = GetTickCount64() + milliseconds;
+        for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+    }
+
+    HWND window_ = nullptr;
+};
+
+TEST_F(PressKey, OneKeyDownWithItsScanCodeAndNoKeyUp) {
+    struct Case {
+        void (*press)();
+        UINT key;
+    } cases[] = {
+        {[] { ToolApi::PressKey(ToolApi::kVkF5); }, VK_F5},
+        {ToolApi::PressTab, VK_TAB},
+    };
+    for (const auto& c : cases) {
+        received.clear();
+        c.press();
+        Pump(500);
+        ASSERT_EQ(received.size(), 1u) << c.key;
+        EXPECT_EQ(received[0].message, static_cast<UINT>(WM_KEYDOWN));
+        EXPECT_EQ(received[0].key, c.key);
+        const UINT scanCode = (static_cast<UINT>(received[0].detail) >> 16) & 0xFF;
+        EXPECT_EQ(scanCode, MapVirtualKeyA(c.key, MAPVK_VK_TO_VSC));
+        EXPECT_NE(scanCode, 0u);
+    }
+}
+
+}  // namespace

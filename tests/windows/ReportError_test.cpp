@@ -1,0 +1,51 @@
+// The real message boxes, read and closed through a CBT hook.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/Startup_win.h"
+#include "helpers/ErrorReportText.h"
+#include "helpers/subBase.h"
+#include "platform/WinText_win.h"
+#include "support/CoreWinBoxes.h"
+
+namespace {
+
+TEST(ReportError, NumberZeroShowsNothing) {
+    BoxWatcher watcher;
+    subBase::ReportError({0, "Zorvek", "説明", "C:\\help.chm", 3});
+    EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+TEST(ReportError, ShowsTheRecordWithStopIconAndHelpOnlyWithAHelpFile) {
+    struct Case {
+        ErrorRecord record;
+        std::vector<int> buttons;
+    } cases[] = {
+        {{70, "Zorvek", "ファイル「C:\\Ünïcødé\\a.txt」は使用中です。", "", 4}, {IDOK}},
+        {{-5, "Zorvek", "説明", "C:\\help\\z.chm", 12}, {IDOK, IDHELP}},
+    };
+    for (const auto& c : cases) {
+        BoxWatcher watcher;
+        subBase::ReportError(c.record);
+        ASSERT_EQ(watcher.Boxes().size(), 1u);
+        const SeenBox& box = watcher.Boxes()[0];
+        EXPECT_EQ(box.title, L"警告");
+        EXPECT_EQ(WideToUtf8(box.text), subBase::ErrorReportText(c.record));
+        EXPECT_TRUE(box.stopIcon);
+        EXPECT_EQ(box.buttons, c.buttons);
+    }
+}
+
+TEST(DigitCountMessage, OkOnlyNoIconAppNameAsCaption) {
+    BoxWatcher watcher;
+    mainProc::ShowDigitCountMessage();
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    const SeenBox& box = watcher.Boxes()[0];
+    EXPECT_EQ(box.title, L"Zorvek");
+    EXPECT_EQ(box.text, L"桁数オーバー");
+    EXPECT_FALSE(box.anyIcon);
+    EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+}
+
+}  // namespace

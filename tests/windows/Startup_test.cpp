@@ -1,0 +1,231 @@
+// Start-up and a run on real files: the usability test against real attributes, and where
+// the window, the boxes, the key and the end of the process come, seen through the seams.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/FileErrors.h"
+#include "core/RunSettings.h"
+#include "core/Startup_win.h"
+#include "core/WholeFile_win.h"
+#include "core/mainProc.h"
+#include "helpers/LoadedForms.h"
+#include "support/CoreWinFiles.h"
+
+namespace {
+
+// What the seams saw, in order.
+std::vector<std::string> effects;
+std::wstring commandLine;
+
+LPWSTR WINAPI FakeCommandLine() { return commandLine.data(); }
+
+class RunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = mainProc::Effects();
+        savedFileApi_ = mainProc::FileApi();
+        mainProc::Effects() = {
+            // The options of the tests, not those of a Zorvek.ini that may lie beside them.
+            [] {
+                mainProc::NumLen = mainProc::kDefaultNumLen;
+                mainProc::NumStart = mainProc::kDefaultNumStart;
+                mainProc::NumPitch = mainProc::kDefaultNumPitch;
+            },
+            FakeCommandLine,
+            [] { effects.push_back("ShowMainForm"); },
+            [] { effects.push_back("DigitCountMessage"); },
+            [](const ErrorRecord& record) { effects.push_back("ReportError " + std::to_string(record.Number)); },
+            [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); },
+            [] { effects.push_back("EndProcess"); },
+        };
+        effects.clear();
+        mainProc::TargetFile.clear();
+        mainProc::RunMode.clear();
+        mainProc::NumLen = mainProc::kDefaultNumLen;
+        mainProc::NumStart = mainProc::kDefaultNumStart;
+        mainProc::NumPitch = mainProc::kDefaultNumPitch;
+    }
+    void TearDown() override {
+        mainProc::Effects() = saved_;
+        mainProc::FileApi() = savedFileApi_;
+        for (LoadedForm* form : LoadedForms()) RemoveLoadedForm(form);
+    }
+
+    ScratchFolder folder_;
+    const std::wstring file_ = folder_ / L"a.txt";
+    mainProc::RunEffects saved_;
+    mainProc::WholeFileApi savedFileApi_;
+};
+
+const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
+const std::vector<std::string> kWindowOnly = {"ShowMainForm"};
+
+using Usability = RunTest;
+
+TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
+    CreateDirectoryW((folder_ / L"sub").c_str(), nullptr);
+    WriteBytes(folder_ / L"sub\\inner.txt", "x");
+    struct Case {
+        const wchar_t* name;
+        DWORD attributes;  // 0: do not create
+        bool usable;
+    } cases[] = {
+        {L"plain.txt", FILE_ATTRIBUTE_NORMAL, true},
+        {L"archived.txt", FILE_ATTRIBUTE_ARCHIVE, true},
+        {L"readonly.txt", FILE_ATTRIBUTE_READONLY, false},
+        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, false},
+        {L"system.txt", FILE_ATTRIBUTE_SYSTEM, false},
+        {L"missing.txt", 0, false},
+        {L"sub", 0, false},    // a folder is not found by the search
+        {L"sub\\", 0, false},  // found through its content, but a folder
+        {L"*.txt", 0, false},  // found, but attributes of a pattern cannot be read
+        {L"plai?.txt", 0, false},
+    };
+    for (const auto& c : cases) {
+        if (c.attributes != 0) {
+            WriteBytes(folder_ / c.name, "x");
+            SetFileAttributesW((folder_ / c.name).c_str(), c.attributes);
+        }
+    }
+    for (const auto& c : cases) {
+        EXPECT_EQ(mainProc::IsUsableTarget(Utf8(folder_ / c.name)), c.usable) << Utf8(c.name);
+    }
+    EXPECT_FALSE(mainProc::IsUsableTarget(""));
+    // A relative path is taken from the current folder.
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    SetCurrentDirectoryW(folder_.Path().c_str());
+    EXPECT_TRUE(mainProc::IsUsableTarget("plain.txt"));
+    EXPECT_FALSE(mainProc::IsUsableTarget("readonly.txt"));
+    SetCurrentDirectoryW(current);
+}
+
+using Main = RunTest;
+
+TEST_F(Main, ConvertsAUsableFileNamedWithAModeAndOpensTheWindowOtherwise) {
+    const std::wstring path = file_;
+    struct Case {
+        std::wstring arguments;
+        std::vector<std::string> effects;
+        std::string fileAfter;
+    } cases[] = {
+        {L"\"" + path + L"\" -S", kCompleted, "00100 alpha\r\n00200 beta\r\n"},
+        {L"-s \"" + path + L"\"", kCompleted, "00100 alpha\r\n00200 beta\r\n"},
+        // Unquoted, with blanks and characters outside code page 932 in the path.
+        {path + L" -D", kCompleted, "alpha\r\nbeta\r\n"},
+        {L"\"" + path + L"\"", kWindowOnly, "alpha\r\nbeta"},
+        {L"\"" + path + L"\" -x", kWindowOnly, "alpha\r\nbeta"},
+        {L"\"" + path + L"\" /S", kWindowOnly, "alpha\r\nbeta"},
+        {L"\"" + folder_.Path() + L"\\missing.txt\" -S", kWindowOnly, "alpha\r\nbeta"},
+        {L"\"" + folder_.Path() + L"\\\" -S", kWindowOnly, "alpha\r\nbeta"},
+        {L"\"\" -S", kWindowOnly, "alpha\r\nbeta"},
+        {L"", kWindowOnly, "alpha\r\nbeta"},
+        {L"   ", kWindowOnly, "alpha\r\nbeta"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(file_, "alpha\r\nbeta");
+        commandLine = L"\"C:\\Program Files\\Zorvek\\Zorvek.exe\" " + c.arguments;
+        effects.clear();
+        mainProc::Main();
+        EXPECT_EQ(effects, c.effects) << Utf8(c.arguments);
+        EXPECT_EQ(ReadBytes(file_), c.fileAfter) << Utf8(c.arguments);
+    }
+}
+
+TEST_F(Main, FailingOptionsLoadStillConverts) {
+    mainProc::Effects().LoadOptions = [] {
+        mainProc::NumLen = 3;
+        throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings", {}, 0});
+    };
+    WriteBytes(file_, "alpha");
+    commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
+    mainProc::Main();
+    EXPECT_EQ(effects, kCompleted);
+    EXPECT_EQ(ReadBytes(file_), "100 alpha\r\n");
+}
+
+TEST_F(Main, ReadOnlyFileOpensTheWindowAndStaysUntouched) {
+    WriteBytes(file_, "alpha");
+    SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
+    commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
+    mainProc::Main();
+    EXPECT_EQ(effects, kWindowOnly);
+    EXPECT_EQ(mainProc::TargetFile, Utf8(file_));
+    EXPECT_EQ(mainProc::RunMode, "S");
+    SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(file_), "alpha");
+}
+
+// An error in a run from the command line is reported, and no window opens: the process
+// ends when Main returns.
+TEST_F(Main, ErrorInARunFromTheCommandLineIsOnlyReported) {
+    WriteBytes(file_, "");
+    commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
+    mainProc::Main();
+    EXPECT_EQ(effects, std::vector<std::string>{"ReportError 5"});
+    EXPECT_EQ(ReadBytes(file_), "");
+}
+
+// A window that the run's caller has loaded (and hidden), as the add and remove buttons do.
+class HiddenWindow : public LoadedForm {
+public:
+    HiddenWindow() { AddLoadedForm(this); }
+    ~HiddenWindow() override { RemoveLoadedForm(this); }
+    void Unload() override {
+        effects.push_back("Unload");
+        RemoveLoadedForm(this);
+    }
+};
+
+using RunConversion = RunTest;
+
+TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) {
+    struct Case {
+        bool fromWindow;
+        int16_t numLen;
+        std::string content;
+        std::vector<std::string> effects;
+    } cases[] = {
+        {false, 2, "alpha", {"DigitCountMessage", "ShowMainForm"}},
+        {true, 2, "alpha", {"DigitCountMessage", "ShowMainForm"}},
+        {false, 5, "", {"ReportError 5"}},
+        {true, 5, "", {"ReportError 5", "ShowMainForm"}},
+        {true, 5, "alpha", {"Unload", "PressKey 116", "EndProcess"}},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(file_, c.content);
+        mainProc::TargetFile = Utf8(file_);
+        mainProc::RunMode = "S";
+        mainProc::NumLen = c.numLen;
+        effects.clear();
+        {
+            HiddenWindow window;
+            if (!c.fromWindow) RemoveLoadedForm(&window);
+            mainProc::RunConversion();
+        }
+        EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
+        if (c.effects.back() != "EndProcess") EXPECT_EQ(ReadBytes(file_), c.content);
+    }
+    EXPECT_EQ(ReadBytes(file_), "00100 alpha\r\n");
+}
+
+TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
+    mainProc::FileApi().RetryBudgetMs = 300;
+    WriteBytes(file_, "alpha");
+    mainProc::TargetFile = Utf8(file_);
+    mainProc::RunMode = "D";
+    HANDLE holder = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    HiddenWindow window;
+    mainProc::RunConversion();
+    CloseHandle(holder);
+    const std::vector<std::string> expected = {"ReportError " + std::to_string(kErrPermissionDenied), "ShowMainForm"};
+    EXPECT_EQ(effects, expected);
+    EXPECT_EQ(ReadBytes(file_), "alpha");
+}
+
+}  // namespace

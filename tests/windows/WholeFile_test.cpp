@@ -1,0 +1,452 @@
+// ReadWholeFile and WriteWholeFile on real files under the real file system: bytes,
+// attributes, sharing with another holder of the file, and failures injected below them.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "core/FileErrors.h"
+#include "core/RunSettings.h"
+#include "core/WholeFile_win.h"
+#include "core/mainProc.h"
+#include "support/CoreWinFiles.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+// Holds a file open from another thread for a while, as an editor might.
+class Holder {
+public:
+    Holder(const std::wstring& path, DWORD share, DWORD milliseconds) {
+        file_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(file_, INVALID_HANDLE_VALUE) << GetLastError();
+        thread_ = std::thread([this, milliseconds] {
+            Sleep(milliseconds);
+            CloseHandle(file_);
+        });
+    }
+    ~Holder() { thread_.join(); }
+
+private:
+    HANDLE file_;
+    std::thread thread_;
+};
+
+// Every zvk*.tmp backup in the temporary folder: a finished write leaves none of its own.
+std::vector<std::wstring> BackupFiles() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    GetTempPathW(MAX_PATH + 1, folder);
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((std::wstring(folder) + L"zvk*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.push_back(std::wstring(folder) + entry.cFileName);
+    while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+class WholeFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = mainProc::FileApi();
+        backupsBefore_ = BackupFiles();
+        mainProc::TargetFile = Utf8(target_);
+    }
+    void TearDown() override {
+        mainProc::FileApi() = saved_;
+        EXPECT_EQ(BackupFiles(), backupsBefore_) << "a backup was left behind";
+    }
+
+    // The error WriteWholeFile raises, and a check that the old content and nothing else
+    // remains in the folder.
+    ErrorRecord ExpectWriteFails(const std::string& text, const std::string& old) {
+        try {
+            mainProc::WriteWholeFile(text);
+        } catch (const RaisedError& error) {
+            EXPECT_EQ(ReadBytes(target_), old);
+            EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+            return error.Record();
+        }
+        ADD_FAILURE() << "the write succeeded";
+        return {};
+    }
+
+    ScratchFolder folder_;
+    const std::wstring target_ = folder_ / L"a.txt";
+    mainProc::WholeFileApi saved_;
+    std::vector<std::wstring> backupsBefore_;
+};
+
+std::string Binary() {
+    // NUL, lone CR and LF, bytes that are no valid Shift-JIS, and a lead byte at the end.
+    return std::string("a\0b\rc\nd\r\r\n\x81\x20\xff\xa0\x80\xfd\x82\xa0\x82", 19);
+}
+
+TEST_F(WholeFile, ReadsEveryByteAsItIs) {
+    std::string large(3 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 2654435761u) >> 13);
+    for (const std::string& content : {std::string(), std::string("\r\n"), Binary(), large}) {
+        WriteBytes(target_, content);
+        EXPECT_EQ(mainProc::ReadWholeFile(), content) << content.size();
+    }
+}
+
+TEST_F(WholeFile, WritesTextAndOneLineBreakLeavingNothingOld) {
+    struct Case {
+        std::string old, text;
+    } cases[] = {
+        {std::string(10000, 'x'), "ab"},
+        {"old content", ""},
+        {"", Binary()},
+        {"\x8d\x73\x94\xd4\x8d\x86\r\n", "\x8d\x73\x94\xd4\x8d\x86"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(target_, c.old);
+        mainProc::WriteWholeFile(c.text);
+        EXPECT_EQ(ReadBytes(target_), c.text + "\r\n");
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << "a temporary file was left behind";
+    }
+}
+
+TEST_F(WholeFile, RewriteKeepsAttributesAndSetsArchive) {
+    // The new content is written to a hidden file first: the rewritten file must not
+    // come out hidden, nor lose hidden or system where it had them.
+    for (DWORD before : {DWORD{FILE_ATTRIBUTE_NORMAL}, DWORD{FILE_ATTRIBUTE_HIDDEN}, DWORD{FILE_ATTRIBUTE_SYSTEM},
+                         DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
+        WriteBytes(target_, "old");
+        ASSERT_TRUE(SetFileAttributesW(target_.c_str(), before));
+        mainProc::WriteWholeFile("new");
+        const DWORD expected = (before & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_ARCHIVE;
+        EXPECT_EQ(GetFileAttributesW(target_.c_str()), expected) << before;
+        SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(WholeFile, MissingFileIsReportedAtOnceAndNotCreated) {
+    const auto start = Clock::now();
+    for (bool reading : {true, false}) {
+        try {
+            if (reading) {
+                mainProc::ReadWholeFile();
+            } else {
+                mainProc::WriteWholeFile("text");
+            }
+            ADD_FAILURE() << "no error";
+        } catch (const RaisedError& error) {
+            EXPECT_EQ(error.Record().Number, kErrFileNotFound);
+            EXPECT_NE(error.Record().Description.find(mainProc::TargetFile), std::string::npos);
+        }
+    }
+    EXPECT_TRUE(folder_.Names().empty());
+    EXPECT_LT(MillisecondsSince(start), 1000) << "a missing file was waited for";
+}
+
+TEST_F(WholeFile, ReadOnlyFileIsReportedAndLeftAlone) {
+    mainProc::FileApi().RetryBudgetMs = 300;
+    WriteBytes(target_, "old");
+    SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_READONLY);
+    const ErrorRecord record = ExpectWriteFails("new", "old");
+    EXPECT_EQ(record.Number, kErrPermissionDenied);
+    EXPECT_NE(record.Description.find("アクセスが拒否"), std::string::npos) << record.Description;
+    EXPECT_TRUE(GetFileAttributesW(target_.c_str()) & FILE_ATTRIBUTE_READONLY);
+}
+
+TEST_F(WholeFile, WaitsForAHolderThatLetsGoWithinTheRetryTime) {
+    WriteBytes(target_, "old");
+    for (bool reading : {true, false}) {
+        const auto start = Clock::now();
+        {
+            Holder holder(target_, 0, 700);
+            if (reading) {
+                EXPECT_EQ(mainProc::ReadWholeFile(), "old");
+            } else {
+                mainProc::WriteWholeFile("new");
+            }
+        }
+        EXPECT_GE(MillisecondsSince(start), 600) << "the holder did not block";
+    }
+    EXPECT_EQ(ReadBytes(target_), "new\r\n");
+    EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+}
+
+TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
+    mainProc::FileApi().RetryBudgetMs = 1000;
+    WriteBytes(target_, "old");
+    for (bool reading : {true, false}) {
+        ErrorRecord record;
+        long long elapsed = 0;
+        {
+            Holder holder(target_, 0, 2500);
+            const auto start = Clock::now();
+            try {
+                if (reading) {
+                    mainProc::ReadWholeFile();
+                } else {
+                    mainProc::WriteWholeFile("new");
+                }
+                ADD_FAILURE() << "went through a lock";
+            } catch (const RaisedError& error) {
+                record = error.Record();
+            }
+            elapsed = MillisecondsSince(start);
+        }
+        EXPECT_GE(elapsed, 900);
+        EXPECT_LT(elapsed, 2000);
+        EXPECT_EQ(record.Number, kErrPermissionDenied);
+        EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
+        EXPECT_NE(record.Description.find("エラー番号 32）"), std::string::npos) << record.Description;
+        EXPECT_EQ(ReadBytes(target_), "old");
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+    }
+}
+
+TEST_F(WholeFile, DefaultRetryTimeIsAFewSeconds) {
+    WriteBytes(target_, "old");
+    Holder holder(target_, 0, 5000);
+    const auto start = Clock::now();
+    EXPECT_THROW(mainProc::WriteWholeFile("new"), RaisedError);
+    const auto elapsed = MillisecondsSince(start);
+    EXPECT_GE(elapsed, 3500);
+    EXPECT_LT(elapsed, 4900);
+}
+
+// An editor that keeps the file open for reading and writing, but not for deleting, stops
+// the replace; the file is then written over in place.
+TEST_F(WholeFile, WritesInPlaceWhenAHolderForbidsOnlyReplacing) {
+    mainProc::FileApi().RetryBudgetMs = 500;
+    WriteBytes(target_, "old content");
+    const FileIdentity identity = IdentityOf(target_);
+    {
+        Holder holder(target_, FILE_SHARE_READ | FILE_SHARE_WRITE, 1500);
+        mainProc::WriteWholeFile("new");
+    }
+    EXPECT_EQ(ReadBytes(target_), "new\r\n");
+    EXPECT_EQ(IdentityOf(target_), identity);
+    EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+}
+
+TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
+    WriteBytes(target_, "old");
+    const std::wstring other = folder_ / L"other name.txt";
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), target_.c_str(), nullptr)) << GetLastError();
+    mainProc::WriteWholeFile("new");
+    EXPECT_EQ(ReadBytes(target_), "new\r\n");
+    EXPECT_EQ(ReadBytes(other), "new\r\n");
+    EXPECT_EQ(IdentityOf(target_), IdentityOf(other));
+}
+
+// Injected failures below WriteWholeFile. Function pointers carry no context: the fakes
+// read theirs from here.
+struct Injected {
+    DWORD error = ERROR_SUCCESS;
+    std::wstring target;           // the user's file
+    HANDLE targetHandle = nullptr;  // its handle while open
+    int failuresLeft = 0;           // failing calls before the real function runs again
+    bool partial = false;           // write half of the bytes before failing
+} injected;
+
+bool FailNow() {
+    if (injected.failuresLeft == 0) return false;
+    if (injected.failuresLeft > 0) --injected.failuresLeft;
+    SetLastError(injected.error);
+    return true;
+}
+
+BOOL WINAPI FailingWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
+    if (!FailNow()) return WriteFile(file, data, size, written, at);
+    if (injected.partial && size > 1) WriteFile(file, data, size / 2, written, at);
+    SetLastError(injected.error);
+    return FALSE;
+}
+
+BOOL WINAPI FailingTargetWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
+    if (file != injected.targetHandle) return WriteFile(file, data, size, written, at);
+    return FailingWrite(file, data, size, written, at);
+}
+
+BOOL WINAPI FailingFlush(HANDLE file) { return FailNow() ? FALSE : FlushFileBuffers(file); }
+
+BOOL WINAPI FailingSetEnd(HANDLE file) { return FailNow() ? FALSE : SetEndOfFile(file); }
+
+BOOL WINAPI RefusedReplace(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+// A replace that moves the target aside and then fails, as Wine's may when the new file
+// cannot be renamed.
+BOOL WINAPI HalfDoneReplace(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+    std::wstring aside = replaced;
+    aside = aside.substr(0, aside.rfind(L'\\') + 1) + L"rf1234.tmp";
+    MoveFileExW(replaced, aside.c_str(), 0);
+    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+    return FALSE;
+}
+
+// A replace that leaves an empty file behind, as Wine's does when the target is held.
+BOOL WINAPI LitteringReplace(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+    std::wstring litter = replaced;
+    litter = litter.substr(0, litter.rfind(L'\\') + 1) + L"rf5678.tmp";
+    CloseHandle(CreateFileW(litter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+}
+
+// A folder that refuses new files: only the user's file can be opened there.
+HANDLE WINAPI NoNewFiles(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                         DWORD flags, HANDLE model) {
+    if (disposition == CREATE_NEW) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE file = CreateFileW(path, access, share, security, disposition, flags, model);
+    if (injected.target == path) injected.targetHandle = file;
+    return file;
+}
+
+TEST_F(WholeFile, FailureWhileWritingTheNewFileLeavesTheOldContent) {
+    struct Case {
+        const char* what;
+        void (*inject)(mainProc::WholeFileApi&);
+        DWORD error;
+        int32_t number;
+    } cases[] = {
+        {"disk full", [](mainProc::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_DISK_FULL, kErrDiskFull},
+        {"I/O error", [](mainProc::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_IO_DEVICE, kErrDeviceIo},
+        {"flush", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, ERROR_WRITE_FAULT, kErrDeviceIo},
+    };
+    mainProc::FileApi().RetryBudgetMs = 300;
+    for (const auto& c : cases) {
+        WriteBytes(target_, "old content");
+        mainProc::FileApi() = saved_;
+        mainProc::FileApi().RetryBudgetMs = 300;
+        c.inject(mainProc::FileApi());
+        injected = {c.error, target_, nullptr, -1, true};
+        const ErrorRecord record = ExpectWriteFails(std::string(100000, 'n'), "old content");
+        EXPECT_EQ(record.Number, c.number) << c.what;
+        EXPECT_NE(record.Description.find("元の内容のまま"), std::string::npos) << c.what;
+    }
+}
+
+// Whatever a failed replace leaves, the user's file keeps its name, the next attempts run,
+// and nothing is left in the folder.
+TEST_F(WholeFile, FailedReplaceIsCleanedUpAfter) {
+    for (auto replace : {HalfDoneReplace, LitteringReplace}) {
+        WriteBytes(target_, "old content");
+        mainProc::FileApi() = saved_;
+        mainProc::FileApi().RetryBudgetMs = 200;
+        mainProc::FileApi().Replace = replace;
+        mainProc::WriteWholeFile("new");
+        EXPECT_EQ(ReadBytes(target_), "new\r\n");
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+    }
+}
+
+TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
+    struct Case {
+        const char* what;
+        void (*inject)(mainProc::WholeFileApi&);
+    } cases[] = {
+        {"folder refuses new files", [](mainProc::WholeFileApi& api) { api.CreateFile = NoNewFiles; }},
+        {"replace refused", [](mainProc::WholeFileApi& api) { api.Replace = RefusedReplace; }},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& text : {std::string("short"), std::string(5000, 'L')}) {
+            WriteBytes(target_, "old content, somewhat long");
+            SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_HIDDEN);
+            const FileIdentity identity = IdentityOf(target_);
+            mainProc::FileApi() = saved_;
+            c.inject(mainProc::FileApi());
+            injected = {ERROR_SUCCESS, target_, nullptr, 0, false};
+            mainProc::WriteWholeFile(text);
+            EXPECT_EQ(ReadBytes(target_), text + "\r\n") << c.what;
+            EXPECT_EQ(IdentityOf(target_), identity) << c.what;
+            EXPECT_TRUE(GetFileAttributesW(target_.c_str()) & FILE_ATTRIBUTE_HIDDEN) << c.what;
+            EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << c.what;
+            SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL);
+        }
+    }
+}
+
+// Each step fails once, with an error that is not retried, so that the undo after it runs
+// through the real functions.
+TEST_F(WholeFile, InPlaceFailureIsUndone) {
+    struct Case {
+        const char* what;
+        void (*inject)(mainProc::WholeFileApi&);
+        size_t newLength;
+    } cases[] = {
+        // Growing the file reserves the space before any old byte is overwritten.
+        {"disk full while setting the length", [](mainProc::WholeFileApi& api) { api.SetEnd = FailingSetEnd; }, 100000},
+        {"write breaks off halfway", [](mainProc::WholeFileApi& api) { api.Write = FailingTargetWrite; }, 10},
+        {"flush fails", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, 10},
+    };
+    const std::string old = "old content, the user's own";
+    for (const auto& c : cases) {
+        WriteBytes(target_, old);
+        mainProc::FileApi() = saved_;
+        mainProc::FileApi().CreateFile = NoNewFiles;
+        c.inject(mainProc::FileApi());
+        injected = {ERROR_DISK_FULL, target_, nullptr, 1, true};
+        const ErrorRecord record = ExpectWriteFails(std::string(c.newLength, 'n'), old);
+        EXPECT_EQ(record.Number, kErrDiskFull) << c.what;
+        EXPECT_EQ(injected.failuresLeft, 0) << c.what << ": the failure was not reached";
+    }
+}
+
+TEST_F(WholeFile, FailedUndoNamesTheBackupOfTheOldContent) {
+    const std::string old = "old content, the user's own";
+    WriteBytes(target_, old);
+    mainProc::FileApi().RetryBudgetMs = 200;
+    mainProc::FileApi().CreateFile = NoNewFiles;
+    mainProc::FileApi().Write = FailingTargetWrite;
+    injected = {ERROR_IO_DEVICE, target_, nullptr, -1, true};
+    try {
+        mainProc::WriteWholeFile("new text, longer than the old content was");
+        FAIL() << "no error";
+    } catch (const RaisedError& error) {
+        const std::vector<std::wstring> backups = BackupFiles();
+        std::vector<std::wstring> added;
+        std::set_difference(backups.begin(), backups.end(), backupsBefore_.begin(), backupsBefore_.end(),
+                            std::back_inserter(added));
+        ASSERT_EQ(added.size(), 1u);
+        EXPECT_EQ(ReadBytes(added[0]), old);
+        EXPECT_NE(error.Record().Description.find("「" + Utf8(added[0]) + "」に保存"), std::string::npos)
+            << error.Record().Description;
+        DeleteFileW(added[0].c_str());
+    }
+}
+
+TEST_F(WholeFile, FileBeyondMemoryIsReportedNotRead) {
+    // Sparse files, so no disk space is used: 2000 MB cannot be allocated in one piece by
+    // this 32-bit process, and 5 GB cannot even be counted in its memory.
+    for (long long size : {2000LL << 20, 5LL << 30}) {
+        HANDLE file = CreateFileW(target_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        LARGE_INTEGER end;
+        end.QuadPart = size;
+        ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+        try {
+            mainProc::ReadWholeFile();
+            ADD_FAILURE() << size << " bytes read";
+        } catch (const RaisedError& error) {
+            EXPECT_EQ(error.Record().Number, kErrOutOfMemory);
+            EXPECT_NE(error.Record().Description.find("大きすぎ"), std::string::npos);
+            EXPECT_NE(error.Record().Description.find(std::to_string(size)), std::string::npos);
+        }
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(GetFileAttributesExW(target_.c_str(), GetFileExInfoStandard, &data));
+        EXPECT_EQ((static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, size);
+    }
+}
+
+}  // namespace

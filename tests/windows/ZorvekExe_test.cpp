@@ -1,0 +1,64 @@
+// The real Zorvek.exe, started the way an editor starts it, on a file whose path is outside
+// code page 932.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/WinText_win.h"
+#include "support/CoreWinFiles.h"
+
+namespace {
+
+// ZORVEK_EXE is a path of the build machine; under Wine its root is drive Z:.
+std::wstring ProgramPath() {
+    const char* path = std::getenv("ZORVEK_EXE");
+    if (path == nullptr) return {};
+    std::wstring program = Utf8ToWide(path);
+    if (!program.empty() && program.front() == L'/') program = L"Z:" + program;
+    for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
+    return program;
+}
+
+// Runs the program with the arguments; its exit code, or -1 when it did not end in time.
+long RunZorvek(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        ADD_FAILURE() << "cannot start " << WideToUtf8(commandLine) << ": " << GetLastError();
+        return -1;
+    }
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
+        GetExitCodeProcess(process.hProcess, &exitCode);
+    } else {
+        TerminateProcess(process.hProcess, 1);
+        exitCode = static_cast<DWORD>(-1);
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<long>(exitCode);
+}
+
+TEST(ZorvekExe, AddsThenDeletesNumbersInAFileWithAUnicodePath) {
+    ASSERT_FALSE(ProgramPath().empty()) << "ZORVEK_EXE is not set";
+    ScratchFolder folder;
+    // A copy of its own, so that no Zorvek.ini left beside the build changes the options.
+    const std::wstring program = folder / L"Zorvek.exe";
+    ASSERT_TRUE(CopyFileW(ProgramPath().c_str(), program.c_str(), FALSE)) << GetLastError();
+    const std::wstring file = folder / L"メモ Ünïcødé.txt";
+    // Shift-JIS text: 行番号 (line number), a line that already starts with a number.
+    WriteBytes(file, "\x8d\x73\x94\xd4\x8d\x86\r\n2024 was\r\nlast");
+    EXPECT_EQ(RunZorvek(program, L"\"" + file + L"\" -S"), 0);
+    EXPECT_EQ(ReadBytes(file), "00100 \x8d\x73\x94\xd4\x8d\x86\r\n00200 was\r\n00300 last\r\n");
+    EXPECT_EQ(RunZorvek(program, L"-d \"" + file + L"\""), 0);
+    EXPECT_EQ(ReadBytes(file), "\x8d\x73\x94\xd4\x8d\x86\r\nwas\r\nlast\r\n");
+    EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"Zorvek.exe", L"メモ Ünïcødé.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+// Loading and saving the options through the platform's profile functions.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "core/ErrorRecord.h"
+#include "core/Options.h"
+#include "core/RunSettings.h"
+#include "platform/WinText_win.h"
+#include "support/settingsFiles.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+struct Loaded {
+    int16_t len;
+    std::string start;
+    std::string pitch;
+    int32_t error;
+    friend bool operator==(const Loaded&, const Loaded&) = default;
+    friend std::ostream& operator<<(std::ostream& out, const Loaded& l) {
+        return out << "len " << l.len << ", start " << l.start << ", pitch " << l.pitch << ", error " << l.error;
+    }
+};
+
+int32_t ErrorNumberOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const RaisedError& error) {
+        return error.Record().Number;
+    }
+    return 0;
+}
+
+Loaded LoadFrom(const std::string& path) {
+    mainProc::NumLen = 77;
+    mainProc::NumStart = mainProc::NumPitch = FixedPoint::FromWhole(77);
+    const int32_t error = ErrorNumberOf([&] { mainProc::LoadOptionsFrom(path); });
+    return {mainProc::NumLen, FixedPointText(mainProc::NumStart, "."), FixedPointText(mainProc::NumPitch, "."), error};
+}
+
+void SetOptions(int16_t len, int64_t startTenThousandths, int64_t pitchTenThousandths) {
+    mainProc::NumLen = len;
+    mainProc::NumStart = {startTenThousandths};
+    mainProc::NumPitch = {pitchTenThousandths};
+}
+
+const Loaded kDefaults{5, "100", "100", 0};
+
+}  // namespace
+
+TEST(SaveOptions, NewFileHoldsTheSectionAndTheThreeKeysInOrder) {
+    SettingsTempFolder folder;
+    SetOptions(12, 15000, 2500);
+    mainProc::SaveOptionsTo(folder.File("Zorvek.ini"));
+    EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
+}
+
+TEST(SaveOptions, ChangesTheThreeValuesInPlaceAndKeepsEverythingElse) {
+    SettingsTempFolder folder;
+    const std::string path = folder.File("Zorvek.ini");
+    WriteFileBytes(path, "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=1\r\nfoo=bar\r\nlen=2\r\n[last]\r\ny=2\r\n");
+    SetOptions(7, 80000, 30000);
+    mainProc::SaveOptionsTo(path);
+    EXPECT_EQ(ReadFileBytes(path),
+              "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=8\r\nfoo=bar\r\nlen=7\r\npitch=3\r\n[last]\r\ny=2\r\n");
+}
+
+TEST(SaveOptions, ThenLoadGivesTheSameValues) {
+    SettingsTempFolder folder;
+    const std::string path = folder.File("Zorvek.ini");
+    struct Case {
+        int16_t len;
+        int64_t start;
+        int64_t pitch;
+        Loaded loaded;
+    } cases[] = {
+        {18, 1'000'000'000, 1, {18, "100000", "0.0001", 0}},
+        {1, 12345, 10'000'000, {1, "1.2345", "1000", 0}},
+        {5, 1'000'000, 1'000'000, kDefaults},
+    };
+    for (const auto& c : cases) {
+        SetOptions(c.len, c.start, c.pitch);
+        mainProc::SaveOptionsTo(path);
+        EXPECT_EQ(LoadFrom(path), c.loaded);
+    }
+}
+
+TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndNothingIsReported) {
+    SettingsTempFolder folder;
+    const std::string path = folder.File("Zorvek.ini");
+    const std::string bytes = "[setup]\r\nlen=3\r\n";
+    WriteFileBytes(path, bytes);
+    SetPathAttributes(path, FILE_ATTRIBUTE_READONLY);
+    SetOptions(9, 10000, 10000);
+    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), 0);
+    EXPECT_EQ(ReadFileBytes(path), bytes);
+    EXPECT_EQ(mainProc::NumLen, 9);
+}
+
+TEST(LoadOptions, TakesTheAcceptableValuesOfTheFile) {
+    SettingsTempFolder folder;
+    struct Case {
+        const char* content;
+        Loaded loaded;
+    } cases[] = {
+        {"[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n", {3, "7", "2", 0}},
+        {"[setup]\r\npitch=2.00005\r\nlen=3.5\r\nstart= 1,000 \r\n", {4, "1000", "2", 0}},
+        {"[setup]\r\nlen=0.4\r\nstart=100000.0001\r\npitch=abc\r\n", {0, "100", "100", 0}},
+        {"[setup]\r\nlen=\r\nstart=-5\r\npitch=100000\r\n", {5, "100", "100000", 0}},
+        {"[other]\r\nlen=3\r\n", kDefaults},
+        // Too large for the exact decimal: the loading stops there.
+        {"[setup]\r\nlen=3\r\nstart=1e30\r\npitch=7\r\n", {3, "100", "100", kErrOverflow}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        // A file of its own for each case: the platform may cache a file it has read.
+        const std::string path = folder.File("case" + std::to_string(n++) + ".ini");
+        WriteFileBytes(path, c.content);
+        EXPECT_EQ(LoadFrom(path), c.loaded) << c.content;
+    }
+    EXPECT_EQ(LoadFrom(folder.File("missing.ini")), kDefaults);
+}
+
+// Whatever the file holds, loading ends normally or with its one failure, keeps the defaults
+// for what it could not read, and writes nothing.
+TEST(LoadOptions, SurvivesABadSettingsFileAndWritesNothing) {
+    SettingsTempFolder folder;
+    std::string garbage;
+    uint32_t seed = 12345;
+    for (int i = 0; i < 65536; ++i) {
+        seed = seed * 1103515245 + 12345;
+        garbage += static_cast<char>(seed >> 24);
+    }
+    const std::string longLine(100000, 'x');
+    struct Case {
+        const char* name;
+        std::string content;
+        Loaded loaded;
+    } cases[] = {
+        {"garbage", garbage, kDefaults},
+        {"utf-8 BOM", "\xEF\xBB\xBF\r\n[setup]\r\nlen=7\r\n", {7, "100", "100", 0}},
+        {"utf-16 BOM", "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0l\0e\0n\0=\0007\0\r\0\n\0"s, {7, "100", "100", 0}},
+        {"long lines",
+         "[setup]\r\n;" + longLine + "\r\nlen=7\r\n" + longLine + "=1\r\nstart=8\r\npitch=9\r\n",
+         {7, "8", "9", 0}},
+        {"long value",
+         "[setup]\r\nlen=" + std::string(100000, '1') + "\r\nstart=8\r\n",
+         {5, "100", "100", kErrOverflow}},
+        {"no line break", "[setup]" + longLine, kDefaults},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.File(std::string(c.name) + ".ini");
+        WriteFileBytes(path, c.content);
+        const FILETIME written = LastWriteTime(path);
+        Sleep(20);
+        EXPECT_EQ(LoadFrom(path), c.loaded) << c.name;
+        EXPECT_EQ(ReadFileBytes(path), c.content) << c.name;
+        const FILETIME after = LastWriteTime(path);
+        EXPECT_EQ(CompareFileTime(&written, &after), 0) << c.name;
+    }
+}
+
+TEST(LoadOptions, SettingsFileThatIsAFolderGivesTheDefaults) {
+    SettingsTempFolder folder;
+    const std::string path = folder.File("Zorvek.ini");
+    ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr));
+    WriteFileBytes(path + "\\inside.txt", "[setup]\r\nlen=7\r\n");
+    EXPECT_EQ(LoadFrom(path), kDefaults);
+    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), 0);
+    EXPECT_EQ(ReadFileBytes(path + "\\inside.txt"), "[setup]\r\nlen=7\r\n");
+}
+
+// The options file beside the executable, for real: a copy of this program runs from the
+// folder under test and calls LoadOptions (and SaveOptions when asked) in the disabled test
+// below, which records what it loaded beside itself.
+namespace {
+
+constexpr const char* kChildAction = "ZORVEK_SETTINGS_CHILD";
+constexpr const char* kChildName = "zorvek-settings-child.exe";
+constexpr const char* kChildRecord = "zorvek-settings-loaded.txt";
+
+std::string FolderFile(const std::string& folder, const char* name) {
+    return folder.back() == '\\' ? folder + name : folder + "\\" + name;
+}
+
+// Runs the copy in folder with the given action; returns what it loaded.
+std::string RunChildIn(const std::string& folder, const char* action) {
+    wchar_t self[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    const std::wstring child = Utf8ToWide(FolderFile(folder, kChildName));
+    EXPECT_TRUE(CopyFileW(self, child.c_str(), FALSE));
+    SetEnvironmentVariableA(kChildAction, action);
+    std::wstring commandLine =
+        L"\"" + child + L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_ChildRun.LoadsAndSaves";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(child.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        Utf8ToWide(folder).c_str(), &startup, &process);
+    SetEnvironmentVariableA(kChildAction, nullptr);
+    EXPECT_TRUE(started);
+    if (!started) return {};
+    const DWORD waited = WaitForSingleObject(process.hProcess, 60000);
+    EXPECT_EQ(waited, WAIT_OBJECT_0);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    const std::string record = ReadFileBytes(FolderFile(folder, kChildRecord));
+    DeleteFileW(Utf8ToWide(FolderFile(folder, kChildRecord)).c_str());
+    DeleteFileW(child.c_str());
+    return record;
+}
+
+}  // namespace
+
+TEST(DISABLED_ChildRun, LoadsAndSaves) {
+    const char* action = std::getenv(kChildAction);
+    ASSERT_NE(action, nullptr);
+    const Loaded loaded = [] {
+        mainProc::NumLen = 77;
+        const int32_t error = ErrorNumberOf(mainProc::LoadOptions);
+        return Loaded{mainProc::NumLen, FixedPointText(mainProc::NumStart, "."),
+                      FixedPointText(mainProc::NumPitch, "."), error};
+    }();
+    wchar_t self[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    std::wstring folder = self;
+    folder.erase(folder.find_last_of(L'\\'));
+    std::ostringstream record;
+    record << loaded;
+    WriteFileBytes(WideToUtf8(folder) + "\\" + kChildRecord, record.str());
+    if (std::string(action) == "save") {
+        SetOptions(12, 15000, 2500);
+        mainProc::SaveOptions();
+    }
+}
+
+TEST(OptionsBesideExecutable, LoadOptionsAndSaveOptionsUseZorvekIniInTheExecutablesFolder) {
+    SettingsTempFolder folder;
+    EXPECT_EQ(RunChildIn(folder.Path(), "load"), "len 5, start 100, pitch 100, error 0");
+    EXPECT_FALSE(PathExists(folder.File("Zorvek.ini")));
+
+    WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7.5\r\npitch=2\r\n");
+    EXPECT_EQ(RunChildIn(folder.Path(), "save"), "len 3, start 7.5, pitch 2, error 0");
+    EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
+}
+
+// At a drive root the path holds two backslashes in a row: C:\\Zorvek.ini.
+TEST(OptionsBesideExecutable, AtTheRootOfADrive) {
+    const std::string root = "C:\\";
+    const std::string ini = root + "Zorvek.ini";
+    const bool hadIni = PathExists(ini);
+    const std::string kept = ReadFileBytes(ini);
+    WriteFileBytes(ini, "[setup]\r\nlen=4\r\n");
+    EXPECT_EQ(RunChildIn(root, "save"), "len 4, start 100, pitch 100, error 0");
+    EXPECT_EQ(ReadFileBytes(ini), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
+    if (hadIni) {
+        WriteFileBytes(ini, kept);
+    } else {
+        DeleteFileW(Utf8ToWide(ini).c_str());
+    }
+}
