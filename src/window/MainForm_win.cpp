@@ -4,11 +4,15 @@
 #include <imm.h>
 
 #include <exception>
+#include <new>
 #include <string>
 
 #include "app/IconResource.h"
+#include "core/ErrorRecord.h"
+#include "core/FileErrors.h"
 #include "core/FixedPoint.h"
 #include "core/RunSettings.h"
+#include "core/SkipOnError.h"
 #include "helpers/ToolApiText_win.h"
 #include "helpers/subBase.h"
 #include "platform/Locale_win.h"
@@ -23,18 +27,24 @@ constexpr DWORD kFormExStyle = 0;
 constexpr int kFirstControlId = 100;
 constexpr int32_t kDefaultFontCentiPoints = 900;
 
-// Handlers raise nothing today; should one ever do, the error stops at the window
-// procedure's edge with a message instead of crossing into the system.
+// No error crosses the window procedure: one raised by a handler is reported in the
+// unexpected-error box and the window goes on.
 template <typename Handler>
 void AtHandlerEdge(Handler&& handler) noexcept {
+    ErrorRecord failure;
     try {
         handler();
+        return;
+    } catch (const RaisedError& error) {
+        failure = error.Record();
+    } catch (const std::bad_alloc&) {
+        failure = OutOfMemoryRecord();
     } catch (const std::exception& error) {
-        MessageBoxW(nullptr, Utf8ToWide(std::string("予期しないエラーが発生しました。\n") + error.what()).c_str(),
-                    L"警告", MB_OK | MB_ICONERROR);
+        failure = UnexpectedErrorRecord(error.what());
     } catch (...) {
-        MessageBoxW(nullptr, L"予期しないエラーが発生しました。", L"警告", MB_OK | MB_ICONERROR);
+        failure = UnexpectedErrorRecord({});
     }
+    SkipOnError([&] { subBase::ReportError(failure); });
 }
 
 int16_t ShiftState() {
