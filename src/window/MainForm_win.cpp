@@ -114,7 +114,11 @@ MainForm* TheMainForm() { return mainForm; }
 
 void ShowMainForm() {
     if (mainForm == nullptr) mainForm = new MainForm;  // lives as long as the process
-    if (!mainForm->IsLoaded() && !mainForm->Load()) return;
+    if (!mainForm->IsLoaded() && !mainForm->Load()) {
+        // Only a system out of window resources refuses a window.
+        throw RaisedError({kErrOutOfMemory, kAppName,
+                           "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。", {}, 0});
+    }
     mainForm->Show();
 }
 
@@ -322,10 +326,12 @@ void MainForm::SetOuterLeftTwips(float twips) {
 
 void MainForm::Form_Unload(int16_t& /*Cancel*/) { subBase::UnloadAllForms(); }
 
-// Key preview: sees every key-down before the focused control.
+// Key preview: sees every key-down (virtual-key code) before the focused control; a
+// KeyCode set to 0 keeps the key from the control.
 void MainForm::Form_KeyDown(int16_t& /*KeyCode*/, int16_t /*Shift*/) {}
 
-// Key preview: sees every typed character before the focused control; 0 swallows it.
+// Key preview: sees every typed character (the UTF-16 unit of WM_CHAR) before the focused
+// control; a KeyAscii set to 0 swallows it, another value replaces it.
 void MainForm::Form_KeyPress(int16_t& /*KeyAscii*/) {}
 
 // The window itself has the focus only when no control holds it.
@@ -334,6 +340,7 @@ void MainForm::Form_GotFocus() {
     if (IsLoaded() && ActiveControl() == nullptr) MoveFocusInTabOrder(true);
 }
 
+// Exit unloads the window; the add, remove and save buttons have no command yet.
 void MainForm::cmdFunc_Click(int16_t Index) {
     if (Index == 3) Unload();
 }
