@@ -16,8 +16,9 @@
 
 using namespace window_test;
 
-// How the window looks with the Japanese font: every text fits where it is shown. With
-// ZORVEK_WINDOW_SHOT set to a folder, the window is also saved there as BMP pictures.
+// How the window looks with the Japanese font: every text fits where it is shown. The
+// window is also saved as BMP pictures, into the folder ZORVEK_WINDOW_SHOT names (the
+// README's pictures, scripts/window-shot) or else into the build folder.
 
 namespace {
 
@@ -37,8 +38,9 @@ int ClientWidth(HWND control) {
     return client.right;
 }
 
-// Saves the window as it is on the screen, frame included, as a 24-bit BMP file.
-void SaveWindowPicture(HWND window, const std::string& path) {
+// Saves the window as it is on the screen, frame included, as a 24-bit BMP file; false
+// when the file cannot be written.
+bool SaveWindowPicture(HWND window, const std::string& path) {
     UpdateWindow(window);
     Pump(200);
     RECT rect;
@@ -60,16 +62,17 @@ void SaveWindowPicture(HWND window, const std::string& path) {
     file.bfType = 0x4D42;
     file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     file.bfSize = file.bfOffBits + imageSize;
+    bool written = false;
     if (FILE* out = _wfopen(Utf8ToWide(path).c_str(), L"wb")) {
-        fwrite(&file, sizeof file, 1, out);
-        fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out);
-        fwrite(bits, imageSize, 1, out);
-        fclose(out);
+        written = fwrite(&file, sizeof file, 1, out) == 1 &&
+                  fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 && fwrite(bits, imageSize, 1, out) == 1;
+        written &= fclose(out) == 0;
     }
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return written;
 }
 
 class Look : public WindowTest {};
@@ -104,8 +107,9 @@ TEST_F(Look, TheBoxesShowTheirLongestNumbersAndTheGuidanceFitsItsLine) {
 }
 
 TEST_F(Look, Pictures) {
-    const char* folder = std::getenv("ZORVEK_WINDOW_SHOT");
-    if (folder == nullptr) GTEST_SKIP() << "ZORVEK_WINDOW_SHOT names no folder";
+    const char* shotFolder = std::getenv("ZORVEK_WINDOW_SHOT");
+    const char* buildFolder = std::getenv("ZORVEK_BUILD_DIR");
+    const std::string folder = shotFolder ? shotFolder : buildFolder ? buildFolder : ".";
     mainProc::TargetFile = "C:\\文書\\議事録.txt";
     MainForm& form = Open();
     // This program carries no icon; show the one of the product.
@@ -118,9 +122,9 @@ TEST_F(Look, Pictures) {
             SendMessageW(form.hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         }
     }
-    SaveWindowPicture(form.hWnd(), std::string(folder) + "/window.bmp");
+    EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window.bmp"));
     SetFocus(ControlHandle("txtPitch"));
     SetWindowTextW(ControlHandle("txtPitch"), L"0");
     subBase::ShowFieldError(10, "1");
-    SaveWindowPicture(form.hWnd(), std::string(folder) + "/window-message.bmp");
+    EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window-message.bmp"));
 }
