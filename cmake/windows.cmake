@@ -1,6 +1,6 @@
 # Windows configuration: the product and the tests that need the real Win32 API (under Wine).
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
-set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32)
+set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32 imm32)
 # libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware)
 
