@@ -24,6 +24,7 @@ std::string CutToken(std::string& text, std::string_view delimiter) {
 namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // The widest whole number of the fixed-point range has 15 digits; from 10^15 on the digit
 // test cannot trigger, so the limit stays in range however many digits are asked for.
@@ -354,6 +355,18 @@ size_t SizeWithNumbers(size_t size, size_t lines, size_t numberLength) {
     return size + lines * numberLength;
 }
 
+// The length of a UTF-8 byte-order mark in front of the text, which stays in front: numbers
+// go after it and removing looks past it. A text marked as UTF-16 is refused: its line
+// breaks are not CR LF bytes, and rewriting it byte by byte would destroy it.
+size_t LeadingByteOrderMark(std::string_view fileBytes) {
+    if (fileBytes.starts_with("\xFF\xFE") || fileBytes.starts_with("\xFE\xFF")) {
+        RaiseInvalidArgument(
+            "このファイルは UTF-16 で保存されているため、行番号を付けたり外したりできません。"
+            "ファイルは変更していません。Shift-JIS か UTF-8 で保存し直してから実行してください。");
+    }
+    return fileBytes.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
+}
+
 // True for "S" (add), false for "D" (remove). Raises the invalid-argument error for any other
 // mode and for an empty file: neither would build a single line.
 bool ValidatedAdd(std::string_view fileBytes, const ConversionSettings& settings) {
@@ -427,39 +440,45 @@ ConversionOutcome ConvertLines(std::string_view text, const ConversionSettings& 
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output) {
     output.clear();
-    const bool add = ValidatedAdd(fileBytes, settings);
+    const size_t mark = LeadingByteOrderMark(fileBytes);
+    const std::string_view body = fileBytes.substr(mark);
+    const bool add = ValidatedAdd(body, settings);
     // Every byte of the file at most once, plus a number and a blank per line when adding:
     // one allocation, no copy while the text grows. LF bytes bound the number of lines.
     size_t room = fileBytes.size();
     if (add) {
         const auto width = static_cast<size_t>(std::max<int>(settings.NumLen, 0));
-        room = SizeWithNumbers(fileBytes.size(), CountLineFeeds(fileBytes) + 1, std::max<size_t>(width, 1) + 1);
+        room = SizeWithNumbers(fileBytes.size(), CountLineFeeds(body) + 1, std::max<size_t>(width, 1) + 1);
     }
     output.reserve(room);
+    output.append(fileBytes.substr(0, mark));
     AppendSink sink(output);
-    if (ConvertLines(fileBytes, settings, add, sink) == ConversionOutcome::DigitCountExceeded) {
+    if (ConvertLines(body, settings, add, sink) == ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;
     }
-    if (fileBytes.ends_with(kLineBreak)) output.resize(output.size() - kLineBreak.size());
+    if (body.ends_with(kLineBreak)) output.resize(output.size() - kLineBreak.size());
     return ConversionOutcome::Converted;
 }
 
 ConversionOutcome ConvertInPlace(std::string& text, const ConversionSettings& settings) {
-    const bool add = ValidatedAdd(text, settings);
-    const bool endsWithLineBreak = std::string_view(text).ends_with(kLineBreak);
-    const size_t size = text.size();
+    const size_t mark = LeadingByteOrderMark(text);
+    const size_t size = text.size() - mark;
+    const bool add = ValidatedAdd(std::string_view(text).substr(mark), settings);
+    const bool endsWithLineBreak = std::string_view(text).substr(mark).ends_with(kLineBreak);
     // Adding: the bytes move to the back of room for the longest possible numbers, and the
     // new text is written from the front. Before each line the room still ahead holds at
     // least one longest number, so no byte is overwritten before it has been read.
     size_t room = 0;
     if (add) {
         const auto width = static_cast<size_t>(std::max<int>(settings.NumLen, 0));
-        room = SizeWithNumbers(size, CountLineFeeds(text) + 1, LongestNumberText(width, settings)) - size;
-        text.resize(size + room);
-        std::memmove(text.data() + room, text.data(), size);
+        room = SizeWithNumbers(size, CountLineFeeds(std::string_view(text).substr(mark)) + 1,
+                               LongestNumberText(width, settings)) -
+               size;
+        text.resize(mark + size + room);
+        std::memmove(text.data() + mark + room, text.data() + mark, size);
     }
-    OverwriteSink sink(text.data());
-    if (ConvertLines(std::string_view(text.data() + room, size), settings, add, sink) ==
+    OverwriteSink sink(text.data() + mark);
+    if (ConvertLines(std::string_view(text.data() + mark + room, size), settings, add, sink) ==
         ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;
     }

@@ -370,3 +370,22 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
         EXPECT_EQ(Printable(FileAfter(numbered, Settings("D"))), Printable(want)) << "file: " << Printable(file);
     }
 }
+
+TEST(BuildConvertedText, Utf8MarkStaysInFrontAndUtf16IsRefused) {
+    const std::string mark = "\xEF\xBB\xBF";
+    ExpectConversions({{mark + "alpha\r\n1 beta", mark + "00100 alpha\r\n00200 beta\r\n"},
+                       {mark + "00100 alpha\r\n", mark + "00100 alpha\r\n"}},
+                      Settings("S"));
+    ExpectConversions({{mark + "00100 alpha\r\n00200 beta\r\n", mark + "alpha\r\nbeta\r\n"},
+                       {mark + "12 x", mark + "x\r\n"}},
+                      Settings("D"));
+    // UTF-8 without a mark is only bytes: ü and 文 pass through as they are.
+    ExpectConversions({{"\xC3\xBC\r\n\xE6\x96\x87 1", "00100 \xC3\xBC\r\n00200 \xE6\x96\x87 1\r\n"}}, Settings("S"));
+    // A mark alone leaves no line to convert, as an empty file does.
+    EXPECT_EQ(RaisedNumber(mark, Settings("S")), kErrInvalidArgument);
+    for (const std::string utf16 : {"\xFF\xFE" "a\0\r\0\n\0"s, "\xFE\xFF\0a\0\r\0\n"s}) {
+        for (const char* mode : {"S", "D"}) {
+            EXPECT_EQ(RaisedNumber(utf16, Settings(mode)), kErrInvalidArgument) << mode;
+        }
+    }
+}
