@@ -44,6 +44,9 @@ class MainForm final : public FormWindow {
     void Form_KeyPress(int16_t& KeyAscii);
     void Form_GotFocus();
     void cmdFunc_Click(int16_t Index);
+    bool CheckTargetPath();
+    bool ValidateInputs();
+    void StoreInputs();
     void cmdFunc_GotFocus(int16_t Index);
     void txtFile_GotFocus();
     void txtLen_GotFocus();
@@ -76,8 +79,17 @@ class MainForm final : public FormWindow {
     void SetOuterLeftTwips(float twips);
 
     // Key preview and navigation; true when the key is used up.
-    bool PreviewKeyDown(WPARAM key);
+    bool PreviewKeyDown(WPARAM key, LPARAM keyData);
     bool PreviewChar(WPARAM& character);
+    void ClickButton(const FormControl& button);
+    // Moves the focus to the field, then shows the message, which so names that field.
+    void Complain(const FormControl& field, int32_t code, std::string_view boundText);
+    // As Complain with no text of the code's own, then "指定された", the tooltip and the ending.
+    void ComplainComposed(const FormControl& field, std::string_view ending);
+    void TrimText(FormControl& box);
+    void StepBeforeLastCharacter(const FormControl& box);
+    void PasteFirstLine(const FormControl& box);
+    void DiscardPendingInput();
     void ControlGotFocus(FormControl& control);
     void ControlMouse(FormControl& control, UINT message, WPARAM wParam, LPARAM lParam);
     void RestoreFocus();
@@ -93,6 +105,7 @@ class MainForm final : public FormWindow {
     HWND lastFocus_ = nullptr;
     std::map<COLORREF, HBRUSH> brushes_;
     bool unloading_ = false;
+    bool commandRunning_ = false;
 };
 
 // The program's MainForm, or none before the first ShowMainForm.
