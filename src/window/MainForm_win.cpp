@@ -621,10 +621,13 @@ void MainForm::StepBeforeLastCharacter(const FormControl& box) {
     SendMessageW(box.hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     const std::wstring text = WindowTextOf(box.hWnd);
     if (from != to || from == 0 || from != text.size()) return;
-    DWORD back = 1;
-    // A character outside the basic plane is two units; the step never splits it.
-    if (from >= 2 && IS_LOW_SURROGATE(text[from - 1]) && IS_HIGH_SURROGATE(text[from - 2])) back = 2;
-    SendMessageW(box.hWnd, EM_SETSEL, from - back, from - back);
+    // A character outside the basic plane is two units, which not every edit control
+    // deletes together: it is selected instead, and the Delete takes the selection.
+    if (from >= 2 && IS_LOW_SURROGATE(text[from - 1]) && IS_HIGH_SURROGATE(text[from - 2])) {
+        SendMessageW(box.hWnd, EM_SETSEL, from - 2, from);
+        return;
+    }
+    SendMessageW(box.hWnd, EM_SETSEL, from - 1, from - 1);
 }
 
 // Pastes the clipboard's text up to its first line break, as a one-line box does: a path
