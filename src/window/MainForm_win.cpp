@@ -474,8 +474,12 @@ void MainForm::StoreInputs() {
     const NumberFormat format = UserNumberFormatUtf8();
     if (const FormControl* box = Control("txtFile")) mainProc::TargetFile = ControlText(*box);
     if (const FormControl* box = Control("txtLen")) mainProc::NumLen = Int16FromText(ControlText(*box), format);
-    if (const FormControl* box = Control("txtStart")) mainProc::NumStart = FixedPointFromText(ControlText(*box), format);
-    if (const FormControl* box = Control("txtPitch")) mainProc::NumPitch = FixedPointFromText(ControlText(*box), format);
+    if (const FormControl* box = Control("txtStart")) {
+        mainProc::NumStart = FixedPointFromText(ControlText(*box), format);
+    }
+    if (const FormControl* box = Control("txtPitch")) {
+        mainProc::NumPitch = FixedPointFromText(ControlText(*box), format);
+    }
 }
 
 void MainForm::Complain(const FormControl& field, int32_t code, std::string_view boundText) {

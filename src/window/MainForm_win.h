@@ -11,11 +11,12 @@
 //
 // Keys: every WM_KEYDOWN and WM_CHAR that reaches a control of the window (each control is
 // subclassed) or the window itself goes first to Form_KeyDown / Form_KeyPress (key preview),
-// then to the window's own navigation (Tab and Shift+Tab move the focus through the tab
-// order, skipping labels and disabled controls; a Tab character never reaches a control),
-// and only then to the control. This works for keys from any message loop, for
-// keybd_event and for messages sent directly; the message loop must not call
-// IsDialogMessage for this window.
+// then to the window's own dialog keys (Tab and Shift+Tab move the focus through the tab
+// order, skipping labels and disabled controls; Esc clicks the exit button; Enter on a
+// button clicks it), and only then to the control. This works for keys from any message
+// loop, for keybd_event and for messages sent directly; the message loop must not call
+// IsDialogMessage for this window. A paste into a text box takes the clipboard's first
+// line only, so the multi-line boxes keep one line.
 class MainForm final : public FormWindow {
    public:
     MainForm() = default;

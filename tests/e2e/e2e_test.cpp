@@ -454,8 +454,7 @@ TEST_F(ToolFromEditor, WindowForAPathWithoutModeAddsNumbersOnAClick) {
     std::string userProblem;
 
     HostRun run = RunHost(
-        work, file,
-        {work.ToolCopy(ToolPath()), {L"\"\""}, {L"--tool-timeout", L"40000", L"--window-grace", L"30000"}},
+        work, file, {work.ToolCopy(ToolPath()), {L"\"\""}, {L"--tool-timeout", L"40000", L"--window-grace", L"30000"}},
         [&] { userProblem = TypeDigitCountAndClickAdd(file, L"3"); });
 
     SCOPED_TRACE(Dump(run.report));

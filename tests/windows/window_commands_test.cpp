@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileErrors.h"
 #include "core/RunSettings.h"
 #include "core/Startup_win.h"
 #include "core/WholeFile_win.h"
@@ -108,7 +109,8 @@ TEST_F(Commands, EachCheckNamesTheFirstFaultAndFocusesItsField) {
         {kAdd, L"*", L"0", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
         {kAdd, L"*", L"19", L"100", L"100", "txtLen", "行番号の桁数は\"１８以下\"で入力してください。"},
         {kAdd, L"*", L".5", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
-        {kRemove, L"*", L"5", L"100001", L"100", "txtStart", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        {kRemove, L"*", L"5", L"100001", L"100", "txtStart",
+         "行番号の始まりは\"１０００００以下\"で入力してください。"},
         {kAdd, L"*", L"5", L"100", L"0", "txtPitch", "行番号の増分値は\"１以上\"で入力してください。"},
         {kAdd, L"*", L"5", L"-5", L"100", "txtStart", "行番号の始まりは\"１以上\"で入力してください。"},
         {kAdd, L"*", L"5", L"1e400", L"100", "txtStart", "行番号の始まりは\"１０００００以下\"で入力してください。"},
@@ -269,8 +271,8 @@ TEST_F(Commands, AFileHeldByAnotherProgramIsReportedAndTheWindowComesBack) {
     Fill(file_, L"5", L"100", L"100");
     Click(kAdd);
     CloseHandle(held);
-    ASSERT_EQ(effects.size(), 1u);
-    EXPECT_EQ(effects[0].rfind("ReportError ", 0), 0u) << effects[0];
+    EXPECT_EQ(effects, std::vector<std::string>{"ReportError " + std::to_string(kErrPermissionDenied)})
+        << "the file is in use";
     EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
     EXPECT_EQ(ReadBytes(file_), kText);
 }

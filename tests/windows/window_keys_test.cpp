@@ -77,7 +77,8 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
         {"txtLen", L"18.5", L"18.5", "txtLen", -1, "行番号の桁数は\"１８以下\"で入力してください。", 1},
         {"txtStart", L"100000", L"100000", "txtPitch", -1, nullptr, 0},
         {"txtStart", L" 7 ", L"7", "txtPitch", -1, nullptr, 0},
-        {"txtStart", L"100001", L"100001", "txtStart", -1, "行番号の始まりは\"１０００００以下\"で入力してください。", 1},
+        {"txtStart", L"100001", L"100001", "txtStart", -1, "行番号の始まりは\"１０００００以下\"で入力してください。",
+         1},
         {"txtPitch", L"1", L"1", "cmdFunc", 2, "", 0},
         {"txtPitch", L"-1", L"-1", "txtPitch", -1, "行番号の増分値は\"１以上\"で入力してください。", 1},
         // Empty or no number: no message, no move.
@@ -101,8 +102,9 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
         if (c.guidance != nullptr) {
             EXPECT_EQ(Guidance(), W(c.guidance));
         } else {
-            EXPECT_EQ(Guidance(), W(c.focusName == std::string("txtStart") ? "行番号の始まりを ６桁以内で入力してください。"
-                                                                           : "行番号の増分値を ６桁以内で入力してください。"));
+            EXPECT_EQ(Guidance(),
+                      W(c.focusName == std::string("txtStart") ? "行番号の始まりを ６桁以内で入力してください。"
+                                                               : "行番号の増分値を ６桁以内で入力してください。"));
             EXPECT_TRUE(WholeTextSelected(expectedFocus)) << "a field entered by Enter has its text selected";
         }
     }
