@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <imm.h>
 
+#include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
@@ -11,12 +12,18 @@
 #include "core/ErrorRecord.h"
 #include "core/FileErrors.h"
 #include "core/FixedPoint.h"
+#include "core/OptionValues.h"
+#include "core/Options.h"
 #include "core/RunSettings.h"
 #include "core/SkipOnError.h"
+#include "core/mainProc.h"
+#include "helpers/ToolApi.h"
 #include "helpers/ToolApiText_win.h"
 #include "helpers/subBase.h"
+#include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
+#include "window/FieldChecks.h"
 #include "window/Placement.h"
 
 namespace {
@@ -26,6 +33,8 @@ constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;  // fixed 
 constexpr DWORD kFormExStyle = 0;
 constexpr int kFirstControlId = 100;
 constexpr int32_t kDefaultFontCentiPoints = 900;
+constexpr int16_t kKeyEnter = 13;
+constexpr int16_t kKeyDelete = 46;
 
 // No error crosses the window procedure: one raised by a handler is reported in the
 // unexpected-error box and the window goes on.
@@ -45,6 +54,14 @@ void AtHandlerEdge(Handler&& handler) noexcept {
         failure = UnexpectedErrorRecord({});
     }
     SkipOnError([&] { subBase::ReportError(failure); });
+}
+
+std::wstring WindowTextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
 }
 
 int16_t ShiftState() {
@@ -326,23 +343,160 @@ void MainForm::SetOuterLeftTwips(float twips) {
 
 void MainForm::Form_Unload(int16_t& /*Cancel*/) { subBase::UnloadAllForms(); }
 
-// Key preview: sees every key-down (virtual-key code) before the focused control; a
-// KeyCode set to 0 keeps the key from the control.
-void MainForm::Form_KeyDown(int16_t& /*KeyCode*/, int16_t /*Shift*/) {}
+// Key preview: sees every key-down (virtual-key code) before the focused control. The key
+// code is left as it is, so the key always goes on to the control.
+void MainForm::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
+    FormControl* active = ActiveControl();
+    if (active == nullptr) return;
+    if (KeyCode == kKeyDelete) {
+        // Shift+Delete without a selection already takes the character before the caret;
+        // stepping back first would make it take the one before that.
+        if (active->Kind == ControlKind::TextBox && (Shift & 1) == 0) StepBeforeLastCharacter(*active);
+        return;
+    }
+    if (KeyCode != kKeyEnter) return;
+    if (active->Kind == ControlKind::TextBox) TrimText(*active);
+    const std::string name = active->Name;
+    if (name == "txtFile") {
+        if (CheckTargetPath()) ToolApi::PressTab();
+        return;
+    }
+    if (!IsNumberField(name)) return;
+    const EnterOutcome outcome = NumberFieldEnter(name, ControlText(*active), UserNumberFormatUtf8());
+    if (outcome.Action == EnterAction::Complain) {
+        subBase::ShowFieldError(outcome.Code, outcome.BoundText);
+    } else if (outcome.Action == EnterAction::MoveOn) {
+        ToolApi::PressTab();
+    }
+}
 
 // Key preview: sees every typed character (the UTF-16 unit of WM_CHAR) before the focused
-// control; a KeyAscii set to 0 swallows it, another value replaces it.
-void MainForm::Form_KeyPress(int16_t& /*KeyAscii*/) {}
+// control; a KeyAscii set to 0 swallows it. Tab and Enter never reach a box, so the
+// multi-line boxes keep one line; nor does the line feed of Ctrl+Enter, which they would
+// take as a line break too.
+void MainForm::Form_KeyPress(int16_t& KeyAscii) {
+    if (KeyAscii == 9 || KeyAscii == 13 || KeyAscii == 10) KeyAscii = 0;
+}
 
-// The window itself has the focus only when no control holds it.
+// The window itself has the focus only when no control holds it. Moving the focus here
+// is what the Tab of PressTab would do, without a key that could reach another program
+// should this window not be in front.
 void MainForm::Form_GotFocus() {
     DoEvents();
     if (IsLoaded() && ActiveControl() == nullptr) MoveFocusInTabOrder(true);
 }
 
-// Exit unloads the window; the add, remove and save buttons have no command yet.
 void MainForm::cmdFunc_Click(int16_t Index) {
-    if (Index == 3) Unload();
+    if (Index < 0 || Index > 3) return;
+    if (Index == 3) {
+        Unload();
+        return;
+    }
+    // The messages of the checks and the boxes of a run let waiting input through; a click
+    // that waited there must not start a second command inside the first.
+    if (commandRunning_) return;
+    commandRunning_ = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{commandRunning_};
+
+    if (Index == 2) {
+        if (!ValidateInputs()) return;
+        StoreInputs();
+        mainProc::SaveOptions();
+        return;
+    }
+    if (!CheckTargetPath()) return;
+    mainProc::RunMode = std::string(Index == 0 ? "S" : "D");
+    if (!ValidateInputs()) return;
+    StoreInputs();
+    Hide();
+    mainProc::RunConversion();
+    // Back after the digit-count message or an error: what was clicked or typed while the
+    // window was hidden was meant for no window of ours.
+    DiscardPendingInput();
+}
+
+// Works on the text as it stands: a path typed with blanks around it is not found.
+bool MainForm::CheckTargetPath() {
+    const FormControl* box = Control("txtFile");
+    if (box == nullptr) return false;
+    const std::string path = ControlText(*box);
+    if (path.empty()) {
+        Complain(*box, kCodeEmpty, kNoBound);
+        return false;
+    }
+    if (!OrdinaryFileExists(path)) {
+        Complain(*box, kCodeNotFound, kNoBound);
+        return false;
+    }
+    uint32_t attributes = 0;
+    try {
+        attributes = PathAttributes(path);
+    } catch (const RaisedError&) {
+        // The search matched, yet the path names no single thing: a wildcard, or the file
+        // went away in between.
+        if (HasWildcard(path)) {
+            ComplainComposed(*box, kWildcardAfter);
+        } else {
+            Complain(*box, kCodeNotFound, kNoBound);
+        }
+        return false;
+    }
+    if (attributes & kAttrReadOnly) {
+        ComplainComposed(*box, kReadOnlyAfter);
+        return false;
+    }
+    if (attributes & kAttrFolder) {
+        ComplainComposed(*box, kFolderAfter);
+        return false;
+    }
+    return true;
+}
+
+bool MainForm::ValidateInputs() {
+    for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
+        if (FormControl* box = Control(name)) TrimText(*box);
+    }
+    const auto text = [this](const char* name) {
+        const FormControl* box = Control(name);
+        return box != nullptr ? ControlText(*box) : std::string();
+    };
+    const std::string len = text("txtLen"), start = text("txtStart"), pitch = text("txtPitch");
+    const auto complaint = NumberFieldsComplaint({len, start, pitch}, UserNumberFormatUtf8());
+    if (!complaint) return true;
+    if (const FormControl* field = Control(complaint->Field)) Complain(*field, complaint->Code, complaint->BoundText);
+    return false;
+}
+
+void MainForm::StoreInputs() {
+    const NumberFormat format = UserNumberFormatUtf8();
+    if (const FormControl* box = Control("txtFile")) mainProc::TargetFile = ControlText(*box);
+    if (const FormControl* box = Control("txtLen")) mainProc::NumLen = Int16FromText(ControlText(*box), format);
+    if (const FormControl* box = Control("txtStart")) {
+        mainProc::NumStart = FixedPointFromText(ControlText(*box), format);
+    }
+    if (const FormControl* box = Control("txtPitch")) {
+        mainProc::NumPitch = FixedPointFromText(ControlText(*box), format);
+    }
+}
+
+void MainForm::Complain(const FormControl& field, int32_t code, std::string_view boundText) {
+    SetFocus(field.hWnd);
+    subBase::ShowFieldError(code, boundText);
+}
+
+void MainForm::ComplainComposed(const FormControl& field, std::string_view ending) {
+    Complain(field, kCodeComposed, kNoBound);
+    // The guidance line is that of the active window, as ShowFieldError wrote it.
+    FormWindow* active = ActiveForm();
+    FormControl* tip = active != nullptr ? active->Control("lblTip") : nullptr;
+    if (tip == nullptr) return;
+    std::string line(kComposedBefore);
+    line += ControlText(*tip);
+    line += ending;
+    SetControlText(*tip, line);
 }
 
 void MainForm::cmdFunc_GotFocus(int16_t /*Index*/) { subBase::ShowGuide(); }
@@ -421,7 +575,7 @@ void MainForm::MoveFocusInTabOrder(bool forward) {
     }
 }
 
-bool MainForm::PreviewKeyDown(WPARAM key) {
+bool MainForm::PreviewKeyDown(WPARAM key, LPARAM keyData) {
     auto keyCode = static_cast<int16_t>(key);
     const int16_t shift = ShiftState();
     AtHandlerEdge([&] { Form_KeyDown(keyCode, shift); });
@@ -430,7 +584,81 @@ bool MainForm::PreviewKeyDown(WPARAM key) {
         MoveFocusInTabOrder((shift & 1) == 0);
         return true;
     }
+    // Esc clicks the cancel button from anywhere in the window.
+    if (keyCode == VK_ESCAPE) {
+        if (const FormControl* cancel = Control("cmdFunc", 3)) ClickButton(*cancel);
+        return true;
+    }
+    FormControl* active = ActiveControl();
+    if (active == nullptr) return false;
+    // Enter on a button clicks it, as in a dialog; a key held down does not click again.
+    if (keyCode == VK_RETURN && active->Kind == ControlKind::CommandButton) {
+        const bool repeated = (keyData & (LPARAM{1} << 30)) != 0;
+        if (!repeated) ClickButton(*active);
+        return true;
+    }
+    // Shift+Insert pastes through WM_PASTE, as Ctrl+V and the context menu do, so that
+    // every way of pasting keeps a box to one line.
+    if (keyCode == VK_INSERT && (shift & 1) != 0 && (shift & 4) == 0 && active->Kind == ControlKind::TextBox) {
+        SendMessageW(active->hWnd, WM_PASTE, 0, 0);
+        return true;
+    }
     return false;
+}
+
+void MainForm::ClickButton(const FormControl& button) {
+    if (button.hWnd == nullptr || !IsWindowEnabled(button.hWnd) || !IsWindowVisible(button.hWnd)) return;
+    const int16_t index = button.Index;
+    AtHandlerEdge([&] { cmdFunc_Click(index); });
+}
+
+void MainForm::TrimText(FormControl& box) {
+    const std::string text = ControlText(box);
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.size() != text.size()) SetControlText(box, trimmed);
+}
+
+// With the caret after the last character and nothing selected, the caret steps back over
+// that character, so that the Delete that follows removes it.
+void MainForm::StepBeforeLastCharacter(const FormControl& box) {
+    DWORD from = 0, to = 0;
+    SendMessageW(box.hWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    const std::wstring text = WindowTextOf(box.hWnd);
+    if (from != to || from == 0 || from != text.size()) return;
+    // A character outside the basic plane is two units, which not every edit control
+    // deletes together: it is selected instead, and the Delete takes the selection.
+    if (from >= 2 && IS_LOW_SURROGATE(text[from - 1]) && IS_HIGH_SURROGATE(text[from - 2])) {
+        SendMessageW(box.hWnd, EM_SETSEL, from - 2, from);
+        return;
+    }
+    SendMessageW(box.hWnd, EM_SETSEL, from - 1, from - 1);
+}
+
+// Pastes the clipboard's text up to its first line break, as a one-line box does: a path
+// copied with its line end from an editor is then the path alone.
+void MainForm::PasteFirstLine(const FormControl& box) {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(box.hWnd)) return;
+    std::wstring text;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            const size_t limit = GlobalSize(data) / sizeof(wchar_t);
+            text.assign(chars, std::find(chars, chars + limit, L'\0'));
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    text.erase(std::min(text.find_first_of(L"\r\n"), text.size()));
+    // Replacing the selection keeps the box's length limit and lets the paste be undone.
+    SendMessageW(box.hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void MainForm::DiscardPendingInput() {
+    if (hwnd_ == nullptr) return;
+    MSG message;
+    while (PeekMessageW(&message, hwnd_, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, hwnd_, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
 }
 
 bool MainForm::PreviewChar(WPARAM& character) {
@@ -492,9 +720,12 @@ LRESULT CALLBACK MainForm::ControlProc(HWND control, UINT message, WPARAM wParam
     FormControl* row = form->ControlOf(control);
     if (row != nullptr) {
         if (message == WM_KEYDOWN) {
-            if (form->PreviewKeyDown(wParam)) return 0;
+            if (form->PreviewKeyDown(wParam, lParam)) return 0;
         } else if (message == WM_CHAR) {
             if (form->PreviewChar(wParam)) return 0;
+        } else if (message == WM_PASTE && row->Kind == ControlKind::TextBox) {
+            form->PasteFirstLine(*row);
+            return 0;
         } else if (IsMouseDown(message) || IsMouseUp(message)) {
             form->ControlMouse(*row, message, wParam, lParam);
         } else if (message == WM_SETFOCUS) {
@@ -552,7 +783,7 @@ LRESULT MainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             AtHandlerEdge([this] { Form_GotFocus(); });
             return 0;
         case WM_KEYDOWN:
-            PreviewKeyDown(wParam);
+            PreviewKeyDown(wParam, lParam);
             return 0;
         case WM_CHAR:
             PreviewChar(wParam);

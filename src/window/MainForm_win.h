@@ -11,11 +11,12 @@
 //
 // Keys: every WM_KEYDOWN and WM_CHAR that reaches a control of the window (each control is
 // subclassed) or the window itself goes first to Form_KeyDown / Form_KeyPress (key preview),
-// then to the window's own navigation (Tab and Shift+Tab move the focus through the tab
-// order, skipping labels and disabled controls; a Tab character never reaches a control),
-// and only then to the control. This works for keys from any message loop, for
-// keybd_event and for messages sent directly; the message loop must not call
-// IsDialogMessage for this window.
+// then to the window's own dialog keys (Tab and Shift+Tab move the focus through the tab
+// order, skipping labels and disabled controls; Esc clicks the exit button; Enter on a
+// button clicks it), and only then to the control. This works for keys from any message
+// loop, for keybd_event and for messages sent directly; the message loop must not call
+// IsDialogMessage for this window. A paste into a text box takes the clipboard's first
+// line only, so the multi-line boxes keep one line.
 class MainForm final : public FormWindow {
    public:
     MainForm() = default;
@@ -44,6 +45,9 @@ class MainForm final : public FormWindow {
     void Form_KeyPress(int16_t& KeyAscii);
     void Form_GotFocus();
     void cmdFunc_Click(int16_t Index);
+    bool CheckTargetPath();
+    bool ValidateInputs();
+    void StoreInputs();
     void cmdFunc_GotFocus(int16_t Index);
     void txtFile_GotFocus();
     void txtLen_GotFocus();
@@ -76,8 +80,17 @@ class MainForm final : public FormWindow {
     void SetOuterLeftTwips(float twips);
 
     // Key preview and navigation; true when the key is used up.
-    bool PreviewKeyDown(WPARAM key);
+    bool PreviewKeyDown(WPARAM key, LPARAM keyData);
     bool PreviewChar(WPARAM& character);
+    void ClickButton(const FormControl& button);
+    // Moves the focus to the field, then shows the message, which so names that field.
+    void Complain(const FormControl& field, int32_t code, std::string_view boundText);
+    // As Complain with no text of the code's own, then "指定された", the tooltip and the ending.
+    void ComplainComposed(const FormControl& field, std::string_view ending);
+    void TrimText(FormControl& box);
+    void StepBeforeLastCharacter(const FormControl& box);
+    void PasteFirstLine(const FormControl& box);
+    void DiscardPendingInput();
     void ControlGotFocus(FormControl& control);
     void ControlMouse(FormControl& control, UINT message, WPARAM wParam, LPARAM lParam);
     void RestoreFocus();
@@ -93,6 +106,7 @@ class MainForm final : public FormWindow {
     HWND lastFocus_ = nullptr;
     std::map<COLORREF, HBRUSH> brushes_;
     bool unloading_ = false;
+    bool commandRunning_ = false;
 };
 
 // The program's MainForm, or none before the first ShowMainForm.

@@ -6,10 +6,12 @@
 //   HostEditor.exe --file PATH --tool TOOL [--run OPTION]... --report PATH
 //                  [--tool-timeout MS] [--window-grace MS] [--key-timeout MS] [--settle MS]
 //
-// Each --run starts `"TOOL" "PATH" OPTION` with the editor's window in front and focused,
-// waits for the tool to end, then for the F5 key-down. Every wait is bounded; a tool that is
-// still running when its time is up (or shows a window and stays) is ended through its
-// process handle, so nothing it started lingers. Exit code: 0 when every run ended on its
+// Each --run starts `"TOOL" "PATH" OPTION` (just `"TOOL" "PATH"` for an empty OPTION) with
+// the editor's window in front and focused, waits for the tool to end, then for the F5
+// key-down. Every wait is bounded; a tool that is still running when its time is up (or
+// shows a window and stays past --window-grace) is ended through its process handle, so
+// nothing it started lingers. A long --window-grace leaves a test the time to work in the
+// tool's window as a user would. Exit code: 0 when every run ended on its
 // own and was followed by an F5 key-down, 2 when something timed out or a tool did not
 // start, 1 on bad usage or when the report cannot be written.
 #include <windows.h>
@@ -224,7 +226,9 @@ void BringToFront() {
 
 // The command line an editor's external-tool entry builds: quoted tool, quoted file, option.
 std::wstring ToolCommandLine(const Options& options, const std::wstring& option) {
-    return L"\"" + options.tool + L"\" \"" + options.file + L"\" " + option;
+    std::wstring commandLine = L"\"" + options.tool + L"\" \"" + options.file + L"\"";
+    if (!option.empty()) commandLine += L" " + option;
+    return commandLine;
 }
 
 bool Run(const Options& options, RunRecord& run) {

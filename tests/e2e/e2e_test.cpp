@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -242,8 +243,10 @@ struct HostSettings {
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 // Runs HostEditor.exe in a job that is ended when this returns, so neither it nor a tool it
-// started outlives the test, even if the host itself were to hang.
-HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSettings& settings) {
+// started outlives the test, even if the host itself were to hang. `user`, when given, runs
+// while the host waits: it plays the user at the tool's window.
+HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSettings& settings,
+                const std::function<void()>& user = {}) {
     HostRun result;
     std::wstring reportPath = work.path() + L"\\report.txt";
     DeleteFileW(reportPath.c_str());
@@ -270,6 +273,7 @@ HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSett
     if (job) AssignProcessToJobObject(job, process.hProcess);
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
+    if (user) user();
     // The host bounds every wait itself; this is the last line of defence.
     if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
         ADD_FAILURE() << "HostEditor.exe did not finish within 120 s";
@@ -385,6 +389,92 @@ TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
     EXPECT_EQ(run.report["stray_f5"], "0");
     EXPECT_EQ(run.report["run1.file_exists"], "0");
     EXPECT_FALSE(ReadBytes(file).has_value());
+}
+
+// What a user does in the tool's window: it waits for the window in front, tabs from the path
+// to the digit count, types it and clicks the add button where it is on the screen.
+// Returns what went wrong, or nothing.
+std::string TypeDigitCountAndClickAdd(const std::wstring& expectedPath, const std::wstring& digitCount) {
+    HWND window = nullptr;
+    for (DWORD waited = 0; waited < 20000; waited += 50) {
+        window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
+        if (window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window) break;
+        Sleep(50);
+    }
+    if (window == nullptr || GetForegroundWindow() != window) return "the tool's window did not come to the front";
+    Sleep(300);
+    const HWND path = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    wchar_t shown[1024] = L"";
+    SendMessageW(path, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown));
+    if (expectedPath != shown) return "the path box holds " + Utf8(shown);
+
+    auto key = [](WORD virtualKey, wchar_t unicode) {
+        INPUT inputs[2] = {};
+        for (INPUT& input : inputs) {
+            input.type = INPUT_KEYBOARD;
+            input.ki.wVk = virtualKey;
+            input.ki.wScan = unicode != 0 ? unicode : static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+            input.ki.dwFlags = unicode != 0 ? KEYEVENTF_UNICODE : 0;
+        }
+        inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInput(2, inputs, sizeof(INPUT));
+        Sleep(100);
+    };
+    for (int i = 0; i < 3; ++i) key(VK_TAB, 0);  // past the add and remove buttons
+    for (const wchar_t c : digitCount) key(0, c);
+    Sleep(200);
+
+    const HWND add = FindWindowExW(window, nullptr, L"Button", Widen("行番号追加").c_str());
+    if (add == nullptr) return "no add button";
+    RECT area;
+    GetWindowRect(add, &area);
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    INPUT clicks[3] = {};
+    for (INPUT& input : clicks) {
+        input.type = INPUT_MOUSE;
+        input.mi.dx = MulDiv((area.left + area.right) / 2, 65535, width - 1);
+        input.mi.dy = MulDiv((area.top + area.bottom) / 2, 65535, height - 1);
+    }
+    clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &clicks[0], sizeof(INPUT));
+    Sleep(100);
+    SendInput(2, &clicks[1], sizeof(INPUT));
+    return {};
+}
+
+// Run with a path but no mode, the tool opens its window over the editor. The user types a
+// digit count and clicks the add button; the tool numbers the file, ends, and the editor,
+// in front again, gets one F5 key-down and shows the numbered text.
+TEST_F(ToolFromEditor, WindowForAPathWithoutModeAddsNumbersOnAClick) {
+    WorkFolder work;
+    const std::wstring file = work.FilePath(L"窓", L"メモ 帳.txt");
+    ASSERT_TRUE(WriteBytes(file, ShiftJis("一行目\r\n表示\r\n")));
+    std::string userProblem;
+
+    HostRun run = RunHost(
+        work, file, {work.ToolCopy(ToolPath()), {L"\"\""}, {L"--tool-timeout", L"40000", L"--window-grace", L"30000"}},
+        [&] { userProblem = TypeDigitCountAndClickAdd(file, L"3"); });
+
+    SCOPED_TRACE(Dump(run.report));
+    EXPECT_EQ(userProblem, "");
+    EXPECT_EQ(run.exitCode, 0u);
+    EXPECT_EQ(run.report["run1.command_line"], Utf8(L"\"" + work.ToolCopy(ToolPath()) + L"\" \"" + file + L"\""));
+    EXPECT_EQ(run.report["run1.foreground"], "1");
+    EXPECT_EQ(run.report["run1.tool_window"], "1");
+    EXPECT_EQ(run.report["run1.tool_window_title"], "Zorvek");
+    EXPECT_EQ(run.report["run1.tool_ended"], "1");
+    EXPECT_EQ(run.report["run1.tool_exit"], "0");
+    EXPECT_EQ(run.report["run1.f5_down"], "1");
+    EXPECT_EQ(run.report["run1.f5_up"], "0");
+    EXPECT_EQ(run.report["run1.f5_sysdown"], "0");
+    EXPECT_EQ(run.report["run1.reloaded"], "1");
+    const std::string numbered = ShiftJis("100 一行目\r\n200 表示\r\n");
+    EXPECT_EQ(run.report["run1.file_hex"], Hex(numbered)) << Readable(Unhex(run.report["run1.file_hex"]));
+    EXPECT_EQ(run.report["run1.shown_hex"], Hex(numbered)) << Readable(Unhex(run.report["run1.shown_hex"]));
+    EXPECT_EQ(run.report["stray_f5"], "0");
+    EXPECT_EQ(ReadBytes(file), numbered);
 }
 
 // The harness itself, with the stand-in tool made to send other keys: it must see a key-up

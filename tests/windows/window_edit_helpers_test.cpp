@@ -14,12 +14,6 @@ using namespace window_test;
 
 namespace {
 
-std::pair<DWORD, DWORD> Selection(HWND edit) {
-    DWORD from = 0, to = 0;
-    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    return {from, to};
-}
-
 class CaretLine : public WindowTest {
    protected:
     void SetUp() override {

@@ -57,6 +57,55 @@ void ClickAt(POINT point) {
     Pump(150);
 }
 
+void ClickOn(HWND window) {
+    RECT area;
+    GetWindowRect(window, &area);
+    ClickAt({(area.left + area.right) / 2, (area.top + area.bottom) / 2});
+}
+
+void PressWith(WORD modifier, WORD virtualKey) {
+    const auto modifierScan = static_cast<BYTE>(MapVirtualKeyA(modifier, 0));
+    const auto scan = static_cast<BYTE>(MapVirtualKeyA(virtualKey, 0));
+    keybd_event(static_cast<BYTE>(modifier), modifierScan, 0, 0);
+    keybd_event(static_cast<BYTE>(virtualKey), scan, 0, 0);
+    keybd_event(static_cast<BYTE>(virtualKey), scan, KEYEVENTF_KEYUP, 0);
+    keybd_event(static_cast<BYTE>(modifier), modifierScan, KEYEVENTF_KEYUP, 0);
+    Pump(80);
+}
+
+void TypeText(std::wstring_view text) {
+    for (const wchar_t c : text) {
+        INPUT inputs[2] = {};
+        for (INPUT& input : inputs) {
+            input.type = INPUT_KEYBOARD;
+            input.ki.wScan = c;
+            input.ki.dwFlags = KEYEVENTF_UNICODE;
+        }
+        inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+        SendInput(2, inputs, sizeof(INPUT));
+        Pump(10);
+    }
+    Pump(50);
+}
+
+void SetClipboard(std::wstring_view text) {
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    auto* chars = static_cast<wchar_t*>(GlobalLock(memory));
+    text.copy(chars, text.size());
+    chars[text.size()] = L'\0';
+    GlobalUnlock(memory);
+    OpenClipboard(nullptr);
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+}
+
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return {from, to};
+}
+
 std::wstring Text(HWND window) {
     const auto length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');

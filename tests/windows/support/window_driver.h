@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "window/MainForm_win.h"
@@ -20,6 +22,16 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 3000);
 void Press(WORD virtualKey, bool shift = false);
 // A real click at a point of the screen.
 void ClickAt(POINT screenPoint);
+// A real click in the middle of a window (a control).
+void ClickOn(HWND window);
+// A key held down while a key is pressed: Ctrl+V, Shift+Delete.
+void PressWith(WORD modifier, WORD virtualKey);
+// Types the text as real keyboard input, one character at a time (KEYEVENTF_UNICODE).
+void TypeText(std::wstring_view text);
+// Puts the text on the clipboard.
+void SetClipboard(std::wstring_view text);
+// The selection of an edit control: start and the position after its end.
+std::pair<DWORD, DWORD> Selection(HWND edit);
 
 std::wstring Text(HWND window);
 std::wstring ClassName(HWND window);

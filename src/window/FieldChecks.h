@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "core/NumericText.h"
+
+// The decisions behind the window's field checks, over the fields' texts. The window moves
+// the focus and shows the message; these say which field, which message and which bound.
+
+// Field message codes the window uses.
+inline constexpr int32_t kCodeEmpty = 1;
+inline constexpr int32_t kCodeNotNumeric = 2;
+inline constexpr int32_t kCodeNotFound = 7;
+inline constexpr int32_t kCodeBelowLower = 10;
+inline constexpr int32_t kCodeAboveUpper = 11;
+// No text of its own: the guidance line shows the tooltip alone and the window completes it.
+inline constexpr int32_t kCodeComposed = 99;
+inline constexpr std::string_view kNoBound = "0";
+
+// The composed path lines: kComposedBefore, the field's tooltip, then one of the endings.
+inline constexpr std::string_view kComposedBefore = "指定された";
+inline constexpr std::string_view kReadOnlyAfter = "は、読み取り専用です。";
+inline constexpr std::string_view kFolderAfter = "は、フォルダです。";
+inline constexpr std::string_view kWildcardAfter = "には「*」や「?」を使えません。";
+
+struct FieldComplaint {
+    std::string_view Field;  // "txtLen", "txtStart" or "txtPitch"
+    int32_t Code = 0;
+    std::string_view BoundText = kNoBound;
+    friend bool operator==(const FieldComplaint&, const FieldComplaint&) = default;
+};
+
+struct NumberFieldTexts {
+    std::string_view Len, Start, Pitch;  // already trimmed
+};
+
+// What the add, remove and save buttons find wrong with the three number fields: the first
+// empty one (code 1), else the first that is not numeric (2), else the first outside its
+// bounds (10 below, 11 above, the lower bound tested first). None when all three pass.
+std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const NumberFormat& format);
+
+// Enter in a number field: stay silently when the text is not numeric, complain when it
+// lies outside the field's bounds, else move on.
+enum class EnterAction { Stay, Complain, MoveOn };
+struct EnterOutcome {
+    EnterAction Action = EnterAction::Stay;
+    int32_t Code = 0;
+    std::string_view BoundText = kNoBound;
+    friend bool operator==(const EnterOutcome&, const EnterOutcome&) = default;
+};
+EnterOutcome NumberFieldEnter(std::string_view field, std::string_view text, const NumberFormat& format);
+
+bool IsNumberField(std::string_view name);
+
+// True when the path holds a wildcard, so that it cannot name one file.
+bool HasWildcard(std::string_view path);

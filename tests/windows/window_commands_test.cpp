@@ -1,0 +1,316 @@
+// The four buttons, clicked at their real places: the checks of the path and the number
+// fields with their messages and focus, and the run of the conversion on a real file.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/FileErrors.h"
+#include "core/RunSettings.h"
+#include "core/Startup_win.h"
+#include "core/WholeFile_win.h"
+#include "helpers/FieldMessages.h"
+#include "helpers/LoadedForms.h"
+#include "platform/WinText_win.h"
+#include "support/CoreWinFiles.h"
+#include "support/window_driver.h"
+
+using namespace window_test;
+
+namespace {
+
+std::vector<std::string> effects;
+int beeps = 0;
+
+enum Button : int16_t { kAdd = 0, kRemove = 1, kSave = 2 };
+
+class Commands : public WindowTest {
+   protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        savedEffects_ = mainProc::Effects();
+        savedFileApi_ = mainProc::FileApi();
+        effects.clear();
+        beeps = 0;
+        SetBeepListener([] { ++beeps; });
+        // The boxes of a run are modal: waiting input is handled while they are up.
+        mainProc::Effects().ShowDigitCountMessage = [] {
+            effects.push_back("DigitCountMessage");
+            Pump(300);
+        };
+        mainProc::Effects().ReportError = [](const ErrorRecord& record) {
+            effects.push_back("ReportError " + std::to_string(record.Number));
+            Pump(300);
+        };
+        mainProc::Effects().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
+        mainProc::Effects().EndProcess = [] { effects.push_back("EndProcess"); };
+        mainProc::FileApi().RetryBudgetMs = 300;
+        form_ = &Open();
+    }
+    void TearDown() override {
+        SetBeepListener(nullptr);
+        mainProc::Effects() = savedEffects_;
+        mainProc::FileApi() = savedFileApi_;
+        WindowTest::TearDown();
+    }
+
+    void Fill(const std::wstring& file, const wchar_t* len, const wchar_t* start, const wchar_t* pitch) {
+        SetWindowTextW(ControlHandle("txtFile"), file.c_str());
+        SetWindowTextW(ControlHandle("txtLen"), len);
+        SetWindowTextW(ControlHandle("txtStart"), start);
+        SetWindowTextW(ControlHandle("txtPitch"), pitch);
+    }
+    void Click(int16_t button) {
+        ClickOn(ControlHandle("cmdFunc", button));
+        Pump(100);
+    }
+    std::wstring Guidance() { return Text(ControlHandle("lblTip")); }
+    // A complaint: one beep, the message in red, the focus in the field, nothing run.
+    void ExpectComplaint(const char* field, const char* message) {
+        EXPECT_EQ(GetFocus(), ControlHandle(field)) << "focus in " << field;
+        EXPECT_EQ(Guidance(), Utf8ToWide(message));
+        EXPECT_EQ(form_->Control("lblTip")->ForeColor, subBase::kMessageColor);
+        EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(effects, std::vector<std::string>{}) << "nothing may run";
+        EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
+    }
+
+    ScratchFolder folder_;
+    const std::wstring file_ = folder_ / L"memo.txt";
+    MainForm* form_ = nullptr;
+    mainProc::RunEffects savedEffects_{};
+    mainProc::WholeFileApi savedFileApi_{};
+};
+
+const std::string kText = "a\r\nb\r\n";
+
+}  // namespace
+
+TEST_F(Commands, EachCheckNamesTheFirstFaultAndFocusesItsField) {
+    struct Case {
+        int16_t button;
+        const wchar_t* file;  // "*" stands for the existing file
+        const wchar_t *len, *start, *pitch;
+        const char* field;
+        const char* message;
+    };
+    const Case cases[] = {
+        {kAdd, L"", L"5", L"100", L"100", "txtFile", "ファイルのパスは\"必ず\"入力してください。"},
+        {kRemove, L"missing.txt", L"5", L"100", L"100", "txtFile", "ファイルのパスが存在しません。"},
+        // The buttons check the path as typed: blanks around it hide the file.
+        {kAdd, L" *", L"5", L"100", L"100", "txtFile", "ファイルのパスが存在しません。"},
+        // Every empty field before the first field that is not a number.
+        {kAdd, L"*", L"", L"x", L"100", "txtLen", "行番号の桁数は\"必ず\"入力してください。"},
+        {kAdd, L"*", L"x", L"", L"100", "txtStart", "行番号の始まりは\"必ず\"入力してください。"},
+        {kAdd, L"*", L"5", L"  ", L"100", "txtStart", "行番号の始まりは\"必ず\"入力してください。"},
+        {kAdd, L"*", L"5", L"100", L"1-", "txtPitch", "行番号の増分値は\"数字\"で入力してください。"},
+        {kAdd, L"*", L"0", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
+        {kAdd, L"*", L"19", L"100", L"100", "txtLen", "行番号の桁数は\"１８以下\"で入力してください。"},
+        {kAdd, L"*", L".5", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
+        {kRemove, L"*", L"5", L"100001", L"100", "txtStart",
+         "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        {kAdd, L"*", L"5", L"100", L"0", "txtPitch", "行番号の増分値は\"１以上\"で入力してください。"},
+        {kAdd, L"*", L"5", L"-5", L"100", "txtStart", "行番号の始まりは\"１以上\"で入力してください。"},
+        {kAdd, L"*", L"5", L"1e400", L"100", "txtStart", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        // Saving checks the number fields only, not the path.
+        {kSave, L"", L"0", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
+    };
+    WriteBytes(file_, kText);
+    for (const Case& c : cases) {
+        const std::wstring file = std::wstring(c.file) == L"*"    ? file_
+                                  : std::wstring(c.file) == L" *" ? L" " + file_
+                                  : std::wstring(c.file).empty()  ? L""
+                                                                  : folder_ / c.file;
+        SCOPED_TRACE(Utf8(file) + " | " + Utf8(c.len) + " | " + Utf8(c.start) + " | " + Utf8(c.pitch));
+        SetFocus(ControlHandle("cmdFunc", 3));
+        Pump(30);
+        Fill(file, c.len, c.start, c.pitch);
+        beeps = 0;
+        Click(c.button);
+        ExpectComplaint(c.field, c.message);
+    }
+    EXPECT_EQ(ReadBytes(file_), kText);
+}
+
+TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
+    CreateDirectoryW((folder_ / L"sub").c_str(), nullptr);
+    WriteBytes(folder_ / L"sub\\inner.txt", kText);
+    WriteBytes(folder_ / L"locked.txt", kText);
+    SetFileAttributesW((folder_ / L"locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    struct Case {
+        std::wstring path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {folder_ / L"locked.txt", "指定されたファイルのパスは、読み取り専用です。"},
+        {folder_ / L"sub\\", "指定されたファイルのパスは、フォルダです。"},
+        {folder_ / L"sub", "ファイルのパスが存在しません。"},
+        // The search matches, but no single file is named.
+        {folder_ / L"sub\\*.txt", "指定されたファイルのパスには「*」や「?」を使えません。"},
+        {folder_ / L"sub\\inne?.txt", "指定されたファイルのパスには「*」や「?」を使えません。"},
+        {folder_ / L"sub\\*.doc", "ファイルのパスが存在しません。"},
+        {L"C:\\" + std::wstring(247, L'x'), "ファイルのパスが存在しません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.path));
+        Fill(c.path, L"5", L"100", L"100");
+        SetFocus(ControlHandle("txtLen"));
+        Pump(30);
+        beeps = 0;
+        Click(kAdd);
+        ExpectComplaint("txtFile", c.message);
+    }
+    EXPECT_EQ(ReadBytes(folder_ / L"locked.txt"), kText);
+    EXPECT_EQ(ReadBytes(folder_ / L"sub\\inner.txt"), kText);
+    SetFileAttributesW((folder_ / L"locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Commands, TheModeIsSetOnceThePathPassesEvenWhenANumberStopsTheRun) {
+    WriteBytes(file_, kText);
+    for (const auto& [button, mode] : {std::pair{kRemove, "D"}, std::pair{kAdd, "S"}}) {
+        Fill(file_, L"0", L"100", L"100");
+        Click(button);
+        EXPECT_EQ(mainProc::RunMode, mode);
+        EXPECT_EQ(effects, std::vector<std::string>{});
+    }
+    Fill(L"", L"5", L"100", L"100");
+    Click(kRemove);
+    EXPECT_EQ(mainProc::RunMode, "S") << "an unusable path stops before the mode";
+}
+
+TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
+    struct Case {
+        int16_t button;
+        const wchar_t *len, *start, *pitch;
+        const char* before;
+        const char* after;
+        int16_t numLen;
+        int64_t start10000, pitch10000;
+    };
+    const Case cases[] = {
+        {kAdd, L" 3 ", L"10", L"5", "a\r\nb", "010 a\r\n015 b\r\n", 3, 100000, 50000},
+        // The largest values the fields take.
+        {kAdd, L"18", L"100000", L"100000", "a\r\n", "000000000000100000 a\r\n", 18, 1000000000, 1000000000},
+        {kRemove, L"5", L"100", L"1.5", "00100 a\r\n00200 b\r\n", "a\r\nb\r\n", 5, 1000000, 15000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        effects.clear();
+        WriteBytes(file_, c.before);
+        mainProc::RunMode.clear();  // a mode left by the run before would disable a button
+        MainForm& form = Open();
+        const HWND window = form.hWnd();
+        Fill(file_, c.len, c.start, c.pitch);
+        Click(c.button);
+        EXPECT_EQ(effects, (std::vector<std::string>{"PressKey 116", "EndProcess"}));
+        EXPECT_EQ(ReadBytes(file_), c.after);
+        EXPECT_FALSE(IsWindow(window)) << "every window is unloaded before the key";
+        EXPECT_TRUE(LoadedForms().empty());
+        EXPECT_EQ(mainProc::TargetFile, Utf8(file_));
+        EXPECT_EQ(mainProc::RunMode, c.button == kAdd ? "S" : "D");
+        EXPECT_EQ(mainProc::NumLen, c.numLen);
+        EXPECT_EQ(mainProc::NumStart.TenThousandths, c.start10000);
+        EXPECT_EQ(mainProc::NumPitch.TenThousandths, c.pitch10000);
+    }
+}
+
+TEST_F(Commands, TooManyDigitsBringsTheWindowBackWithTheFieldsAsTypedTrimmed) {
+    WriteBytes(file_, "a\r\nb\r\nc\r\n");
+    Fill(file_, L" 1 ", L"8", L"1 ");  // 8, 9, 10: the third needs two digits
+    const HWND window = form_->hWnd();
+    Click(kAdd);
+    EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
+    EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(TheMainForm()->hWnd(), window);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(Text(ControlHandle("txtLen")), L"1");
+    EXPECT_EQ(Text(ControlHandle("txtStart")), L"8");
+    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"1");
+    // The window works as before: a wider digit count now runs.
+    SetWindowTextW(ControlHandle("txtLen"), L"2");
+    Click(kAdd);
+    EXPECT_EQ(effects, (std::vector<std::string>{"DigitCountMessage", "PressKey 116", "EndProcess"}));
+    EXPECT_EQ(ReadBytes(file_), "08 a\r\n09 b\r\n10 c\r\n");
+}
+
+// Clicks given before the window was hidden are already the button's input when the run
+// shows its message: they reach the hidden button inside the message's modal loop, or,
+// when nothing handles input there, once the run has returned. Neither may run again.
+TEST_F(Commands, ClicksWaitingWhileARunShowsItsMessageRunNothing) {
+    for (const bool handledInsideTheMessage : {true, false}) {
+        SCOPED_TRACE(handledInsideTheMessage ? "inside the message" : "after the run");
+        WriteBytes(file_, "a\r\nb\r\nc\r\n");
+        Fill(file_, L"1", L"8", L"1");
+        effects.clear();
+        static bool pumpInside;
+        pumpInside = handledInsideTheMessage;
+        mainProc::Effects().ShowDigitCountMessage = [] {
+            effects.push_back("DigitCountMessage");
+            if (effects.size() > 1) return;
+            const HWND add = ControlHandle("cmdFunc", kAdd);
+            for (int click = 0; click < 2; ++click) {
+                PostMessageW(add, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+                PostMessageW(add, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+            }
+            if (pumpInside) Pump(300);
+        };
+        Click(kAdd);
+        Pump(300);
+        EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
+        EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
+        EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
+    }
+}
+
+TEST_F(Commands, AFileHeldByAnotherProgramIsReportedAndTheWindowComesBack) {
+    WriteBytes(file_, kText);
+    const HANDLE held = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Fill(file_, L"5", L"100", L"100");
+    Click(kAdd);
+    CloseHandle(held);
+    EXPECT_EQ(effects, std::vector<std::string>{"ReportError " + std::to_string(kErrPermissionDenied)})
+        << "the file is in use";
+    EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
+    EXPECT_EQ(ReadBytes(file_), kText);
+}
+
+// The digits-only style keeps letters from the keyboard, not from the clipboard.
+TEST_F(Commands, PastedTextIsCheckedAsTypedText) {
+    WriteBytes(file_, kText);
+    struct Case {
+        const char* box;
+        const wchar_t* clipboard;
+        const wchar_t* inBox;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"txtStart", L"-5", L"-5", "行番号の始まりは\"１以上\"で入力してください。"},
+        {"txtLen", L"ab", L"ab", "行番号の桁数は\"数字\"で入力してください。"},
+        {"txtPitch", L"１２", L"１２", "行番号の増分値は\"数字\"で入力してください。"},
+        {"txtPitch", L"9e9999", L"9e9999", "行番号の増分値は\"１０００００以下\"で入力してください。"},
+        {"txtStart", L"12345678", L"123456", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        {"txtLen", L"3\r\n4", L"3", nullptr},  // one line only; 3 digits then run
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        Fill(file_, L"5", L"100", L"100");
+        const HWND box = ControlHandle(c.box);
+        SetWindowTextW(box, L"");
+        SetFocus(box);
+        Pump(30);
+        SetClipboard(c.clipboard);
+        PressWith(VK_CONTROL, 'V');
+        EXPECT_EQ(Text(box), c.inBox);
+        beeps = 0;
+        Click(kAdd);
+        if (c.message != nullptr) {
+            ExpectComplaint(c.box, c.message);
+        } else {
+            EXPECT_EQ(effects, (std::vector<std::string>{"PressKey 116", "EndProcess"}));
+            EXPECT_EQ(ReadBytes(file_), "100 a\r\n200 b\r\n");
+        }
+    }
+}

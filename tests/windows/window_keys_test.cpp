@@ -1,0 +1,285 @@
+// Keys, clicks and focus in the real window, with real input: Enter checks a field and
+// moves on, Delete at the end takes the last character, Esc ends the window, a click
+// leaves the caret where it fell, pasting keeps a box to one line.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/RunSettings.h"
+#include "helpers/FieldMessages.h"
+#include "helpers/LoadedForms.h"
+#include "helpers/ToolApiText_win.h"
+#include "platform/WinText_win.h"
+#include "support/CoreWinFiles.h"
+#include "support/window_driver.h"
+
+using namespace window_test;
+
+namespace {
+
+int beeps = 0;
+
+class Keys : public WindowTest {
+   protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        beeps = 0;
+        SetBeepListener([] { ++beeps; });
+    }
+    void TearDown() override {
+        SetBeepListener(nullptr);
+        WindowTest::TearDown();
+    }
+    // The box gets the focus anew, so that its focus handler runs.
+    HWND FocusWithText(const char* box, const std::wstring& text) {
+        const HWND handle = ControlHandle(box);
+        SetWindowTextW(handle, text.c_str());
+        SetFocus(ControlHandle("cmdFunc", 3));
+        Pump(30);
+        SetFocus(handle);
+        Pump(30);
+        return handle;
+    }
+    static std::wstring Guidance() { return Text(ControlHandle("lblTip")); }
+    static bool WholeTextSelected(HWND box) {
+        return Selection(box) == std::make_pair(DWORD{0}, static_cast<DWORD>(Text(box).size()));
+    }
+};
+
+std::wstring W(const char* utf8) { return Utf8ToWide(utf8); }
+
+}  // namespace
+
+TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
+    ScratchFolder folder;
+    const std::wstring file = folder / L"memo.txt";
+    WriteBytes(file, "a\r\n");
+    const std::wstring readOnly = folder / L"ro.txt";
+    WriteBytes(readOnly, "a\r\n");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    struct Case {
+        const char* box;
+        std::wstring text;
+        std::wstring textAfter;
+        const char* focusName;  // where the focus is afterwards
+        int16_t focusIndex;
+        const char* guidance;  // nullptr: the guidance of the box the focus went to
+        int expectedBeeps;
+    };
+    const Case cases[] = {
+        {"txtLen", L"5", L"5", "txtStart", -1, nullptr, 0},
+        {"txtLen", L"18", L"18", "txtStart", -1, nullptr, 0},
+        {"txtLen", L"0", L"0", "txtLen", -1, "行番号の桁数は\"１以上\"で入力してください。", 1},
+        {"txtLen", L"19", L"19", "txtLen", -1, "行番号の桁数は\"１８以下\"で入力してください。", 1},
+        // Enter compares the exact value; the buttons would round this one to 18.
+        {"txtLen", L"18.5", L"18.5", "txtLen", -1, "行番号の桁数は\"１８以下\"で入力してください。", 1},
+        {"txtStart", L"100000", L"100000", "txtPitch", -1, nullptr, 0},
+        {"txtStart", L" 7 ", L"7", "txtPitch", -1, nullptr, 0},
+        {"txtStart", L"100001", L"100001", "txtStart", -1, "行番号の始まりは\"１０００００以下\"で入力してください。",
+         1},
+        {"txtPitch", L"1", L"1", "cmdFunc", 2, "", 0},
+        {"txtPitch", L"-1", L"-1", "txtPitch", -1, "行番号の増分値は\"１以上\"で入力してください。", 1},
+        // Empty or no number: no message, no move.
+        {"txtPitch", L"", L"", "txtPitch", -1, "行番号の増分値を ６桁以内で入力してください。", 0},
+        {"txtStart", L"abc", L"abc", "txtStart", -1, "行番号の始まりを ６桁以内で入力してください。", 0},
+        {"txtFile", L"  " + file + L" ", file, "cmdFunc", 0, "", 0},
+        {"txtFile", readOnly, readOnly, "txtFile", -1, "指定されたファイルのパスは、読み取り専用です。", 1},
+        {"txtFile", L"", L"", "txtFile", -1, "ファイルのパスは\"必ず\"入力してください。", 1},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + Utf8(c.text));
+        const HWND box = FocusWithText(c.box, c.text);
+        beeps = 0;
+        Press(VK_RETURN);
+        Pump(100);
+        const HWND expectedFocus = ControlHandle(c.focusName, c.focusIndex);
+        EXPECT_EQ(GetFocus(), expectedFocus) << "focus in " << c.focusName << " " << c.focusIndex;
+        EXPECT_EQ(Text(box), c.textAfter) << "trimmed, and no line break typed";
+        EXPECT_EQ(beeps, c.expectedBeeps);
+        if (c.guidance != nullptr) {
+            EXPECT_EQ(Guidance(), W(c.guidance));
+        } else {
+            EXPECT_EQ(Guidance(),
+                      W(c.focusName == std::string("txtStart") ? "行番号の始まりを ６桁以内で入力してください。"
+                                                               : "行番号の増分値を ６桁以内で入力してください。"));
+            EXPECT_TRUE(WholeTextSelected(expectedFocus)) << "a field entered by Enter has its text selected";
+        }
+    }
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Keys, EnterInThePathMovesToTheRemoveButtonWhenAddIsDisabled) {
+    ScratchFolder folder;
+    const std::wstring file = folder / L"memo.txt";
+    WriteBytes(file, "a\r\n");
+    mainProc::RunMode = "D";
+    Open();
+    FocusWithText("txtFile", file);
+    Press(VK_RETURN);
+    Pump(100);
+    EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", 1));
+}
+
+TEST_F(Keys, EnterOnAButtonClicksIt) {
+    Open();
+    SetWindowTextW(ControlHandle("txtFile"), L"");
+    SetFocus(ControlHandle("cmdFunc", 0));
+    Pump(30);
+    Press(VK_RETURN);
+    Pump(100);
+    EXPECT_EQ(GetFocus(), ControlHandle("txtFile")) << "the add button checked the path";
+    EXPECT_EQ(Guidance(), W("ファイルのパスは\"必ず\"入力してください。"));
+    SetFocus(ControlHandle("cmdFunc", 3));
+    Pump(30);
+    Press(VK_RETURN);
+    EXPECT_TRUE(LoadedForms().empty()) << "the exit button unloaded the window";
+}
+
+TEST_F(Keys, EscEndsTheWindowFromEveryKindOfControl) {
+    for (const auto& [name, index] : {std::pair{"txtFile", int16_t{-1}}, std::pair{"txtPitch", int16_t{-1}},
+                                      std::pair{"cmdFunc", int16_t{0}}, std::pair{"cmdFunc", int16_t{3}}}) {
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(index));
+        MainForm& form = Open();
+        const HWND window = form.hWnd();
+        SetFocus(ControlHandle(name, index));
+        Pump(30);
+        Press(VK_ESCAPE);
+        EXPECT_FALSE(IsWindow(window));
+        EXPECT_TRUE(LoadedForms().empty());
+    }
+}
+
+TEST_F(Keys, DeleteAtTheEndTakesTheLastCharacterElsewhereAsUsual) {
+    struct Case {
+        const char* box;
+        const wchar_t* text;
+        DWORD from, to;
+        bool shift;
+        const wchar_t* after;
+    };
+    const Case cases[] = {
+        {"txtStart", L"123", 3, 3, false, L"12"},
+        {"txtFile", L"abc", 3, 3, false, L"ab"},
+        {"txtStart", L"123", 1, 1, false, L"13"},
+        {"txtStart", L"123", 0, 0, false, L"23"},
+        {"txtStart", L"", 0, 0, false, L""},
+        {"txtStart", L"123", 0, 3, false, L""},
+        {"txtStart", L"123", 1, 2, false, L"13"},
+        // Shift+Delete with nothing selected takes the character before the caret.
+        {"txtFile", L"abc", 3, 3, true, L"ab"},
+        // A character of two units goes whole.
+        {"txtFile", L"ab\U0001F600", 4, 4, false, L"ab"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.text) + " " + std::to_string(c.from) + "-" + std::to_string(c.to));
+        const HWND box = FocusWithText(c.box, c.text);
+        SendMessageW(box, EM_SETSEL, c.from, c.to);
+        if (c.shift) {
+            PressWith(VK_SHIFT, VK_DELETE);
+        } else {
+            Press(VK_DELETE);
+        }
+        EXPECT_EQ(Text(box), c.after);
+    }
+}
+
+TEST_F(Keys, NoKeyPutsALineBreakOrTabIntoABox) {
+    Open();
+    for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
+        SCOPED_TRACE(name);
+        const HWND box = FocusWithText(name, L"");
+        TypeText(L"12");
+        PressWith(VK_CONTROL, VK_RETURN);
+        PressWith(VK_CONTROL, 'J');
+        SetFocus(box);
+        Pump(30);
+        TypeText(L"\t3\r\n");
+        SetFocus(box);
+        Pump(30);
+        EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 1);
+        const std::wstring text = Text(box);
+        EXPECT_EQ(text.find_first_of(L"\r\n\t"), std::wstring::npos) << Utf8(text);
+    }
+}
+
+TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
+    struct Case {
+        const char* box;
+        const char* before;  // the control before it in tab order
+        int16_t beforeIndex;
+        const char* guidance;
+    };
+    const Case cases[] = {
+        {"txtFile", "cmdFunc", 3, "ファイルのパスを ２５０桁以内で入力してください。"},
+        {"txtLen", "cmdFunc", 1, "行番号の桁数を ２桁以内で入力してください。"},
+        {"txtStart", "txtLen", -1, "行番号の始まりを ６桁以内で入力してください。"},
+        {"txtPitch", "txtStart", -1, "行番号の増分値を ６桁以内で入力してください。"},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const HWND box = ControlHandle(c.box);
+        SetWindowTextW(box, L"1234");
+        SetFocus(ControlHandle("cmdFunc", 2));
+        Pump(30);
+        RECT area;
+        GetWindowRect(box, &area);
+        // Left edge of the box: before the text, whether it is aligned left or right.
+        ClickAt({area.left + 5, area.top + 10});
+        ASSERT_EQ(GetFocus(), box);
+        const auto [from, to] = Selection(box);
+        EXPECT_EQ(from, to) << "nothing selected after a click";
+        EXPECT_EQ(from, 0u);
+        EXPECT_EQ(ToolApiText::MouseClicking, 0);
+        EXPECT_EQ(Guidance(), W(c.guidance));
+
+        SetFocus(ControlHandle(c.before, c.beforeIndex));
+        Pump(30);
+        Press(VK_TAB);
+        ASSERT_EQ(GetFocus(), box);
+        EXPECT_TRUE(WholeTextSelected(box));
+        EXPECT_EQ(Guidance(), W(c.guidance));
+    }
+}
+
+TEST_F(Keys, TheWindowItselfHandsTheFocusToTheFirstField) {
+    MainForm& form = Open();
+    SetWindowTextW(ControlHandle("txtFile"), L"abc");
+    SetFocus(form.hWnd());
+    Pump(100);
+    EXPECT_EQ(GetFocus(), ControlHandle("txtFile"));
+    EXPECT_TRUE(WholeTextSelected(ControlHandle("txtFile")));
+}
+
+TEST_F(Keys, PastingKeepsABoxToOneLineAndToItsLength) {
+    struct Case {
+        const wchar_t* clipboard;
+        const wchar_t* after;
+    };
+    const std::wstring longText(300, L'x');
+    const Case cases[] = {
+        {L"C:\\memo.txt\r\n", L"C:\\memo.txt"},
+        {L"first\r\nsecond", L"first"},
+        {L"one\ntwo", L"one"},
+        {longText.c_str(), nullptr},
+    };
+    Open();
+    for (const bool shiftInsert : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(Utf8(c.clipboard).substr(0, 20) + (shiftInsert ? " Shift+Insert" : " Ctrl+V"));
+            const HWND box = FocusWithText("txtFile", L"");
+            SetClipboard(c.clipboard);
+            if (shiftInsert) {
+                PressWith(VK_SHIFT, VK_INSERT);
+            } else {
+                PressWith(VK_CONTROL, 'V');
+            }
+            EXPECT_EQ(Text(box), c.after != nullptr ? std::wstring(c.after) : std::wstring(250, L'x'));
+            EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 1);
+        }
+    }
+}

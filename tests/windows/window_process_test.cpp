@@ -1,0 +1,198 @@
+// The real Zorvek.exe started without arguments, its window driven from outside with real
+// keys and clicks: the commands that end the process do end it, saving keeps it, and the
+// digit-count message leads back to the window.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/WinText_win.h"
+#include "support/CoreWinFiles.h"
+#include "support/window_driver.h"
+
+using namespace window_test;
+
+namespace {
+
+// ZORVEK_EXE is a path of the build machine; under Wine its root is drive Z:.
+std::wstring ProgramPath() {
+    const char* path = std::getenv("ZORVEK_EXE");
+    if (path == nullptr) return {};
+    std::wstring program = Utf8ToWide(path);
+    if (!program.empty() && program.front() == L'/') program = L"Z:" + program;
+    for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
+    return program;
+}
+
+struct Search {
+    DWORD processId;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindTopWindow(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<Search*>(parameter);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (processId == search->processId && IsWindowVisible(window) && ClassName(window) == search->className) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A copy of the program in a folder of its own, so that its Zorvek.ini is the test's.
+class Program : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        ASSERT_FALSE(ProgramPath().empty()) << "ZORVEK_EXE is not set";
+        ASSERT_TRUE(CopyFileW(ProgramPath().c_str(), program_.c_str(), FALSE)) << GetLastError();
+    }
+    void TearDown() override {
+        if (process_.hProcess != nullptr) {
+            if (WaitForSingleObject(process_.hProcess, 0) != WAIT_OBJECT_0) TerminateProcess(process_.hProcess, 1);
+            WaitForSingleObject(process_.hProcess, 5000);
+            CloseHandle(process_.hProcess);
+            CloseHandle(process_.hThread);
+        }
+    }
+
+    // Starts the program without arguments and waits for its window, in front.
+    HWND Start() {
+        std::wstring commandLine = L"\"" + program_ + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.Path().c_str(),
+                            &startup, &process_)) {
+            ADD_FAILURE() << "cannot start the program: " << GetLastError();
+            return nullptr;
+        }
+        HWND window = nullptr;
+        PumpUntil(
+            [&] {
+                window = TopWindow(L"ZorvekMainForm");
+                return window != nullptr && GetForegroundWindow() == window;
+            },
+            15000);
+        EXPECT_NE(window, nullptr) << "the window did not open";
+        Pump(200);
+        return window;
+    }
+    HWND TopWindow(const wchar_t* className) {
+        Search search{process_.dwProcessId, className, nullptr};
+        EnumWindows(FindTopWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    // The process's exit code once it has ended, or -1 when it is still running.
+    long EndedWith(DWORD timeoutMs = 10000) {
+        if (WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return static_cast<long>(code);
+    }
+    static HWND Button(HWND window, const char* caption) {
+        return FindWindowExW(window, nullptr, L"Button", Utf8ToWide(caption).c_str());
+    }
+    // The text boxes in tab order: 0 the path, 1 the digit count, 2 the first number, 3 the increment.
+    static HWND Box(HWND window, int index) {
+        HWND box = nullptr;
+        for (int i = 0; i <= index; ++i) box = FindWindowExW(window, box, L"Edit", nullptr);
+        return box;
+    }
+    // Tabs from the path into the number boxes and types their values.
+    static void TypeNumbers(const wchar_t* len, const wchar_t* start, const wchar_t* pitch) {
+        for (int i = 0; i < 3; ++i) Press(VK_TAB);  // past the add and remove buttons
+        for (const wchar_t* value : {len, start, pitch}) {
+            TypeText(value);  // over the whole text, which the Tab selected
+            Press(VK_TAB);
+        }
+    }
+
+    ScratchFolder folder_;
+    const std::wstring program_ = folder_ / L"Zorvek.exe";
+    PROCESS_INFORMATION process_{};
+};
+
+TEST_F(Program, AddOnATypedPathConvertsTheFileAndEndsTheProcess) {
+    const std::wstring file = folder_ / L"メモ.txt";
+    WriteBytes(file, "a\r\nb");
+    const HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    TypeText(file);
+    EXPECT_EQ(Text(Box(window, 0)), file);
+    ClickOn(Button(window, "行番号追加"));
+    EXPECT_EQ(EndedWith(), 0);
+    EXPECT_EQ(ReadBytes(file), "00100 a\r\n00200 b\r\n");
+}
+
+TEST_F(Program, EscTheCloseBoxAndTheExitButtonEndTheProcess) {
+    for (const char* way : {"Esc", "close box", "exit button"}) {
+        SCOPED_TRACE(way);
+        const HWND window = Start();
+        ASSERT_NE(window, nullptr);
+        if (way == std::string("Esc")) {
+            Press(VK_ESCAPE);
+        } else if (way == std::string("exit button")) {
+            ClickOn(Button(window, "終了"));
+        } else {
+            RECT rect;
+            GetWindowRect(window, &rect);
+            POINT closeBox{-1, -1};
+            for (int y = rect.top; y < rect.top + 40 && closeBox.x < 0; ++y) {
+                for (int x = rect.right - 1; x > rect.right - 60; --x) {
+                    if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) {
+                        closeBox = {x - 3, y + 3};
+                        break;
+                    }
+                }
+            }
+            ASSERT_GE(closeBox.x, 0) << "no close box";
+            ClickAt(closeBox);
+        }
+        EXPECT_EQ(EndedWith(), 0);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+        process_ = {};
+    }
+    EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"Zorvek.exe"}) << "nothing written";
+}
+
+TEST_F(Program, SaveWithNoPathSavesTheOptionsAndTheWindowStays) {
+    const HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    TypeNumbers(L"7", L"10", L"25");
+    ClickOn(Button(window, "オプションの保存"));
+    Pump(300);
+    EXPECT_EQ(ReadBytes(folder_ / L"Zorvek.ini"), "[setup]\r\nlen=7\r\nstart=10\r\npitch=25\r\n");
+    EXPECT_EQ(EndedWith(0), -1) << "saving does not end the process";
+    EXPECT_TRUE(IsWindowVisible(window));
+    Press(VK_ESCAPE);
+    EXPECT_EQ(EndedWith(), 0);
+}
+
+TEST_F(Program, TheDigitCountMessageLeadsBackToTheWindowWithTheFieldsAsTyped) {
+    const std::wstring file = folder_ / L"three.txt";
+    WriteBytes(file, "a\r\nb\r\nc\r\n");
+    const HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    TypeText(file);
+    TypeNumbers(L"1", L"8", L"1");  // 8, 9, 10: the third needs two digits
+    ClickOn(Button(window, "行番号追加"));
+    HWND message = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (message = TopWindow(L"#32770")) != nullptr; }, 10000)) << "no message";
+    EXPECT_FALSE(IsWindowVisible(window)) << "hidden during the run";
+    Pump(300);
+    Press(VK_RETURN);  // closes the message
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) && TopWindow(L"#32770") == nullptr; }, 10000));
+    EXPECT_EQ(Text(Box(window, 0)), file);
+    EXPECT_EQ(Text(Box(window, 1)), L"1");
+    EXPECT_EQ(Text(Box(window, 2)), L"8");
+    EXPECT_EQ(ReadBytes(file), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(EndedWith(0), -1);
+    Press(VK_ESCAPE);
+    EXPECT_EQ(EndedWith(), 0);
+}
+
+}  // namespace
