@@ -46,6 +46,14 @@ foreach(test_source ${ZORVEK_WINDOWS_TESTS})
     ENVIRONMENT "ZORVEK_EXE=${CMAKE_BINARY_DIR}/Zorvek.exe;ZORVEK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
+# The full-disk test again, on a real small file system that a script mounts for it (as
+# root; skipped elsewhere).
+if(TARGET harden_faults_test)
+  add_test(NAME windows.harden_small_disk
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/harden_small_disk $<TARGET_FILE:harden_faults_test>)
+  set_tests_properties(windows.harden_small_disk PROPERTIES SKIP_RETURN_CODE 77)
+endif()
+
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)
 endif()
