@@ -2,7 +2,8 @@
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32)
 # libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
-add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware)
+# No link time in the header, so that the same sources give the same bytes.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Wl,--no-insert-timestamp)
 
 add_library(zorvek_win STATIC ${ZORVEK_WIN_SOURCES})
 target_link_libraries(zorvek_win PUBLIC zorvek_portable ${ZORVEK_WIN_LIBS})
