@@ -86,14 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.NumLen = provider.ConsumeIntegralInRange<int16_t>(0, 19);
     settings.Format = FuzzFormat(provider.ConsumeIntegral<uint8_t>());
     // Mostly small whole numbers, whose line numbers are checked digit by digit; sometimes
-    // fractions or numbers at the edge of the fixed-point range.
+    // fractions, a negative start (which the options never let through, but the numbers
+    // must still come off again), or numbers at the edge of the fixed-point range.
     const uint8_t kind = provider.ConsumeIntegral<uint8_t>() % 8;
     const bool whole = kind < 6;
     if (whole) {
         settings.NumStart = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
         settings.NumPitch = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
     } else if (kind == 6) {
-        settings.NumStart = {provider.ConsumeIntegralInRange<int64_t>(0, 1'000'000'000)};
+        settings.NumStart = {provider.ConsumeIntegralInRange<int64_t>(-1'000'000'000, 1'000'000'000)};
         settings.NumPitch = {provider.ConsumeIntegralInRange<int64_t>(0, 1'000'000'000)};
     } else {
         settings.NumStart = {INT64_MAX - provider.ConsumeIntegralInRange<int64_t>(0, 1'000'000'000'000)};
@@ -134,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(blank != std::string_view::npos);
             const std::string_view number = numbered[i].substr(0, blank);
             FUZZ_CHECK(number.size() >= static_cast<size_t>(std::max<int>(settings.NumLen, 1)));
-            FUZZ_CHECK(number.find_first_not_of("0123456789") == std::string_view::npos);
+            const bool negative = settings.NumStart.TenThousandths < 0 && number.starts_with('-');
+            FUZZ_CHECK(number.find_first_not_of("0123456789", negative ? 1 : 0) == std::string_view::npos);
             if (whole) {
                 const auto expected = static_cast<uint64_t>(
                     (settings.NumStart.TenThousandths + static_cast<int64_t>(i) * settings.NumPitch.TenThousandths) /

@@ -95,6 +95,13 @@ void CheckDecimal(const NumberParts& parts) {
     const auto reread = ExactDecimal::FromParts(*again);
     FUZZ_CHECK(reread && *reread == *value && reread->ToString() == value->ToString());
     FUZZ_CHECK(value->Scale() >= 0 && value->Scale() <= ExactDecimal::kMaxScale);
+    // A trailing zero changes the scale (where 96 bits leave room), never the value.
+    if (value->Scale() < ExactDecimal::kMaxScale) {
+        const std::string longer = value->ToString() + (value->Scale() == 0 ? ".0" : "0");
+        const auto widened = ExactDecimal::FromParts(*ParseNumericText(longer, NumberFormat{".", ""}));
+        FUZZ_CHECK(widened && widened->Scale() >= value->Scale());
+        FUZZ_CHECK((*value <=> *widened) == 0 && (*widened <=> *value) == 0);
+    }
 
     // Values that need no rounding: at most 28 digits, at most 28 places.
     if (all.size() > 28 || exponent < -28 || integerDigits > 28) return;

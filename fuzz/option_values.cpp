@@ -101,13 +101,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const bool read = i < loaded.asked.size();
         const bool failedHere = read && loaded.error != 0 && i + 1 == loaded.asked.size();
         FUZZ_CHECK(failedHere == (read && error == kErrOverflow));
+        // The window's digit count takes any text through the same conversion: a number
+        // is refused only when it rounds outside the 16-bit range.
+        int32_t intError = 0;
+        Converted([&] { return Int16FromText(texts[i], format); }, intError);
+        if (error != 0) {
+            FUZZ_CHECK(intError == error);
+        } else {
+            const bool outside = value > ExactDecimal::FromInteger(32767) || value < ExactDecimal::FromInteger(-32768);
+            FUZZ_CHECK(intError == 0 || (intError == kErrOverflow && outside));
+        }
         const int64_t maximum = i == 0 ? 18 : 100000;
         const bool accepted = read && error == 0 && value > ExactDecimal::FromInteger(0) &&
                               value <= ExactDecimal::FromInteger(maximum);
         if (!accepted) {
             FUZZ_CHECK(values[i] == defaults[i]);
         } else if (i == 0) {
-            int32_t intError = 0;
             const int16_t len = Converted([&] { return Int16FromText(texts[i], format); }, intError);
             FUZZ_CHECK(intError == 0 && len == loaded.len);
         } else {
