@@ -1,6 +1,6 @@
 # Windows configuration: the product and the tests that need the real Win32 API (under Wine).
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
-set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32)
+set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32 imm32)
 # libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
 # No link time in the header, so that the same sources give the same bytes.
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Wl,--no-insert-timestamp)
@@ -57,4 +57,8 @@ endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)
+endif()
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/bench/CMakeLists.txt)
+  add_subdirectory(bench)
 endif()

@@ -6,8 +6,13 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The first byte alone rules out nearly every text, without a call to compare.
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return !prefix.empty() && !text.empty() && text.front() == prefix.front() && text.starts_with(prefix);
+}
+
 bool ConsumePrefix(std::string_view& rest, std::string_view prefix) {
-    if (prefix.empty() || !rest.starts_with(prefix)) return false;
+    if (!StartsWith(rest, prefix)) return false;
     rest.remove_prefix(prefix.size());
     return true;
 }
@@ -24,7 +29,8 @@ std::string_view TakeDigits(std::string_view& rest) {
 // disagree. The parts are filled only when asked for; the line-by-line test of a large
 // file asks for none and so allocates nothing.
 bool ScanNumeric(std::string_view text, const NumberFormat& format, NumberParts* parts) {
-    std::string_view rest = TrimBlanks(text);
+    std::string_view rest = text;
+    if (!rest.empty() && (rest.front() == ' ' || rest.back() == ' ')) rest = TrimBlanks(rest);
     bool negative = false;
     if (!rest.empty() && (rest.front() == '+' || rest.front() == '-')) {
         negative = rest.front() == '-';
@@ -32,7 +38,10 @@ bool ScanNumeric(std::string_view text, const NumberFormat& format, NumberParts*
     }
     // Integer part: digits, with group separators allowed once a digit has been seen.
     // A separator equal to the decimal one would make "1.5" ambiguous: it is not taken.
-    const bool groupsAllowed = format.GroupSeparator != format.DecimalSeparator;
+    const auto consumeGroup = [&] {
+        return StartsWith(rest, format.GroupSeparator) && format.GroupSeparator != format.DecimalSeparator &&
+               ConsumePrefix(rest, format.GroupSeparator);
+    };
     bool integerDigits = false;
     while (true) {
         const std::string_view digits = TakeDigits(rest);
@@ -40,7 +49,7 @@ bool ScanNumeric(std::string_view text, const NumberFormat& format, NumberParts*
             integerDigits = true;
             if (parts) parts->IntegerDigits += digits;
         }
-        if (!(integerDigits && groupsAllowed && ConsumePrefix(rest, format.GroupSeparator))) break;
+        if (!integerDigits || !consumeGroup()) break;
     }
     bool fractionDigits = false;
     if (ConsumePrefix(rest, format.DecimalSeparator)) {

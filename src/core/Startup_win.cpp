@@ -93,20 +93,15 @@ void RunConversion() {
     RunEffects& effects = Effects();
     ErrorRecord failure;
     try {
-        std::string output;
-        ConversionOutcome outcome;
-        {
-            // The file's bytes go before the write, which may need memory of its own.
-            const std::string fileBytes = ReadWholeFile();
-            const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
-            outcome = BuildConvertedText(fileBytes, settings, output);
-        }
-        if (outcome == ConversionOutcome::DigitCountExceeded) {
+        // Converted over the file's own bytes: one copy of the text in memory, not two.
+        std::string text = ReadWholeFile();
+        const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
+        if (ConvertInPlace(text, settings) == ConversionOutcome::DigitCountExceeded) {
             effects.ShowDigitCountMessage();
             effects.ShowMainForm();
             return;
         }
-        WriteWholeFile(output);
+        WriteWholeFile(text);
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.
         subBase::UnloadAllForms();

@@ -314,6 +314,12 @@ std::string BufferFor(uint64_t size) {
     std::string bytes;
     if (size > bytes.max_size()) throw RaisedError(FileTooLargeRecord(TargetFile, size));
     try {
+        // Room for the line numbers an add run puts in front of the lines, when memory
+        // allows it, so that the text need not move while it is converted.
+        try {
+            bytes.reserve(static_cast<size_t>(size + size / 2));
+        } catch (const std::exception&) {
+        }
         bytes.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
         throw RaisedError(FileTooLargeRecord(TargetFile, size));

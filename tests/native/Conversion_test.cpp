@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 
 using mainProc::BuildConvertedText;
 using mainProc::ConversionOutcome;
+using mainProc::ConvertInPlace;
 using mainProc::ConversionSettings;
 
 namespace {
@@ -26,11 +29,25 @@ ConversionSettings Settings(const char* mode, int16_t numLen = 5, FixedPoint sta
     return settings;
 }
 
-// The file as it is after the run: the built text and the CR LF that the write adds.
-std::string FileAfter(const std::string& bytes, const ConversionSettings& settings) {
+std::string Printable(const std::string& bytes);
+
+// The new text from both ways of converting, which must agree: into a string of its own, and
+// over the file's bytes. Empty when the digit count is exceeded.
+std::optional<std::string> Converted(std::string_view bytes, const ConversionSettings& settings) {
     std::string output = "left over from an earlier run";
-    EXPECT_EQ(BuildConvertedText(bytes, settings, output), ConversionOutcome::Converted);
-    return output + "\r\n";
+    const auto outcome = BuildConvertedText(bytes, settings, output);
+    std::string inPlace(bytes);
+    EXPECT_EQ(ConvertInPlace(inPlace, settings), outcome) << "file: " << Printable(std::string(bytes));
+    if (outcome == ConversionOutcome::DigitCountExceeded) return std::nullopt;
+    EXPECT_EQ(Printable(inPlace), Printable(output)) << "file: " << Printable(std::string(bytes));
+    return output;
+}
+
+// The file as it is after the run: the new text and the CR LF that the write adds.
+std::string FileAfter(std::string_view bytes, const ConversionSettings& settings) {
+    const auto text = Converted(bytes, settings);
+    EXPECT_TRUE(text.has_value()) << "digit count exceeded";
+    return text.value_or("") + "\r\n";
 }
 
 std::string Printable(const std::string& bytes) {
@@ -61,19 +78,58 @@ void ExpectConversions(const std::vector<TextCase>& cases, const ConversionSetti
     }
 }
 
+// The number of the error that both ways of converting raise, or 0.
 int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& settings) {
-    std::string output;
-    try {
-        BuildConvertedText(bytes, settings, output);
-    } catch (const RaisedError& error) {
-        EXPECT_EQ(error.Record().Source, "Zorvek");
-        EXPECT_FALSE(error.Record().Description.empty());
-        return error.Record().Number;
+    int32_t numbers[2] = {};
+    std::string descriptions[2];
+    for (int way = 0; way < 2; ++way) {
+        try {
+            std::string output = bytes;
+            way == 0 ? BuildConvertedText(bytes, settings, output) : ConvertInPlace(output, settings);
+        } catch (const RaisedError& error) {
+            EXPECT_EQ(error.Record().Source, "Zorvek");
+            EXPECT_FALSE(error.Record().Description.empty());
+            numbers[way] = error.Record().Number;
+            descriptions[way] = error.Record().Description;
+        }
     }
-    return 0;
+    EXPECT_EQ(numbers[0], numbers[1]);
+    EXPECT_EQ(descriptions[0], descriptions[1]);
+    return numbers[0];
 }
 
 }  // namespace
+
+TEST(CutToken, CutsBeforeTheFirstDelimiter) {
+    struct Case {
+        const char* text;
+        const char* delimiter;
+        const char* head;
+        const char* rest;
+    } cases[] = {
+        {"a\r\nb\r\nc", "\r\n", "a", "b\r\nc"},
+        {"\r\nb", "\r\n", "", "b"},
+        {"a\r\n", "\r\n", "a", ""},
+        {"a\rb\nc", "\r\n", "a\rb\nc", ""},
+        {"x\"y\"z", "\"", "x", "y\"z"},
+        {"", "-", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(mainProc::CutToken(text, c.delimiter), c.head) << Printable(c.text);
+        EXPECT_EQ(text, c.rest) << Printable(c.text);
+    }
+}
+
+TEST(StripLineNumber, KeepsAViewIntoTheLine) {
+    const NumberFormat format;
+    for (const std::string_view line : {"12 ab", "12", "12 ", "ab", "", " 12 ab", "12a b"}) {
+        const std::string_view kept = mainProc::StripLineNumber(line, format);
+        // The in-place conversion copies from where the kept part begins.
+        EXPECT_GE(kept.data(), line.data()) << line;
+        EXPECT_EQ(kept.data() + kept.size(), line.data() + line.size()) << line;
+    }
+}
 
 TEST(BuildConvertedText, AddNumbersEveryLineAndEndsWithOneCrLf) {
     ExpectConversions(
@@ -145,9 +201,7 @@ TEST(BuildConvertedText, BytesOutsideTheNumbersPassThroughUnchanged) {
 
     // The text may be a view into a larger buffer: a LF at its start pairs with no CR before it.
     const std::string buffer = "\r\nx";
-    std::string output;
-    ASSERT_EQ(BuildConvertedText(std::string_view(buffer).substr(1), Settings("S"), output), ConversionOutcome::Converted);
-    EXPECT_EQ(output, "00100 \nx");
+    EXPECT_EQ(FileAfter(std::string_view(buffer).substr(1), Settings("S")), "00100 \nx\r\n");
 
     std::string allBytes;
     for (int c = 0; c < 256; ++c) allBytes += static_cast<char>(c);
@@ -172,26 +226,25 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
         {0, 0, "a\r\nb", nullptr},
         {0, 1, "a", nullptr},
         {18, 100, "a\r\nb", "000000000000000100 a\r\n000000000000000200 b\r\n"},
-        {20, 100, "a", "00000000000000000100 a\r\n"},
+        {25, 100, "a", "0000000000000000000000100 a\r\n"},
+        {5, 9'900, "a\r\nb\r\nc", "09900 a\r\n10000 b\r\n10100 c\r\n"},
         {14, 99'999'999'999'999, "a", "99999999999999 a\r\n"},
         {14, 100'000'000'000'000, "a", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", file "
                                         << Printable(c.before));
-        const auto settings = Settings("S", c.numLen, FixedPoint::FromWhole(c.start));
-        std::string output;
-        const auto outcome = BuildConvertedText(c.before, settings, output);
+        const auto text = Converted(c.before, Settings("S", c.numLen, FixedPoint::FromWhole(c.start)));
         if (c.after == nullptr) {
-            EXPECT_EQ(outcome, ConversionOutcome::DigitCountExceeded);
+            EXPECT_FALSE(text.has_value());
         } else {
-            ASSERT_EQ(outcome, ConversionOutcome::Converted);
-            EXPECT_EQ(output + "\r\n", c.after);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_EQ(*text + "\r\n", c.after);
         }
     }
 }
 
-TEST(BuildConvertedText, FractionalNumbersAreRoundedHalfAwayFromZeroNegativeOnesSigned) {
+TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
     constexpr auto Tenths = [](int64_t tenths) { return FixedPoint{tenths * FixedPoint::kScale / 10}; };
     struct Case {
         int16_t numLen;
@@ -199,6 +252,9 @@ TEST(BuildConvertedText, FractionalNumbersAreRoundedHalfAwayFromZeroNegativeOnes
         FixedPoint pitch;
         const char* after;  // of five lines a..e; nullptr: the digit count is exceeded
     } cases[] = {
+        {7, FixedPoint::FromWhole(1), FixedPoint::FromWhole(999'999),
+         "0000001 a\r\n1000000 b\r\n1999999 c\r\n2999998 d\r\n3999997 e\r\n"},
+        {1, FixedPoint::FromWhole(9), {0}, "9 a\r\n9 b\r\n9 c\r\n9 d\r\n9 e\r\n"},
         {1, Tenths(5), Tenths(5), "1 a\r\n1 b\r\n2 c\r\n2 d\r\n3 e\r\n"},
         {3, Tenths(1004), Tenths(1), "100 a\r\n101 b\r\n101 c\r\n101 d\r\n101 e\r\n"},
         {2, {4999}, FixedPoint::FromWhole(1), "00 a\r\n01 b\r\n02 c\r\n03 d\r\n04 e\r\n"},
@@ -215,13 +271,12 @@ TEST(BuildConvertedText, FractionalNumbersAreRoundedHalfAwayFromZeroNegativeOnes
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start.TenThousandths
                                         << ", pitch " << c.pitch.TenThousandths);
-        std::string output;
-        const auto outcome = BuildConvertedText("a\r\nb\r\nc\r\nd\r\ne", Settings("S", c.numLen, c.start, c.pitch), output);
+        const auto text = Converted("a\r\nb\r\nc\r\nd\r\ne", Settings("S", c.numLen, c.start, c.pitch));
         if (c.after == nullptr) {
-            EXPECT_EQ(outcome, ConversionOutcome::DigitCountExceeded);
+            EXPECT_FALSE(text.has_value());
         } else {
-            ASSERT_EQ(outcome, ConversionOutcome::Converted);
-            EXPECT_EQ(output + "\r\n", c.after);
+            ASSERT_TRUE(text.has_value());
+            EXPECT_EQ(*text + "\r\n", c.after);
         }
     }
 }
@@ -241,6 +296,38 @@ TEST(BuildConvertedText, RaisesInvalidArgumentWhenNoLineResultsAndOverflowPastTh
     // From 15 digits on the digit test cannot trigger: the largest number fits.
     EXPECT_EQ(FileAfter("a\r\nb", Settings("S", 15, {INT64_MAX}, {0})),
               "922337203685478 a\r\n922337203685478 b\r\n");
+}
+
+// Thousands of lines, LF bytes by the thousand inside one of them: the room reserved for the
+// numbers comes from counting LF bytes, and converting over the file's own bytes must never
+// run out of it.
+TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
+    const std::vector<std::string> kinds = {"", "a", "12 b", "\n", "\r", std::string(300, 'w')};
+    const std::vector<std::string> kept = {"", "a", "b", "\n", "\r", std::string(300, 'w')};
+    std::string file = std::string(5000, '\n') + "x\r\n";
+    std::string numbered = "0000100 " + std::string(5000, '\n') + "x\r\n";
+    std::string stripped = std::string(5000, '\n') + "x\r\n";
+    for (int i = 1; i < 3000; ++i) {
+        const size_t kind = static_cast<size_t>(i) % kinds.size();
+        char number[16];
+        std::snprintf(number, sizeof number, "%07d ", 100 * (i + 1));
+        file += kinds[kind] + "\r\n";
+        numbered += number + kept[kind] + "\r\n";
+        stripped += kept[kind] + "\r\n";
+    }
+    EXPECT_TRUE(FileAfter(file, Settings("S", 7)) == numbered);
+    EXPECT_TRUE(FileAfter(file, Settings("D")) == stripped);
+
+    // Nothing but empty lines: every LF ends a line, each one needs its number.
+    std::string emptyLines;
+    std::string emptyLinesNumbered;
+    for (int i = 0; i < 10000; ++i) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%07d ", 100 * (i + 1));
+        emptyLines += "\r\n";
+        emptyLinesNumbered += number + std::string("\r\n");
+    }
+    EXPECT_TRUE(FileAfter(emptyLines, Settings("S", 7)) == emptyLinesNumbered);
 }
 
 // Adding and then removing gives back every line, except that a line which began with a
@@ -279,8 +366,26 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
         std::string want;
         for (const auto& line : expected) want += line + "\r\n";
 
-        std::string numbered;
-        ASSERT_EQ(BuildConvertedText(file, Settings("S"), numbered), ConversionOutcome::Converted);
-        EXPECT_EQ(Printable(FileAfter(numbered + "\r\n", Settings("D"))), Printable(want)) << "file: " << Printable(file);
+        const std::string numbered = FileAfter(file, Settings("S"));
+        EXPECT_EQ(Printable(FileAfter(numbered, Settings("D"))), Printable(want)) << "file: " << Printable(file);
+    }
+}
+
+TEST(BuildConvertedText, Utf8MarkStaysInFrontAndUtf16IsRefused) {
+    const std::string mark = "\xEF\xBB\xBF";
+    ExpectConversions({{mark + "alpha\r\n1 beta", mark + "00100 alpha\r\n00200 beta\r\n"},
+                       {mark + "00100 alpha\r\n", mark + "00100 alpha\r\n"}},
+                      Settings("S"));
+    ExpectConversions({{mark + "00100 alpha\r\n00200 beta\r\n", mark + "alpha\r\nbeta\r\n"},
+                       {mark + "12 x", mark + "x\r\n"}},
+                      Settings("D"));
+    // UTF-8 without a mark is only bytes: ü and 文 pass through as they are.
+    ExpectConversions({{"\xC3\xBC\r\n\xE6\x96\x87 1", "00100 \xC3\xBC\r\n00200 \xE6\x96\x87 1\r\n"}}, Settings("S"));
+    // A mark alone leaves no line to convert, as an empty file does.
+    EXPECT_EQ(RaisedNumber(mark, Settings("S")), kErrInvalidArgument);
+    for (const std::string utf16 : {"\xFF\xFE" "a\0\r\0\n\0"s, "\xFE\xFF\0a\0\r\0\n"s}) {
+        for (const char* mode : {"S", "D"}) {
+            EXPECT_EQ(RaisedNumber(utf16, Settings(mode)), kErrInvalidArgument) << mode;
+        }
     }
 }

@@ -1,0 +1,19 @@
+#pragma once
+#include <utility>
+
+#include "core/SkipOnError.h"
+
+// Runs steps in order where a step that fails is skipped and the next one runs.
+template <typename... Steps>
+void RunEachStep(Steps&&... steps) noexcept {
+    (SkipOnError(std::forward<Steps>(steps)), ...);
+}
+
+// The object a step needs; its absence fails the step.
+struct MissingObject {};
+
+template <typename T>
+T& Need(T* object) {
+    if (object == nullptr) throw MissingObject{};
+    return *object;
+}

@@ -1,4 +1,0 @@
-#include "window/MainForm.h"
-
-// Placeholder until the window exists.
-void ShowMainForm() {}

@@ -1,0 +1,324 @@
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <imm.h>
+
+#include <string>
+
+#include "app/IconResource.h"
+#include "core/RunSettings.h"
+#include "helpers/LoadedForms.h"
+#include "support/window_driver.h"
+#include "window/FormControls_win.h"
+
+using namespace window_test;
+
+namespace {
+
+class Layout : public WindowTest {};
+
+struct ExpectedControl {
+    const char* name;
+    int16_t index;
+    const wchar_t* windowClass;
+    RECT pixels;  // left, top, right, bottom in the client area at 96 dpi
+    const wchar_t* caption;
+    const wchar_t* toolTip;  // nullptr: none
+};
+
+// The layout at 15 twips per pixel.
+const ExpectedControl kControls[] = {
+    {"txtFile", -1, L"Edit", {8, 8, 341, 45}, nullptr, L"ファイルのパス"},
+    {"cmdFunc", 0, L"Button", {236, 52, 341, 77}, L"行番号追加", nullptr},
+    {"cmdFunc", 1, L"Button", {236, 76, 341, 101}, L"行番号削除", nullptr},
+    {"Label3", -1, L"Static", {20, 68, 92, 80}, L"行番号の桁数", nullptr},
+    {"txtLen", -1, L"Edit", {116, 64, 205, 85}, nullptr, L"行番号の桁数"},
+    {"Label4", -1, L"Static", {20, 96, 100, 108}, L"行番号の始まり", nullptr},
+    {"txtStart", -1, L"Edit", {116, 92, 205, 113}, nullptr, L"行番号の始まり"},
+    {"Label5", -1, L"Static", {20, 124, 104, 136}, L"行番号の増分値", nullptr},
+    {"txtPitch", -1, L"Edit", {116, 120, 205, 141}, nullptr, L"行番号の増分値"},
+    {"cmdFunc", 2, L"Button", {236, 100, 341, 125}, L"オプションの保存", nullptr},
+    {"cmdFunc", 3, L"Button", {236, 124, 341, 149}, L"終了", nullptr},
+    {"Label1", -1, L"Static", {8, 156, 341, 177}, L"", L"メッセージ"},
+    {"lblTip", -1, L"Static", {16, 160, 333, 173}, nullptr, L"メッセージ"},  // shows the guidance
+};
+
+std::wstring ToolTipOf(HWND toolTips, HWND owner, HWND control) {
+    wchar_t text[128] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = owner;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    SendMessageW(toolTips, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+}  // namespace
+
+TEST_F(Layout, WindowFrameTitleAndClientSize) {
+    MainForm& form = Open();
+    ASSERT_DOUBLE_EQ(form.TwipsPerPixelX(), 15) << "these tests expect a screen of 96 dpi";
+    EXPECT_EQ(Text(form.hWnd()), L"Zorvek");
+    RECT client;
+    GetClientRect(form.hWnd(), &client);
+    EXPECT_EQ(client.right, 350);
+    EXPECT_EQ(client.bottom, 185);
+
+    const auto style = static_cast<DWORD>(GetWindowLongW(form.hWnd(), GWL_STYLE));
+    EXPECT_TRUE(style & WS_CAPTION);
+    EXPECT_TRUE(style & WS_SYSMENU) << "close box";
+    EXPECT_FALSE(style & WS_THICKFRAME) << "fixed size";
+    EXPECT_FALSE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_EQ(GetWindow(form.hWnd(), GW_OWNER), nullptr);
+    EXPECT_EQ(GetParent(form.hWnd()), nullptr);
+}
+
+TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
+    MainForm& form = Open();
+    ASSERT_NE(form.ToolTips(), nullptr);
+    for (const ExpectedControl& expected : kControls) {
+        SCOPED_TRACE(std::string(expected.name) + " " + std::to_string(expected.index));
+        const HWND control = ControlHandle(expected.name, expected.index);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(GetParent(control), form.hWnd());
+        EXPECT_EQ(ClassName(control), expected.windowClass);
+        const RECT rect = RectInParentClient(control);
+        EXPECT_EQ(rect.left, expected.pixels.left);
+        EXPECT_EQ(rect.top, expected.pixels.top);
+        EXPECT_EQ(rect.right, expected.pixels.right);
+        EXPECT_EQ(rect.bottom, expected.pixels.bottom);
+        if (expected.caption != nullptr) EXPECT_EQ(Text(control), expected.caption);
+        EXPECT_EQ(ToolTipOf(form.ToolTips(), form.hWnd(), control), expected.toolTip ? expected.toolTip : L"");
+    }
+}
+
+TEST_F(Layout, TextBoxesAreMultiLineEditsWithLimitsAlignmentAndFont) {
+    struct Box {
+        const char* name;
+        int limit;
+        bool numberOnly;
+        bool right;
+        bool hScroll;
+    };
+    const Box boxes[] = {
+        {"txtFile", 250, false, false, true},
+        {"txtLen", 2, true, true, false},
+        {"txtStart", 6, true, true, false},
+        {"txtPitch", 6, true, true, false},
+    };
+    Open();
+    for (const Box& box : boxes) {
+        SCOPED_TRACE(box.name);
+        const HWND edit = ControlHandle(box.name);
+        const auto style = static_cast<DWORD>(GetWindowLongW(edit, GWL_STYLE));
+        EXPECT_TRUE(style & ES_MULTILINE);
+        EXPECT_EQ((style & ES_NUMBER) != 0, box.numberOnly);
+        EXPECT_EQ((style & ES_RIGHT) != 0, box.right);
+        EXPECT_EQ((style & WS_HSCROLL) != 0, box.hScroll);
+        EXPECT_TRUE(style & WS_TABSTOP);
+        EXPECT_EQ(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0), box.limit);
+
+        LOGFONTW font{};
+        ASSERT_TRUE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(edit, WM_GETFONT, 0, 0)), sizeof font, &font));
+        EXPECT_STREQ(font.lfFaceName, L"ＭＳ Ｐゴシック");
+        EXPECT_EQ(font.lfHeight, -13) << "9.75 point at 96 dpi";
+        EXPECT_EQ(font.lfWeight, FW_BOLD);
+        EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+    }
+}
+
+TEST_F(Layout, NumberBoxesHaveNoInputMethodAndThePathBoxStartsWithItClosed) {
+    Open();
+    for (const char* name : {"txtLen", "txtStart", "txtPitch"}) {
+        const HIMC context = ImmGetContext(ControlHandle(name));
+        EXPECT_EQ(context, nullptr) << name;
+        if (context != nullptr) ImmReleaseContext(ControlHandle(name), context);
+    }
+    const HWND path = ControlHandle("txtFile");
+    SetFocus(path);
+    Pump();
+    const HIMC context = ImmGetContext(path);
+    ASSERT_NE(context, nullptr);
+    EXPECT_FALSE(ImmGetOpenStatus(context));
+    ImmReleaseContext(path, context);
+}
+
+TEST_F(Layout, TheTextOfEveryBoxIsInsetByOnePixel) {
+    Open();
+    for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
+        SCOPED_TRACE(name);
+        const HWND edit = ControlHandle(name);
+        RECT left, whole, client;
+        SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&left));
+        // The control fits its own border and margins into any rectangle it is given, so
+        // compare with what it makes of its client area less one pixel, and of all of it.
+        GetClientRect(edit, &client);
+        SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&client));
+        SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&whole));
+        RECT inset = client;
+        InflateRect(&inset, -1, -1);
+        SendMessageW(edit, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&inset));
+        SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&inset));
+        EXPECT_TRUE(EqualRect(&left, &inset));
+        EXPECT_FALSE(EqualRect(&left, &whole));
+        EXPECT_EQ(left.left, whole.left + 1);
+        EXPECT_EQ(left.right, whole.right - 1);
+    }
+}
+
+TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
+    struct Case {
+        const char* runMode;
+        std::vector<std::pair<const char*, int16_t>> order;
+    };
+    const Case cases[] = {
+        {"",
+         {{"cmdFunc", 0},
+          {"cmdFunc", 1},
+          {"txtLen", -1},
+          {"txtStart", -1},
+          {"txtPitch", -1},
+          {"cmdFunc", 2},
+          {"cmdFunc", 3},
+          {"txtFile", -1}}},
+        {"S", {{"cmdFunc", 0}, {"txtLen", -1}}},
+        {"D", {{"cmdFunc", 1}, {"txtLen", -1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("RunMode ") + c.runMode);
+        mainProc::RunMode = c.runMode;
+        MainForm& form = Open();
+        ASSERT_EQ(GetFocus(), ControlHandle("txtFile")) << "the first control takes the focus";
+        for (const auto& [name, index] : c.order) {
+            Press(VK_TAB);
+            EXPECT_EQ(GetFocus(), ControlHandle(name, index)) << name << " " << index;
+        }
+        // Shift+Tab goes back.
+        SetFocus(ControlHandle("txtLen"));
+        Pump();
+        Press(VK_TAB, true);
+        EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", c.runMode == std::string("S") ? 0 : 1));
+        // No tab character ever lands in a box.
+        EXPECT_EQ(Text(ControlHandle("txtFile")).find(L'\t'), std::wstring::npos);
+        EXPECT_EQ(Text(ControlHandle("txtLen")).find(L'\t'), std::wstring::npos);
+        form.Unload();
+    }
+}
+
+// A synthesised Tab is a key-down alone; it moves the focus as a pressed Tab does.
+TEST_F(Layout, ALoneTabKeyDownMovesTheFocus) {
+    Open();
+    SetFocus(ControlHandle("txtStart"));
+    Pump();
+    const auto scan = static_cast<BYTE>(MapVirtualKeyA(VK_TAB, 0));
+    keybd_event(VK_TAB, scan, 0, 0);
+    Pump(100);
+    EXPECT_EQ(GetFocus(), ControlHandle("txtPitch"));
+    EXPECT_EQ(Text(ControlHandle("txtStart")), L"100");
+    keybd_event(VK_TAB, scan, KEYEVENTF_KEYUP, 0);
+    Pump();
+}
+
+TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
+    struct Case {
+        const char* runMode;
+        bool addEnabled, removeEnabled;
+    };
+    const Case cases[] = {
+        {"S", true, false}, {"D", false, true}, {"", true, true}, {"s", true, true}, {"X", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runMode);
+        mainProc::RunMode = c.runMode;
+        MainForm& form = Open();
+        EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 0)) != FALSE, c.addEnabled);
+        EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 1)) != FALSE, c.removeEnabled);
+        EXPECT_TRUE(IsWindowEnabled(ControlHandle("cmdFunc", 2)));
+        EXPECT_TRUE(IsWindowEnabled(ControlHandle("cmdFunc", 3)));
+        form.Unload();
+    }
+}
+
+TEST_F(Layout, FieldsAreFilledFromTheRunSettings) {
+    mainProc::TargetFile = "C:\\文書\\メモ.txt";
+    mainProc::NumLen = 18;
+    mainProc::NumStart = FixedPoint::FromWhole(100);
+    mainProc::NumPitch = FixedPoint{15000};  // 1.5
+    Open();
+    EXPECT_EQ(Text(ControlHandle("txtFile")), L"C:\\文書\\メモ.txt");
+    EXPECT_EQ(Text(ControlHandle("txtLen")), L"18");
+    EXPECT_EQ(Text(ControlHandle("txtStart")), L"100");
+    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"1.5");  // the locale's separator
+}
+
+TEST_F(Layout, NegativeDigitCountIsShownWithItsSign) {
+    mainProc::NumLen = -3;
+    Open();
+    EXPECT_EQ(Text(ControlHandle("txtLen")), L"-3");
+}
+
+TEST_F(Layout, APathLongerThanTheLimitIsShownWholeAndOnlyTypingIsLimited) {
+    const std::string longPath = "C:\\" + std::string(297, 'a');
+    mainProc::TargetFile = longPath;
+    Open();
+    const HWND path = ControlHandle("txtFile");
+    EXPECT_EQ(Text(path), std::wstring(longPath.begin(), longPath.end()));
+    SendMessageW(path, EM_SETSEL, 0, -1);
+    SendMessageW(path, WM_CHAR, L'x', 0);  // typing over the selection works
+    EXPECT_EQ(Text(path), L"x");
+}
+
+TEST_F(Layout, AHugePathStillOpensAUsableWindow) {
+    mainProc::TargetFile = std::string(40000, 'b');
+    MainForm& form = Open();
+    EXPECT_EQ(Text(ControlHandle("txtFile")).size(), 40000u);
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", 0));
+    EXPECT_TRUE(IsWindowVisible(form.hWnd()));
+}
+
+TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
+    MainForm& form = Open();
+    const HWND panel = ControlHandle("Label1");
+    const HWND tip = ControlHandle("lblTip");
+    // Above in the stacking order: the panel comes after the guidance line.
+    bool panelBelow = false;
+    for (HWND w = GetWindow(tip, GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) panelBelow |= w == panel;
+    EXPECT_TRUE(panelBelow);
+
+    // What the form tells the labels to paint with.
+    HDC dc = CreateCompatibleDC(nullptr);
+    const auto panelBrush = reinterpret_cast<HBRUSH>(
+        SendMessageW(form.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(panel)));
+    LOGBRUSH brush{};
+    ASSERT_TRUE(GetObjectW(panelBrush, sizeof brush, &brush));
+    EXPECT_EQ(brush.lbColor, GetSysColor(COLOR_INFOBK));
+    const auto tipBrush = reinterpret_cast<HBRUSH>(
+        SendMessageW(form.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(tip)));
+    EXPECT_EQ(tipBrush, GetStockObject(NULL_BRUSH));
+    EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
+    DeleteDC(dc);
+    EXPECT_TRUE(GetWindowLongW(panel, GWL_EXSTYLE) & WS_EX_STATICEDGE) << "framed";
+}
+
+TEST(Icon, TheProgramCarriesA32PixelSixteenColourIcon) {
+    const char* exe = getenv("ZORVEK_EXE");
+    ASSERT_NE(exe, nullptr);
+    const HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr) << exe;
+    const HRSRC group = FindResourceW(module, MAKEINTRESOURCEW(IDI_APP), RT_GROUP_ICON);
+    ASSERT_NE(group, nullptr);
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    ASSERT_NE(directory, nullptr);
+    const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
+    ASSERT_GE(count, 1);
+    const BYTE* entry = directory + 6;  // width, height, colours, reserved, planes, bit count, ...
+    EXPECT_EQ(entry[0], 32);
+    EXPECT_EQ(entry[1], 32);
+    EXPECT_EQ(entry[2], 16);
+    EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 4);
+    FreeLibrary(module);
+}

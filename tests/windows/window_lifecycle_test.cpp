@@ -1,0 +1,134 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "core/RunSettings.h"
+#include "helpers/LoadedForms.h"
+#include "helpers/subBase.h"
+#include "support/window_driver.h"
+#include "window/FormControls_win.h"
+
+using namespace window_test;
+
+namespace {
+
+class Lifecycle : public WindowTest {
+   protected:
+    static bool IsLoadedForm(MainForm* form) {
+        for (LoadedForm* loaded : LoadedForms()) {
+            if (loaded == form) return true;
+        }
+        return false;
+    }
+
+    // Expects the window and everything it owned to be gone.
+    static void ExpectUnloaded(HWND window, const std::vector<HWND>& children, HWND toolTips) {
+        EXPECT_TRUE(LoadedForms().empty());
+        EXPECT_FALSE(IsWindow(window));
+        for (HWND child : children) EXPECT_FALSE(IsWindow(child));
+        EXPECT_FALSE(IsWindow(toolTips));
+        EXPECT_FALSE(TheMainForm()->IsLoaded());
+    }
+
+    static std::vector<HWND> Children(MainForm& form) {
+        std::vector<HWND> children;
+        for (const FormControl& control : form.Controls()) children.push_back(control.hWnd);
+        return children;
+    }
+};
+
+// Where a click on the title bar would hit the close box.
+POINT CloseBoxPoint(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    for (int y = rect.top; y < rect.top + 40; ++y) {
+        for (int x = rect.right - 1; x > rect.right - 60; --x) {
+            if (SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == HTCLOSE) return {x - 3, y + 3};
+        }
+    }
+    return {-1, -1};
+}
+
+}  // namespace
+
+TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
+    ShowMainForm();  // no message is pumped: showing does not wait
+    MainForm* form = TheMainForm();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(IsWindowVisible(form->hWnd()));
+    EXPECT_TRUE(IsLoadedForm(form));
+    EXPECT_EQ(GetWindow(form->hWnd(), GW_OWNER), nullptr);
+}
+
+TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
+    MainForm& form = Open();
+    const HWND window = form.hWnd();
+    SetWindowTextW(ControlHandle("txtLen"), L"7");
+    form.Hide();
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(IsLoadedForm(&form)) << "hidden, not unloaded";
+    mainProc::NumLen = 9;
+    ShowMainForm();
+    Pump();
+    EXPECT_EQ(TheMainForm()->hWnd(), window) << "the same window";
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(Text(ControlHandle("txtLen")), L"7") << "not filled again";
+}
+
+TEST_F(Lifecycle, TheCloseBoxUnloadsEverything) {
+    MainForm& form = Open();
+    const HWND window = form.hWnd();
+    const auto children = Children(form);
+    const HWND toolTips = form.ToolTips();
+    const POINT closeBox = CloseBoxPoint(window);
+    ASSERT_GE(closeBox.x, 0) << "no close box on the title bar";
+    ClickAt(closeBox);
+    PumpUntil([] { return LoadedForms().empty(); });
+    ExpectUnloaded(window, children, toolTips);
+}
+
+TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
+    for (const bool byButton : {true, false}) {
+        SCOPED_TRACE(byButton ? "exit button" : "SC_CLOSE");
+        MainForm& form = Open();
+        const HWND window = form.hWnd();
+        const auto children = Children(form);
+        const HWND toolTips = form.ToolTips();
+        if (byButton) {
+            SendMessageW(ControlHandle("cmdFunc", 3), BM_CLICK, 0, 0);
+        } else {
+            SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        Pump();
+        ExpectUnloaded(window, children, toolTips);
+    }
+}
+
+TEST_F(Lifecycle, UnloadingAllFormsFromOutsideAndTwiceIsHarmless) {
+    MainForm& form = Open();
+    const HWND window = form.hWnd();
+    subBase::UnloadAllForms();
+    subBase::UnloadAllForms();
+    form.Unload();
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(LoadedForms().empty());
+    // A later request opens a new, working window.
+    MainForm& again = Open();
+    EXPECT_TRUE(IsWindowVisible(again.hWnd()));
+    EXPECT_EQ(Text(ControlHandle("txtLen")), L"5");
+}
+
+TEST(Fonts, AMissingFaceStillGivesAJapaneseFont) {
+    const HFONT font = CreateFormFont("存在しない書体", 975, true, 128, 96);
+    ASSERT_NE(font, nullptr);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics{};
+    ASSERT_TRUE(GetTextMetricsW(dc, &metrics));
+    EXPECT_EQ(metrics.tmCharSet, SHIFTJIS_CHARSET);
+    EXPECT_GT(metrics.tmHeight, 0);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(font);
+}

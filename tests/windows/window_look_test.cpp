@@ -1,0 +1,130 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/IconResource.h"
+#include "core/RunSettings.h"
+#include "helpers/subBase.h"
+#include "platform/WinText_win.h"
+#include "support/window_driver.h"
+#include "window/FormControls_win.h"
+
+using namespace window_test;
+
+// How the window looks with the Japanese font: every text fits where it is shown. The
+// window is also saved as BMP pictures, into the folder ZORVEK_WINDOW_SHOT names (the
+// README's pictures, scripts/window-shot) or else into the build folder.
+
+namespace {
+
+SIZE TextSize(HWND control, const std::wstring& text) {
+    HDC dc = GetDC(control);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+int ClientWidth(HWND control) {
+    RECT client;
+    GetClientRect(control, &client);
+    return client.right;
+}
+
+// Saves the window as it is on the screen, frame included, as a 24-bit BMP file; false
+// when the file cannot be written.
+bool SaveWindowPicture(HWND window, const std::string& path) {
+    UpdateWindow(window);
+    Pump(200);
+    RECT rect;
+    GetWindowRect(window, &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    GdiFlush();
+    const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+    const DWORD imageSize = stride * static_cast<DWORD>(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    file.bfSize = file.bfOffBits + imageSize;
+    bool written = false;
+    if (FILE* out = _wfopen(Utf8ToWide(path).c_str(), L"wb")) {
+        written = fwrite(&file, sizeof file, 1, out) == 1 &&
+                  fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 && fwrite(bits, imageSize, 1, out) == 1;
+        written &= fclose(out) == 0;
+    }
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return written;
+}
+
+class Look : public WindowTest {};
+
+}  // namespace
+
+TEST_F(Look, CaptionsFitTheirControls) {
+    Open();
+    for (const char* name : {"Label3", "Label4", "Label5"}) {
+        const HWND label = ControlHandle(name);
+        const SIZE size = TextSize(label, Text(label));
+        EXPECT_LE(size.cx, ClientWidth(label)) << name;
+    }
+    for (int16_t index = 0; index < 4; ++index) {
+        const HWND button = ControlHandle("cmdFunc", index);
+        EXPECT_LE(TextSize(button, Text(button)).cx, ClientWidth(button) - 6) << index;
+    }
+}
+
+TEST_F(Look, TheBoxesShowTheirLongestNumbersAndTheGuidanceFitsItsLine) {
+    Open();
+    for (const char* name : {"txtStart", "txtPitch"}) {
+        const HWND box = ControlHandle(name);
+        EXPECT_LE(TextSize(box, L"100000").cx, ClientWidth(box) - 8) << name;
+    }
+    const HWND tip = ControlHandle("lblTip");
+    for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
+        SetFocus(ControlHandle(name));
+        Pump(20);
+        EXPECT_LE(TextSize(tip, Text(tip)).cx, ClientWidth(tip)) << name;
+    }
+}
+
+TEST_F(Look, Pictures) {
+    const char* shotFolder = std::getenv("ZORVEK_WINDOW_SHOT");
+    const char* buildFolder = std::getenv("ZORVEK_BUILD_DIR");
+    const std::string folder = shotFolder ? shotFolder : buildFolder ? buildFolder : ".";
+    mainProc::TargetFile = "C:\\文書\\議事録.txt";
+    MainForm& form = Open();
+    // This program carries no icon; show the one of the product.
+    if (const char* exe = std::getenv("ZORVEK_EXE")) {
+        if (const HMODULE product = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
+            const auto icon =
+                static_cast<HICON>(LoadImageW(product, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+            SendMessageW(form.hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(form.hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        }
+    }
+    EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window.bmp"));
+    SetFocus(ControlHandle("txtPitch"));
+    SetWindowTextW(ControlHandle("txtPitch"), L"0");
+    subBase::ShowFieldError(10, "1");
+    EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window-message.bmp"));
+}

@@ -1,0 +1,109 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/RunSettings.h"
+#include "core/Startup_win.h"
+#include "core/mainProc.h"
+#include "helpers/LoadedForms.h"
+#include "platform/WinText_win.h"
+#include "support/window_driver.h"
+
+using namespace window_test;
+
+// The window and a run of the conversion: after the digit-count message, and after an
+// unexpected error in a run started from the window, the window comes back as it was.
+
+namespace {
+
+int digitCountMessages = 0;
+int reportedErrors = 0;
+
+class WindowAndRun : public WindowTest {
+   protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        saved_ = mainProc::Effects();
+        digitCountMessages = reportedErrors = 0;
+        mainProc::Effects().ShowDigitCountMessage = [] { ++digitCountMessages; };
+        mainProc::Effects().ReportError = [](const ErrorRecord&) { ++reportedErrors; };
+        mainProc::Effects().EndProcess = [] { FAIL() << "the run must not end the process"; };
+        wchar_t folder[MAX_PATH + 1];
+        GetTempPathW(MAX_PATH + 1, folder);
+        path_ = std::wstring(folder) + L"zorvek_window_run.txt";
+    }
+    void TearDown() override {
+        mainProc::Effects() = saved_;
+        DeleteFileW(path_.c_str());
+        WindowTest::TearDown();
+    }
+    void WriteTarget(const std::string& bytes) {
+        const HANDLE file = CreateFileW(path_.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    std::string ReadTarget() {
+        const HANDLE file =
+            CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        std::string bytes(4096, '\0');
+        DWORD read = 0;
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        CloseHandle(file);
+        bytes.resize(read);
+        return bytes;
+    }
+    // As the add button leaves things: the user's fields, the window hidden.
+    MainForm& OpenAndHide() {
+        MainForm& form = Open();
+        SetWindowTextW(ControlHandle("txtPitch"), L"7");
+        form.Hide();
+        Pump();
+        return form;
+    }
+
+    mainProc::RunEffects saved_{};
+    std::wstring path_;
+};
+
+}  // namespace
+
+TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
+    const std::string content = "a\r\nb\r\nc\r\n";
+    WriteTarget(content);
+    MainForm& form = OpenAndHide();
+    const HWND window = form.hWnd();
+    mainProc::TargetFile = WideToUtf8(path_);
+    mainProc::RunMode = "S";
+    mainProc::NumLen = 1;
+    mainProc::NumStart = FixedPoint::FromWhole(8);
+    mainProc::NumPitch = FixedPoint::FromWhole(1);  // 8, 9, 10: the third needs two digits
+    mainProc::RunConversion();
+    Pump();
+    EXPECT_EQ(digitCountMessages, 1);
+    EXPECT_EQ(TheMainForm()->hWnd(), window);
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"7") << "the fields as the user left them";
+    EXPECT_EQ(ReadTarget(), content);
+}
+
+TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
+    MainForm& form = OpenAndHide();
+    mainProc::TargetFile = WideToUtf8(path_);  // no such file
+    mainProc::RunMode = "D";
+    mainProc::RunConversion();
+    Pump();
+    EXPECT_EQ(reportedErrors, 1);
+    EXPECT_TRUE(IsWindowVisible(form.hWnd()));
+    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"7");
+}
+
+TEST_F(WindowAndRun, AnErrorInARunFromTheCommandLineOpensNoWindow) {
+    mainProc::TargetFile = WideToUtf8(path_);
+    mainProc::RunMode = "S";
+    mainProc::RunConversion();
+    EXPECT_EQ(reportedErrors, 1);
+    EXPECT_TRUE(LoadedForms().empty());
+}
