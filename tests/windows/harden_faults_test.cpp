@@ -43,7 +43,7 @@ const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
 
 std::vector<std::string> Reported(int32_t number) { return {"ReportError " + std::to_string(number)}; }
 
-// A text of many short lines, and what adding numbers makes of it.
+// A text of many short lines.
 std::string Lines(int count) {
     std::string text;
     for (int i = 0; i < count; ++i) text += "line " + std::to_string(i) + "\r\n";
@@ -104,13 +104,14 @@ void ExpectOneErrorBox(const std::vector<SeenBox>& boxes, std::initializer_list<
     for (const char* word : words) EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
 }
 
-// A disk with no room left: bytes can be written over, but a file cannot grow, and growing
-// a file by setting its end fails as it does on a full disk that allocates the new length.
 LARGE_INTEGER SizeOf(HANDLE file) {
     LARGE_INTEGER size = {};
     GetFileSizeEx(file, &size);
     return size;
 }
+
+// A disk with no room left: bytes can be written over, but a file cannot grow, and growing
+// a file by setting its end fails as it does on a full disk that allocates the new length.
 
 BOOL WINAPI FullDiskWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
     const uint64_t offset = at ? (uint64_t{at->OffsetHigh} << 32 | at->Offset) : 0;
