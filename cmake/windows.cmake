@@ -2,7 +2,8 @@
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32 imm32)
 # libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
-add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware)
+# No link time in the header, so that the same sources give the same bytes.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Wl,--no-insert-timestamp)
 
 add_library(zorvek_win STATIC ${ZORVEK_WIN_SOURCES})
 target_link_libraries(zorvek_win PUBLIC zorvek_portable ${ZORVEK_WIN_LIBS})
@@ -45,6 +46,14 @@ foreach(test_source ${ZORVEK_WINDOWS_TESTS})
   set_tests_properties(windows.${test_name} PROPERTIES
     ENVIRONMENT "ZORVEK_EXE=${CMAKE_BINARY_DIR}/Zorvek.exe;ZORVEK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
+
+# The full-disk test again, on a real small file system that a script mounts for it (as
+# root; skipped elsewhere).
+if(TARGET harden_faults_test)
+  add_test(NAME windows.harden_small_disk
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/harden_small_disk $<TARGET_FILE:harden_faults_test>)
+  set_tests_properties(windows.harden_small_disk PROPERTIES SKIP_RETURN_CODE 77)
+endif()
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)

@@ -12,7 +12,9 @@ namespace {
 size_t FirstCharacterLength(std::string_view text) {
     const auto lead = static_cast<unsigned char>(text.front());
     size_t length = 1;
-    if (lead >= 0xF0 && lead < 0xF8) {
+    if (lead >= 0xF8) {
+        return 1;  // no UTF-8 character starts with these bytes
+    } else if (lead >= 0xF0) {
         length = 4;
     } else if (lead >= 0xE0) {
         length = 3;

@@ -113,6 +113,32 @@ ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
     return {kErrOutOfMemory, kAppName, std::move(text), {}, 0};
 }
 
+ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError) {
+    std::string text = "オプションを保存できませんでした。";
+    int32_t number = kErrPermissionDenied;
+    switch (problem) {
+        case SettingsProblem::ReadOnly:
+            text += "設定ファイル" + Quoted(utf8Path) +
+                    "が読み取り専用になっています。読み取り専用を解除してから、もう一度保存してください。";
+            break;
+        case SettingsProblem::Folder:
+            text += Quoted(utf8Path) +
+                    "は設定ファイルではなくフォルダーです。そのフォルダーの名前を変えるか移動してから、"
+                    "もう一度保存してください。";
+            break;
+        case SettingsProblem::CannotWrite: {
+            const FileProblem cause = Classify(windowsError);
+            number = cause.number;
+            text += "設定ファイル" + Quoted(utf8Path) + "に書き込めません。";
+            text += cause.reason;
+            break;
+        }
+    }
+    if (problem != SettingsProblem::Folder) text += "設定ファイルは変更されていません。";
+    if (problem == SettingsProblem::CannotWrite) text += WindowsErrorNote(windowsError);
+    return {number, kAppName, std::move(text), {}, 0};
+}
+
 ErrorRecord OutOfMemoryRecord() {
     return {kErrOutOfMemory, kAppName,
             "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"

@@ -66,6 +66,12 @@ ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t window
 // The file is larger than memory can hold (or than a 32-bit size can count).
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
 
+// Why the options cannot be saved to the settings file at path.
+enum class SettingsProblem { ReadOnly, Folder, CannotWrite };
+// A save of the options that would be lost: the record names the settings file, the
+// problem (windowsError for CannotWrite), what to do, and that the file is unchanged.
+ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError = 0);
+
 inline constexpr int32_t kErrInternal = 51;
 
 // Memory ran out while the new text was built; the file is unchanged.

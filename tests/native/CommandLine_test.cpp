@@ -65,6 +65,9 @@ TEST(CutCommandLine, BlanksQuotesAndOptionCharacters) {
         {R"("C:\doc\a.txt" -é)", R"(C:\doc\a.txt)", "é"},
         {"\"C:\\doc\\a.txt\" -\xE3", "C:\\doc\\a.txt", "\xE3"},
         {"\"C:\\doc\\a.txt\" -\xE3\x81", "C:\\doc\\a.txt", "\xE3"},
+        // A byte that starts no UTF-8 character stands alone, whatever follows it.
+        {"\"C:\\doc\\a.txt\" -\xFF\xBD\x93", "C:\\doc\\a.txt", "\xFF"},
+        {"\"C:\\doc\\a.txt\" -\xF8\x88\x80\x80\x80", "C:\\doc\\a.txt", "\xF8"},
     };
     ExpectCuts(cases);
 }

@@ -50,3 +50,27 @@ TEST(IsLastingFileError, WaitsOnlyForWhatCanPass) {
         EXPECT_FALSE(IsLastingFileError(passing)) << passing;
     }
 }
+
+TEST(SettingsSaveErrorRecord, SaysWhyTheOptionsWereNotSavedAndWhatToDo) {
+    struct Case {
+        SettingsProblem problem;
+        uint32_t windowsError;
+        int32_t number;
+        const char* problemText;
+    } cases[] = {
+        {SettingsProblem::ReadOnly, 0, kErrPermissionDenied, "読み取り専用"},
+        {SettingsProblem::Folder, 0, kErrPermissionDenied, "フォルダー"},
+        {SettingsProblem::CannotWrite, WinError::kSharingViolation, kErrPermissionDenied, "使用中"},
+        {SettingsProblem::CannotWrite, WinError::kAccessDenied, kErrPermissionDenied, "アクセスが拒否"},
+    };
+    for (const auto& c : cases) {
+        const ErrorRecord record = SettingsSaveErrorRecord("C:\\ツール\\Zorvek.ini", c.problem, c.windowsError);
+        const std::string& text = record.Description;
+        EXPECT_EQ(record.Number, c.number) << text;
+        EXPECT_TRUE(text.starts_with("オプションを保存できませんでした。")) << text;
+        EXPECT_NE(text.find("「C:\\ツール\\Zorvek.ini」"), std::string::npos) << text;
+        EXPECT_NE(text.find(c.problemText), std::string::npos) << text;
+        EXPECT_NE(text.find("ください"), std::string::npos) << text;
+        EXPECT_EQ(text.find("エラー番号") != std::string::npos, c.problem == SettingsProblem::CannotWrite) << text;
+    }
+}

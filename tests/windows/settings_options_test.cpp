@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/ErrorRecord.h"
+#include "core/FileErrors.h"
 #include "core/Options.h"
 #include "core/RunSettings.h"
 #include "platform/WinText_win.h"
@@ -91,14 +92,15 @@ TEST(SaveOptions, ThenLoadGivesTheSameValues) {
     }
 }
 
-TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndNothingIsReported) {
+// A save that cannot be carried out is reported instead of being lost without a word.
+TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndTheFailureIsReported) {
     SettingsTempFolder folder;
     const std::string path = folder.File("Zorvek.ini");
     const std::string bytes = "[setup]\r\nlen=3\r\n";
     WriteFileBytes(path, bytes);
     SetPathAttributes(path, FILE_ATTRIBUTE_READONLY);
     SetOptions(9, 10000, 10000);
-    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), kErrPermissionDenied);
     EXPECT_EQ(ReadFileBytes(path), bytes);
     EXPECT_EQ(mainProc::NumLen, 9);
 }
@@ -172,7 +174,7 @@ TEST(LoadOptions, SettingsFileThatIsAFolderGivesTheDefaults) {
     ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr));
     WriteFileBytes(path + "\\inside.txt", "[setup]\r\nlen=7\r\n");
     EXPECT_EQ(LoadFrom(path), kDefaults);
-    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), 0);
+    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), kErrPermissionDenied);
     EXPECT_EQ(ReadFileBytes(path + "\\inside.txt"), "[setup]\r\nlen=7\r\n");
 }
 
