@@ -1,5 +1,7 @@
 #include "core/FileErrors.h"
 
+#include <exception>
+#include <new>
 #include <string>
 
 namespace {
@@ -151,4 +153,18 @@ ErrorRecord UnexpectedErrorRecord(std::string_view detail) {
     std::string text = "予期しないエラーが発生しました。";
     if (!detail.empty()) text += "（" + std::string(detail) + "）";
     return {kErrInternal, kAppName, std::move(text), {}, 0};
+}
+
+ErrorRecord RecordOfCurrentException() {
+    try {
+        throw;
+    } catch (const RaisedError& error) {
+        return error.Record();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryRecord();
+    } catch (const std::exception& error) {
+        return UnexpectedErrorRecord(error.what());
+    } catch (...) {
+        return UnexpectedErrorRecord({});
+    }
 }

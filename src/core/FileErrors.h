@@ -78,3 +78,5 @@ inline constexpr int32_t kErrInternal = 51;
 ErrorRecord OutOfMemoryRecord();
 // An unforeseen failure inside a run; detail is the failure's own text, possibly empty.
 ErrorRecord UnexpectedErrorRecord(std::string_view detail);
+// The record of the exception being handled: to be called only inside a catch block.
+ErrorRecord RecordOfCurrentException();

@@ -108,14 +108,8 @@ void RunConversion() {
         effects.PressKey(ToolApi::kVkF5);
         effects.EndProcess();
         return;
-    } catch (const RaisedError& error) {
-        failure = error.Record();
-    } catch (const std::bad_alloc&) {
-        failure = OutOfMemoryRecord();
-    } catch (const std::exception& error) {
-        failure = UnexpectedErrorRecord(error.what());
     } catch (...) {
-        failure = UnexpectedErrorRecord({});
+        failure = RecordOfCurrentException();
     }
     ReportAndRecover(failure);
 }

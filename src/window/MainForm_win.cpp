@@ -44,14 +44,8 @@ void AtHandlerEdge(Handler&& handler) noexcept {
     try {
         handler();
         return;
-    } catch (const RaisedError& error) {
-        failure = error.Record();
-    } catch (const std::bad_alloc&) {
-        failure = OutOfMemoryRecord();
-    } catch (const std::exception& error) {
-        failure = UnexpectedErrorRecord(error.what());
     } catch (...) {
-        failure = UnexpectedErrorRecord({});
+        failure = RecordOfCurrentException();
     }
     SkipOnError([&] { subBase::ReportError(failure); });
 }

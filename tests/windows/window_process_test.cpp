@@ -172,6 +172,29 @@ TEST_F(Program, SaveWithNoPathSavesTheOptionsAndTheWindowStays) {
     EXPECT_EQ(EndedWith(), 0);
 }
 
+// A save that the platform would drop without a word is reported, and the file stays as it was.
+TEST_F(Program, SaveOverAReadOnlySettingsFileIsReportedAndChangesNothing) {
+    const std::wstring ini = folder_ / L"Zorvek.ini";
+    WriteBytes(ini, "[setup]\r\nlen=4\r\n");
+    ASSERT_TRUE(SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_READONLY));
+    const HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    TypeNumbers(L"7", L"10", L"25");
+    ClickOn(Button(window, "オプションの保存"));
+    HWND message = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (message = TopWindow(L"#32770")) != nullptr; }, 10000)) << "no message";
+    if (message != nullptr) {
+        EXPECT_EQ(Text(message), L"警告");
+        Press(VK_RETURN);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return TopWindow(L"#32770") == nullptr; }, 10000));
+    SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadBytes(ini), "[setup]\r\nlen=4\r\n");
+    EXPECT_EQ(EndedWith(0), -1) << "the window stays";
+    Press(VK_ESCAPE);
+    EXPECT_EQ(EndedWith(), 0);
+}
+
 TEST_F(Program, TheDigitCountMessageLeadsBackToTheWindowWithTheFieldsAsTyped) {
     const std::wstring file = folder_ / L"three.txt";
     WriteBytes(file, "a\r\nb\r\nc\r\n");
