@@ -12,16 +12,6 @@
 
 namespace {
 
-// ZORVEK_EXE is a path of the build machine; under Wine its root is drive Z:.
-std::wstring ProgramPath() {
-    const char* path = std::getenv("ZORVEK_EXE");
-    if (path == nullptr) return {};
-    std::wstring program = Utf8ToWide(path);
-    if (!program.empty() && program.front() == L'/') program = L"Z:" + program;
-    for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
-    return program;
-}
-
 // Runs the program with the arguments; its exit code, or -1 when it did not end in time.
 long RunZorvek(const std::wstring& program, const std::wstring& arguments) {
     std::wstring commandLine = L"\"" + program + L"\" " + arguments;
@@ -46,11 +36,11 @@ long RunZorvek(const std::wstring& program, const std::wstring& arguments) {
 }
 
 TEST(ZorvekExe, AddsThenDeletesNumbersInAFileWithAUnicodePath) {
-    ASSERT_FALSE(ProgramPath().empty()) << "ZORVEK_EXE is not set";
+    ASSERT_FALSE(BuiltProgramPath().empty()) << "ZORVEK_EXE is not set";
     ScratchFolder folder;
     // A copy of its own, so that no Zorvek.ini left beside the build changes the options.
     const std::wstring program = folder / L"Zorvek.exe";
-    ASSERT_TRUE(CopyFileW(ProgramPath().c_str(), program.c_str(), FALSE)) << GetLastError();
+    ASSERT_TRUE(CopyFileW(BuiltProgramPath().c_str(), program.c_str(), FALSE)) << GetLastError();
     const std::wstring file = folder / L"メモ Ünïcødé.txt";
     // Shift-JIS text: 行番号 (line number), a line that already starts with a number.
     WriteBytes(file, "\x8d\x73\x94\xd4\x8d\x86\r\n2024 was\r\nlast");

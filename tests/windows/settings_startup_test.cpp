@@ -7,16 +7,10 @@
 #include <string>
 
 #include "platform/WinText_win.h"
+#include "support/CoreWinFiles.h"
 #include "support/settingsFiles.h"
 
 namespace {
-
-// ctest hands over the host's path; Wine shows the host's root as drive Z:.
-std::string WindowsPath(std::string path) {
-    if (path.empty() || path.front() != '/') return path;
-    for (auto& c : path) c = c == '/' ? '\\' : c;
-    return "Z:" + path;
-}
 
 struct ToolRun {
     bool ended = false;
@@ -46,11 +40,11 @@ ToolRun RunTool(const std::string& exe, const std::string& arguments, const std:
 }  // namespace
 
 TEST(StartupWithSettings, CommandLineRunNumbersWithTheSavedOptions) {
-    const char* built = std::getenv("ZORVEK_EXE");
-    ASSERT_NE(built, nullptr) << "ZORVEK_EXE names the built Zorvek.exe";
+    const std::wstring built = BuiltProgramPath();
+    ASSERT_FALSE(built.empty()) << "ZORVEK_EXE names the built Zorvek.exe";
     SettingsTempFolder folder;
     const std::string exe = folder.File("Zorvek.exe");
-    ASSERT_TRUE(CopyFileW(Utf8ToWide(WindowsPath(built)).c_str(), Utf8ToWide(exe).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(built.c_str(), Utf8ToWide(exe).c_str(), FALSE));
     WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n");
     const std::string text = folder.File("text.txt");
     WriteFileBytes(text, "alpha\r\nbeta\r\ngamma\r\n");

@@ -16,16 +16,6 @@ using namespace window_test;
 
 namespace {
 
-// ZORVEK_EXE is a path of the build machine; under Wine its root is drive Z:.
-std::wstring ProgramPath() {
-    const char* path = std::getenv("ZORVEK_EXE");
-    if (path == nullptr) return {};
-    std::wstring program = Utf8ToWide(path);
-    if (!program.empty() && program.front() == L'/') program = L"Z:" + program;
-    for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
-    return program;
-}
-
 struct Search {
     DWORD processId;
     const wchar_t* className;
@@ -47,8 +37,8 @@ BOOL CALLBACK FindTopWindow(HWND window, LPARAM parameter) {
 class Program : public ::testing::Test {
    protected:
     void SetUp() override {
-        ASSERT_FALSE(ProgramPath().empty()) << "ZORVEK_EXE is not set";
-        ASSERT_TRUE(CopyFileW(ProgramPath().c_str(), program_.c_str(), FALSE)) << GetLastError();
+        ASSERT_FALSE(BuiltProgramPath().empty()) << "ZORVEK_EXE is not set";
+        ASSERT_TRUE(CopyFileW(BuiltProgramPath().c_str(), program_.c_str(), FALSE)) << GetLastError();
     }
     void TearDown() override {
         if (process_.hProcess != nullptr) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/WinText_win.h"
 
@@ -82,6 +83,15 @@ std::string ReadBytes(const std::wstring& path) {
 }
 
 std::string Utf8(const std::wstring& wide) { return WideToUtf8(wide); }
+
+std::wstring BuiltProgramPath() {
+    const char* path = std::getenv("ZORVEK_EXE");
+    if (path == nullptr) return {};
+    std::wstring program = Utf8ToWide(path);
+    if (!program.empty() && program.front() == L'/') program = L"Z:" + program;
+    for (wchar_t& c : program) c = c == L'/' ? L'\\' : c;
+    return program;
+}
 
 FileIdentity IdentityOf(const std::wstring& path) {
     FileIdentity identity;

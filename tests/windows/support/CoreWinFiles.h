@@ -26,6 +26,9 @@ private:
 void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::string ReadBytes(const std::wstring& path);
 std::string Utf8(const std::wstring& wide);
+// The built Zorvek.exe that ctest names in ZORVEK_EXE, as a Windows path (the build machine's
+// root is drive Z: under Wine); empty when it is not set.
+std::wstring BuiltProgramPath();
 // The volume serial number and file index: what makes a file the same file.
 struct FileIdentity {
     DWORD volume = 0, high = 0, low = 0;
