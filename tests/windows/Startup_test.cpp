@@ -14,51 +14,22 @@
 #include "core/mainProc.h"
 #include "helpers/LoadedForms.h"
 #include "support/CoreWinFiles.h"
+#include "support/CoreWinSeams.h"
 
 namespace {
 
-// What the seams saw, in order.
-std::vector<std::string> effects;
-std::wstring commandLine;
-
-LPWSTR WINAPI FakeCommandLine() { return commandLine.data(); }
+using run_test::commandLine;
+using run_test::effects;
 
 class RunTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = mainProc::Effects();
-        savedFileApi_ = mainProc::FileApi();
-        mainProc::Effects() = {
-            // The options of the tests, not those of a Zorvek.ini that may lie beside them.
-            [] {
-                mainProc::NumLen = mainProc::kDefaultNumLen;
-                mainProc::NumStart = mainProc::kDefaultNumStart;
-                mainProc::NumPitch = mainProc::kDefaultNumPitch;
-            },
-            FakeCommandLine,
-            [] { effects.push_back("ShowMainForm"); },
-            [] { effects.push_back("DigitCountMessage"); },
-            [](const ErrorRecord& record) { effects.push_back("ReportError " + std::to_string(record.Number)); },
-            [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); },
-            [] { effects.push_back("EndProcess"); },
-        };
-        effects.clear();
-        mainProc::TargetFile.clear();
-        mainProc::RunMode.clear();
-        mainProc::NumLen = mainProc::kDefaultNumLen;
-        mainProc::NumStart = mainProc::kDefaultNumStart;
-        mainProc::NumPitch = mainProc::kDefaultNumPitch;
-    }
     void TearDown() override {
-        mainProc::Effects() = saved_;
-        mainProc::FileApi() = savedFileApi_;
         for (LoadedForm* form : LoadedForms()) RemoveLoadedForm(form);
     }
 
+    run_test::RecordingSeams seams_;
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"a.txt";
-    mainProc::RunEffects saved_;
-    mainProc::WholeFileApi savedFileApi_;
 };
 
 const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};

@@ -24,6 +24,7 @@
 #include "platform/WinText_win.h"
 #include "support/CoreWinBoxes.h"
 #include "support/CoreWinFiles.h"
+#include "support/CoreWinSeams.h"
 
 namespace {
 
@@ -33,11 +34,8 @@ long long MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// What the run's seams saw, in order; the error box itself is the real one.
-std::vector<std::string> effects;
-std::wstring commandLine;
-
-LPWSTR WINAPI FakeCommandLine() { return commandLine.data(); }
+using run_test::commandLine;
+using run_test::effects;
 
 const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
 
@@ -52,34 +50,6 @@ std::string Lines(int count) {
 
 class Faults : public ::testing::Test {
 protected:
-    void SetUp() override {
-        savedEffects_ = mainProc::Effects();
-        savedFileApi_ = mainProc::FileApi();
-        mainProc::Effects() = {
-            [] {
-                mainProc::NumLen = mainProc::kDefaultNumLen;
-                mainProc::NumStart = mainProc::kDefaultNumStart;
-                mainProc::NumPitch = mainProc::kDefaultNumPitch;
-            },
-            FakeCommandLine,
-            [] { effects.push_back("ShowMainForm"); },
-            [] { effects.push_back("DigitCountMessage"); },
-            [](const ErrorRecord& record) {
-                effects.push_back("ReportError " + std::to_string(record.Number));
-                subBase::ReportError(record);
-            },
-            [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); },
-            [] { effects.push_back("EndProcess"); },
-        };
-        effects.clear();
-        mainProc::TargetFile.clear();
-        mainProc::RunMode.clear();
-    }
-    void TearDown() override {
-        mainProc::Effects() = savedEffects_;
-        mainProc::FileApi() = savedFileApi_;
-    }
-
     // Runs the tool as the editor starts it, on path with the option; the boxes it showed.
     std::vector<SeenBox> RunFromEditor(const std::wstring& path, const wchar_t* option) {
         commandLine = L"\"C:\\Tools\\Zorvek.exe\" \"" + path + L"\" " + option;
@@ -89,10 +59,10 @@ protected:
         return watcher.Boxes();
     }
 
+    // The error box itself is the real one.
+    run_test::RecordingSeams seams_{true};
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"a.txt";
-    mainProc::RunEffects savedEffects_;
-    mainProc::WholeFileApi savedFileApi_;
 };
 
 // The one box of a failed run: the unexpected-error box with the given words in its text.
@@ -157,7 +127,7 @@ TEST_F(Faults, DiskFullWhileWritingLeavesTheOldContent) {
     for (const auto& c : cases) {
         WriteBytes(file_, c.before);
         if (c.linked) ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
-        mainProc::FileApi() = savedFileApi_;
+        mainProc::FileApi() = seams_.OriginalFileApi();
         mainProc::FileApi().Write = FullDiskWrite;
         mainProc::FileApi().SetEnd = FullDiskSetEnd;
         const auto start = Clock::now();
@@ -355,7 +325,7 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
                                  std::to_string(c.milliseconds) + " ms";
         WriteBytes(file_, "alpha\r\nbeta\r\n");
         const FileIdentity identity = IdentityOf(file_);
-        mainProc::FileApi() = savedFileApi_;
+        mainProc::FileApi() = seams_.OriginalFileApi();
         mainProc::FileApi().RetryBudgetMs = kBudget;
         std::vector<SeenBox> boxes;
         long long elapsed = 0;
@@ -406,7 +376,7 @@ TEST_F(Faults, FileRemovedAfterTheUsabilityTestIsReportedAndNotMadeAgain) {
     };
     for (const auto& c : cases) {
         WriteBytes(file_, "alpha\r\n");
-        mainProc::FileApi() = savedFileApi_;
+        mainProc::FileApi() = seams_.OriginalFileApi();
         c.inject(mainProc::FileApi());
         const auto start = Clock::now();
         const std::vector<SeenBox> boxes = RunFromEditor(file_, L"-D");

@@ -1,0 +1,51 @@
+#include "support/CoreWinSeams.h"
+
+#include "core/RunSettings.h"
+#include "helpers/subBase.h"
+
+namespace run_test {
+
+std::vector<std::string> effects;
+std::wstring commandLine;
+
+namespace {
+
+void DefaultOptions() {
+    mainProc::NumLen = mainProc::kDefaultNumLen;
+    mainProc::NumStart = mainProc::kDefaultNumStart;
+    mainProc::NumPitch = mainProc::kDefaultNumPitch;
+}
+
+LPWSTR WINAPI RecordedCommandLine() { return commandLine.data(); }
+
+void RecordReport(const ErrorRecord& record) { effects.push_back("ReportError " + std::to_string(record.Number)); }
+
+}  // namespace
+
+RecordingSeams::RecordingSeams(bool showErrorBox)
+    : savedEffects_(mainProc::Effects()), savedFileApi_(mainProc::FileApi()) {
+    mainProc::Effects() = {
+        DefaultOptions,
+        RecordedCommandLine,
+        [] { effects.push_back("ShowMainForm"); },
+        [] { effects.push_back("DigitCountMessage"); },
+        showErrorBox ? [](const ErrorRecord& record) {
+            RecordReport(record);
+            subBase::ReportError(record);
+        }
+                     : RecordReport,
+        [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); },
+        [] { effects.push_back("EndProcess"); },
+    };
+    effects.clear();
+    mainProc::TargetFile.clear();
+    mainProc::RunMode.clear();
+    DefaultOptions();
+}
+
+RecordingSeams::~RecordingSeams() {
+    mainProc::Effects() = savedEffects_;
+    mainProc::FileApi() = savedFileApi_;
+}
+
+}  // namespace run_test

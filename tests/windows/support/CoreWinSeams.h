@@ -1,0 +1,36 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Startup_win.h"
+#include "core/WholeFile_win.h"
+
+namespace run_test {
+
+// What the run's seams saw, in order ("ShowMainForm", "ReportError 53", "PressKey 116", ...).
+extern std::vector<std::string> effects;
+// The whole command line the run sees in place of the process's own.
+extern std::wstring commandLine;
+
+// While it lives, the run's seams record into `effects` instead of acting, with the default
+// options in place of a Zorvek.ini that may lie beside the tests, and the run settings are
+// cleared. With showErrorBox the real error box is shown too. The seams and the file
+// functions come back when it ends.
+class RecordingSeams {
+public:
+    explicit RecordingSeams(bool showErrorBox = false);
+    ~RecordingSeams();
+    RecordingSeams(const RecordingSeams&) = delete;
+    RecordingSeams& operator=(const RecordingSeams&) = delete;
+
+    // The file functions as they were, for a test that injects a different fault per case.
+    const mainProc::WholeFileApi& OriginalFileApi() const { return savedFileApi_; }
+
+private:
+    mainProc::RunEffects savedEffects_;
+    mainProc::WholeFileApi savedFileApi_;
+};
+
+}  // namespace run_test
