@@ -1,12 +1,13 @@
 // The whole conversion of a file as one process, with plain file I/O: read, number or strip,
-// write with the final CR LF. Separators as on a Japanese system.
+// write. Separators as on a Japanese system.
 //   convert S|D IN OUT [NumLen Start Pitch] [--separate]
-// The file is converted over its own bytes, read into a string with half its size again as
-// capacity for the numbers; --separate builds the new text in a string of its own instead.
+// The file streams through the conversion a piece at a time, as the program reads it;
+// --separate reads it whole and builds the whole new text in a string of its own instead.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "BenchIo.h"
@@ -15,20 +16,38 @@
 
 namespace {
 
-std::string ReadWithRoom(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
+constexpr size_t kPiece = size_t{1} << 18;
+
+using FilePointer = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+FilePointer Open(const char* path, const char* mode) {
+    FilePointer file(std::fopen(path, mode), &std::fclose);
     if (!file) throw std::runtime_error(std::string("cannot open ") + path);
-    std::fseek(file, 0, SEEK_END);
-    const long length = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    const size_t size = length > 0 ? static_cast<size_t>(length) : 0;
-    std::string text;
-    text.reserve(size + size / 2);
-    text.resize(size);
-    const size_t read = std::fread(text.data(), 1, size, file);
-    std::fclose(file);
-    if (read != size) throw std::runtime_error(std::string("short read of ") + path);
-    return text;
+    return file;
+}
+
+void Write(std::FILE* file, std::string_view bytes) {
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) throw std::runtime_error("cannot write");
+}
+
+mainProc::ConversionOutcome Streamed(const char* in, const char* out, const mainProc::ConversionSettings& settings) {
+    mainProc::ConversionStream stream(settings);
+    const FilePointer source = Open(in, "rb");
+    FilePointer target = Open(out, "wb");
+    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    for (;;) {
+        const size_t read = std::fread(piece.get(), 1, kPiece, source.get());
+        if (read == 0) break;
+        if (stream.Convert({piece.get(), read}) != mainProc::ConversionOutcome::Converted) {
+            return mainProc::ConversionOutcome::DigitCountExceeded;
+        }
+        Write(target.get(), stream.Output());
+    }
+    if (std::ferror(source.get())) throw std::runtime_error(std::string("cannot read ") + in);
+    if (stream.Finish() != mainProc::ConversionOutcome::Converted) return mainProc::ConversionOutcome::DigitCountExceeded;
+    Write(target.get(), stream.Output());
+    if (std::fclose(target.release()) != 0) throw std::runtime_error(std::string("cannot write ") + out);
+    return mainProc::ConversionOutcome::Converted;
 }
 
 }  // namespace
@@ -50,19 +69,18 @@ int main(int argc, char** argv) {
     if (argc > 6) settings.NumPitch = FixedPoint::FromWhole(std::atoll(argv[6]));
     try {
         mainProc::ConversionOutcome outcome;
-        std::string text;
         if (separate) {
             const bench::FileBytes bytes = bench::ReadWhole(argv[2]);
+            std::string text;
             outcome = mainProc::BuildConvertedText(bytes.View(), settings, text);
+            if (outcome == mainProc::ConversionOutcome::Converted) bench::WriteWhole(argv[3], text, "\r\n");
         } else {
-            text = ReadWithRoom(argv[2]);
-            outcome = mainProc::ConvertInPlace(text, settings);
+            outcome = Streamed(argv[2], argv[3], settings);
         }
         if (outcome != mainProc::ConversionOutcome::Converted) {
             std::fprintf(stderr, "digit count exceeded\n");
             return 1;
         }
-        bench::WriteWhole(argv[3], text, "\r\n");
     } catch (const RaisedError& error) {
         std::fprintf(stderr, "error %d: %s\n", error.Record().Number, error.Record().Description.c_str());
         return 1;

@@ -8,6 +8,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/ErrorRecord.h"
 
 namespace mainProc {
@@ -92,9 +96,6 @@ uint64_t DigitLimit(size_t digits) {
 // this needs neither vector instructions, which 32-bit Windows builds cannot assume, nor a
 // library call per line.
 using Word = uintptr_t;
-constexpr Word kOnes = ~Word{0} / 0xFF;  // 0x01 in every byte
-constexpr Word kLows = kOnes * 0x7F;
-constexpr Word kLineFeeds = kOnes * '\n';
 
 Word LoadWord(const char* at) {
     Word word;
@@ -104,42 +105,40 @@ Word LoadWord(const char* at) {
 
 void StoreWord(char* at, Word word) { std::memcpy(at, &word, sizeof word); }
 
-// Where the converted text goes: appended to a string of its own, or written over the file's
-// own bytes from their front, which never passes the bytes still to be read.
-class AppendSink {
+// Writes the converted text forward from a pointer into room the caller has made. Each
+// method works on a local copy of the position: bytes written through a char pointer might
+// be the position itself, as far as the compiler knows, and it would store it every byte.
+class PointerSink {
 public:
-    explicit AppendSink(std::string& output) : output_(output) {}
-    void Put(const char* bytes, size_t count) { output_.append(bytes, count); }
-    void PutShort(const char* bytes, size_t count) { output_.append(bytes, count); }
-    void Fill(size_t count, char c) { output_.append(count, c); }
-
-private:
-    std::string& output_;
-};
-
-class OverwriteSink {
-public:
-    explicit OverwriteSink(char* begin) : at_(begin) {}
+    explicit PointerSink(char* begin) : at_(begin) {}
     void Put(const char* bytes, size_t count) {
         if (count >= kLongPiece) {
-            std::memmove(at_, bytes, count);
+            std::memcpy(at_, bytes, count);
             at_ += count;
         } else {
             PutShort(bytes, count);
         }
     }
-    // Numbers and most lines are short: copied inline, a word at a time, which is safe as the
-    // target never lies after the source. A library call costs more than such a copy on some
-    // platforms.
+    // Numbers and most lines are short: copied inline, a word at a time. A library call
+    // costs more than such a copy on some platforms.
     void PutShort(const char* bytes, size_t count) {
         if (count < sizeof(Word)) {
-            for (; count != 0; --count) *at_++ = *bytes++;
+            char* at = at_;
+            for (; count != 0; --count) *at++ = *bytes++;
+            at_ = at;
             return;
         }
+        char* const at = at_;
         // The last word, read before anything is written, ends the copy: no byte loop.
         const Word last = LoadWord(bytes + count - sizeof(Word));
-        for (size_t i = 0; i + sizeof(Word) <= count; i += sizeof(Word)) StoreWord(at_ + i, LoadWord(bytes + i));
-        StoreWord(at_ + count - sizeof(Word), last);
+        for (size_t i = 0; i + sizeof(Word) <= count; i += sizeof(Word)) StoreWord(at + i, LoadWord(bytes + i));
+        StoreWord(at + count - sizeof(Word), last);
+        at_ = at + count;
+    }
+    // The lowest `count` bytes of the word, in memory order; writes all eight bytes, which
+    // the room's slack allows.
+    void PutWord(uint64_t word, size_t count) {
+        std::memcpy(at_, &word, sizeof word);
         at_ += count;
     }
     void Fill(size_t count, char c) { at_ = std::fill_n(at_, count, c); }
@@ -172,59 +171,76 @@ void PutNumberText(Sink& sink, FixedPoint number, size_t width) {
     sink.PutShort(" ", 1);
 }
 
-// The rounded current number as all its possible digits, leading zeros included, moved on
-// by adding the step digit by digit instead of converting every number anew: numbering
-// millions of lines spends its time on the lines, not on their numbers.
+// The rounded current number as sixteen decimal digits, one in each byte of two 64-bit
+// words, units in the lowest byte, moved on by adding the step's digits with all their
+// carries in one addition: each byte is biased by 246, so that a sum of ten or more
+// overflows into the next byte, as a decimal carry does. Numbering millions of lines spends
+// its time on the lines, not on their numbers. (Sixteen digits hold every rounded number of
+// the fixed-point range.)
 class NumberDigits {
 public:
-    NumberDigits() {
-        std::fill_n(digits_, kMaxDigits, '0');
-        digits_[kMaxDigits] = ' ';
-    }
-
     void MoveTo(uint64_t magnitude) {
         if (magnitude < value_) {
-            std::fill_n(digits_, kMaxDigits, '0');
+            low_ = high_ = 0;
             value_ = 0;
         }
         const uint64_t step = magnitude - value_;
         if (step != step_) SetStep(step);
-        unsigned carry = 0;
-        for (size_t i = stepLowest_, at = kMaxDigits - 1 - i; i < stepLength_ || carry != 0; ++i, --at) {
-            const unsigned sum = static_cast<unsigned>(digits_[at] - '0') + stepDigits_[i] + carry;
-            carry = sum >= 10 ? 1 : 0;
-            digits_[at] = static_cast<char>('0' + sum - carry * 10);
-        }
+        uint64_t low = 0;
+        const bool carry = __builtin_add_overflow(low_ + kBias, stepLow_, &low);
+        low_ = Unbiased(low);
+        high_ = Unbiased(high_ + kBias + stepHigh_ + (carry ? 1 : 0));
         value_ = magnitude;
     }
 
     // Puts the text of a number that fits its width (at least one digit, as 0 is written "0")
-    // and the blank after it.
+    // and the blank after it. The digits go out as whole words, which may write up to seven
+    // bytes past the number: the sink's room has that slack, and what follows overwrites them.
     template <class Sink>
     void Put(Sink& sink, size_t width) const {
         width = std::max<size_t>(width, 1);
-        if (width > kMaxDigits) {
-            sink.Fill(width - kMaxDigits, '0');
-            width = kMaxDigits;
+        if (width > 2 * kWordDigits) {
+            sink.Fill(width - 2 * kWordDigits, '0');
+            width = 2 * kWordDigits;
         }
-        sink.PutShort(digits_ + kMaxDigits - width, width + 1);
+        const uint64_t lowText = Text(low_);
+        if (width > kWordDigits) {
+            const size_t highWidth = width - kWordDigits;
+            sink.PutWord(Text(high_) >> (8 * (kWordDigits - highWidth)), highWidth);
+            sink.PutWord(lowText, kWordDigits);
+        } else {
+            sink.PutWord(lowText >> (8 * (kWordDigits - width)), width);
+        }
+        sink.PutWord(' ', 1);
     }
 
 private:
+    static constexpr size_t kWordDigits = 8;
+    static constexpr uint64_t kByteOnes = ~uint64_t{0} / 0xFF;
+    static constexpr uint64_t kBias = kByteOnes * 246;
+
+    // A byte that overflowed holds its digit; one that did not still has its bias.
+    static uint64_t Unbiased(uint64_t sum) { return sum - ((sum >> 7) & kByteOnes) * 246; }
+
+    // The digits as text in memory order: the highest digit first.
+    static uint64_t Text(uint64_t digits) { return __builtin_bswap64(digits) | kByteOnes * '0'; }
+
     void SetStep(uint64_t step) {
         step_ = step;
-        std::fill_n(stepDigits_, kMaxDigits, 0);
-        for (stepLength_ = 0; step != 0; step /= 10) stepDigits_[stepLength_++] = static_cast<unsigned char>(step % 10);
-        // Adding a zero digit without a carry changes nothing: a step of 100 starts at its 1.
-        for (stepLowest_ = 0; stepLowest_ < stepLength_ && stepDigits_[stepLowest_] == 0;) ++stepLowest_;
+        stepLow_ = stepHigh_ = 0;
+        for (size_t i = 0; i < 2 * kWordDigits && step != 0; ++i, step /= 10) {
+            uint64_t& word = i < kWordDigits ? stepLow_ : stepHigh_;
+            word |= (step % 10) << (8 * (i % kWordDigits));
+        }
     }
 
-    char digits_[kMaxDigits + 1];  // and the blank that follows the number
+    static_assert(std::endian::native == std::endian::little, "the digits are stored as little-endian words");
+    uint64_t low_ = 0;   // units to the 10^7 digit
+    uint64_t high_ = 0;  // the 10^8 to the 10^15 digit
     uint64_t value_ = 0;
     uint64_t step_ = 0;
-    unsigned char stepDigits_[kMaxDigits] = {};  // lowest first
-    size_t stepLength_ = 0;
-    size_t stepLowest_ = 0;
+    uint64_t stepLow_ = 0;
+    uint64_t stepHigh_ = 0;
 };
 
 // The current number of an add run. Its rounded value is kept as a whole part and a
@@ -250,7 +266,9 @@ public:
 
     // Raises the overflow error when the next number leaves the fixed-point range.
     void Advance() {
-        current_ = AddFixed(current_, pitch_);
+        if (__builtin_add_overflow(current_.TenThousandths, pitch_.TenThousandths, &current_.TenThousandths)) {
+            RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
+        }
         if (!split_) return;
         whole_ += pitchWhole_;
         fraction_ += pitchFraction_;
@@ -271,80 +289,60 @@ private:
     uint32_t pitchFraction_ = 0;
 };
 
-// 0x80 in exactly the bytes of the word that are LF, 0 in all others.
-Word LineFeedBytes(Word word) {
-    const Word x = word ^ kLineFeeds;
-    return ~(((x & kLows) + kLows) | x | kLows);
-}
+// Where the CR and LF bytes of a block of up to 64 bytes are: bit i for byte i.
+struct BlockBreaks {
+    uint64_t carriageReturns = 0;
+    uint64_t lineFeeds = 0;
+};
 
-// The number of LF bytes, an upper bound of the number of lines less one.
-size_t CountLineFeeds(std::string_view text) {
-    const char* at = text.data();
-    const char* const end = at + text.size();
-    size_t total = 0;
-    while (static_cast<size_t>(end - at) >= sizeof(Word)) {
-        // A count per byte of the word, for at most 255 words so that none overflows.
-        Word counts = 0;
-        for (int i = 0; i < 255 && static_cast<size_t>(end - at) >= sizeof(Word); ++i, at += sizeof(Word)) {
-            counts += LineFeedBytes(LoadWord(at)) >> 7;
+BlockBreaks BreaksIn(const char* block, size_t size) {
+    BlockBreaks breaks;
+#if defined(__SSE2__)
+    // Sixteen bytes a step where the processor surely has the instructions for it.
+    if (size == 64) {
+        const __m128i returns = _mm_set1_epi8('\r');
+        const __m128i feeds = _mm_set1_epi8('\n');
+        for (int i = 0; i < 4; ++i) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+            const auto shift = static_cast<unsigned>(16 * i);
+            breaks.carriageReturns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, returns)))}
+                                      << shift;
+            breaks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)))}
+                                << shift;
         }
-        constexpr Word evenBytes = ~Word{0} / 0xFFFF * 0xFF;  // 0x00FF in every 16 bits
-        const Word pairs = (counts & evenBytes) + ((counts >> 8) & evenBytes);
-        total += static_cast<size_t>((pairs * (~Word{0} / 0xFFFF)) >> (8 * sizeof(Word) - 16));
+        return breaks;
     }
-    for (; at != end; ++at) total += *at == '\n' ? 1 : 0;
-    return total;
+#endif
+    for (size_t i = 0; i < size; ++i) {
+        breaks.carriageReturns |= uint64_t{block[i] == '\r'} << i;
+        breaks.lineFeeds |= uint64_t{block[i] == '\n'} << i;
+    }
+    return breaks;
 }
 
-// The first LF byte in [at, end), or end.
-const char* FindLineFeed(const char* at, const char* const end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        // 0x80 in each LF byte, and perhaps in bytes after one, never before: the lowest
-        // flag is the first LF. Two words a step, one test for both.
-        const auto flags = [](Word word) {
-            const Word x = word ^ kLineFeeds;
-            return (x - kOnes) & ~x & (kOnes << 7);
-        };
-        for (; static_cast<size_t>(end - at) >= 2 * sizeof(Word); at += 2 * sizeof(Word)) {
-            const Word low = flags(LoadWord(at));
-            const Word high = flags(LoadWord(at + sizeof(Word)));
-            if ((low | high) != 0) {
-                return low != 0 ? at + std::countr_zero(low) / 8 : at + sizeof(Word) + std::countr_zero(high) / 8;
-            }
-        }
-    }
-    for (; at != end; ++at) {
-        if (*at == '\n') return at;
-    }
-    return end;
-}
-
-// Calls lineFn(line, next) for each line of the text, where next is where the following line
-// begins: after the line's CR LF, or at the end of the text. Lines are the pieces between
-// CR LF: CR alone and LF alone are ordinary bytes, and a final CR LF starts no further line.
-// lineFn returns false to stop.
+// Calls lineFn(begin, end, next) for each line in [from, end) that ends with CR LF, where
+// [begin, end) is the line and next is where the following line begins, after its CR LF.
+// Lines are the pieces between CR LF: CR alone and LF alone are ordinary bytes, and a CR
+// before `from` is no part of the text. Returns where the unfinished rest begins, or
+// nullptr when lineFn returned false to stop. The text is read in blocks of 64 bytes whose
+// line ends are bits, so that a line costs a few instructions, not a search of its own.
 template <class LineFn>
-void ForEachLine(std::string_view text, LineFn lineFn) {
-    const char* const end = text.data() + text.size();
-    const char* lineStart = text.data();
-    while (lineStart != end) {
-        const char* lineEnd = end;
-        const char* next = end;
-        for (const char* search = lineStart; search != end;) {
-            const char* lf = FindLineFeed(search, end);
-            if (lf == end) break;
-            // The byte before a LF at the start of a line is the previous line's LF, or not
-            // part of the text at all.
-            if (lf != lineStart && lf[-1] == '\r') {
-                lineEnd = lf - 1;
-                next = lf + 1;
-                break;
-            }
-            search = lf + 1;
+const char* ForEachCompleteLine(const char* from, const char* const end, LineFn lineFn) {
+    const char* lineStart = from;
+    uint64_t returnBefore = 0;  // the last byte of the previous block was a CR
+    for (const char* block = from; block != end;) {
+        const size_t size = std::min<size_t>(64, static_cast<size_t>(end - block));
+        const BlockBreaks breaks = BreaksIn(block, size);
+        uint64_t lineEnds = breaks.lineFeeds & ((breaks.carriageReturns << 1) | returnBefore);
+        returnBefore = breaks.carriageReturns >> 63;
+        for (; lineEnds != 0; lineEnds &= lineEnds - 1) {
+            const char* lineFeed = block + std::countr_zero(lineEnds);
+            if (!lineFn(lineStart, lineFeed - 1, lineFeed + 1)) return nullptr;
+            lineStart = lineFeed + 1;
         }
-        if (!lineFn(std::string_view(lineStart, static_cast<size_t>(lineEnd - lineStart)), next)) break;
-        lineStart = next;
+        block += size;
     }
+    return lineStart;
 }
 
 // The size of a text with a number of the given length before each of its lines. Memory
@@ -353,6 +351,11 @@ void ForEachLine(std::string_view text, LineFn lineFn) {
 size_t SizeWithNumbers(size_t size, size_t lines, size_t numberLength) {
     if (lines > (std::numeric_limits<size_t>::max() - size) / numberLength) throw std::bad_alloc();
     return size + lines * numberLength;
+}
+
+size_t CheckedSum(size_t a, size_t b) {
+    if (a > std::numeric_limits<size_t>::max() - b) throw std::bad_alloc();
+    return a + b;
 }
 
 // The length of a UTF-8 byte-order mark in front of the text, which stays in front: numbers
@@ -368,123 +371,225 @@ size_t LeadingByteOrderMark(std::string_view fileBytes) {
 }
 
 // True for "S" (add), false for "D" (remove). Raises the invalid-argument error for any other
-// mode and for an empty file: neither would build a single line.
-bool ValidatedAdd(std::string_view fileBytes, const ConversionSettings& settings) {
+// mode: it would build no line.
+bool ValidatedAdd(const ConversionSettings& settings) {
     const bool add = settings.RunMode == "S";
     if (!add && settings.RunMode != "D") {
         RaiseInvalidArgument(
             "処理の指定が正しくありません。-S（行番号を付ける）か -D（行番号を外す）を指定してください。");
     }
-    if (fileBytes.empty()) {
-        RaiseInvalidArgument("ファイルが空のため、行番号を付けたり外したりする行がありません。ファイルの内容を確認してください。");
-    }
     return add;
 }
 
-// Numbers or strips every line of the text into the sink. Each line goes out with the CR LF
-// that followed it, copied along with it; the caller takes the last one off.
-template <class Sink>
-ConversionOutcome ConvertLines(std::string_view text, const ConversionSettings& settings, bool add, Sink& sink) {
-    const NumberWordStripper stripper(settings.Format);
-    if (!add) {
-        // Lines that keep their bytes are copied in runs, up to the next line that loses a number.
-        const char* run = text.data();
-        ForEachLine(text, [&](std::string_view line, const char*) {
-            const std::string_view kept = stripper.Strip(line);
-            if (kept.data() != line.data()) {
-                sink.Put(run, static_cast<size_t>(line.data() - run));
-                run = kept.data();
-            }
-            return true;
-        });
-        sink.Put(run, static_cast<size_t>(text.data() + text.size() - run));
-        return ConversionOutcome::Converted;
-    }
-
-    const auto width = static_cast<size_t>(std::max<int>(settings.NumLen, 0));
-    const uint64_t limit = DigitLimit(width);
-    LineNumbers numbers(settings.NumStart, settings.NumPitch);
-    NumberDigits digits;
-    bool exceeded = false;
-    const auto numberLines = [&](std::string_view line, const char* next) {
-        const uint64_t magnitude = numbers.RoundedMagnitude();
-        const bool negative = numbers.Negative();
-        if (limit != 0 && !negative && magnitude >= limit) {
-            exceeded = true;
-            return false;
-        }
-        // The old number is found before the new one is put, which may overwrite bytes in
-        // front of the line.
-        const std::string_view kept = stripper.Strip(line);
-        if (negative) {
-            PutNumberText(sink, numbers.Current(), width);
-        } else {
-            digits.MoveTo(magnitude);
-            digits.Put(sink, width);
-        }
-        sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
-        numbers.Advance();
-        return true;
-    };
-    try {
-        ForEachLine(text, numberLines);
-    } catch (const RaisedError& error) {
-        if (error.Record().Number != kErrOverflow) throw;
-        RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
-    }
-    return exceeded ? ConversionOutcome::DigitCountExceeded : ConversionOutcome::Converted;
+[[noreturn]] void RaiseNoLine() {
+    RaiseInvalidArgument("ファイルが空のため、行番号を付けたり外したりする行がありません。ファイルの内容を確認してください。");
 }
 
 }  // namespace
 
+// The state of a run between pieces: the numbers so far, the start of a line whose CR LF has
+// not come yet, and the room the next part of the new text is written into.
+class ConversionStream::Engine {
+public:
+    explicit Engine(const ConversionSettings& settings)
+        : add_(ValidatedAdd(settings)),
+          format_(settings.Format),
+          stripper_(format_),
+          width_(static_cast<size_t>(std::max<int>(settings.NumLen, 0))),
+          limit_(DigitLimit(width_)),
+          longestNumber_(add_ ? LongestNumberText(width_, settings) : 0),
+          numbers_(settings.NumStart, settings.NumPitch) {}
+
+    ConversionOutcome Convert(std::string_view bytes) {
+        outSize_ = 0;
+        if (exceeded_) return ConversionOutcome::DigitCountExceeded;
+        // Room for the unfinished line of the last piece, which ends in this one, and for the
+        // lines of this piece, each at least its CR LF long.
+        const size_t pieceLines = bytes.size() / 2 + 1;
+        MakeRoom(CheckedSum(CheckedSum(pending_.size(), longestNumber_ + kUtf8Mark.size() + kLineBreak.size()),
+                            SizeWithNumbers(bytes.size(), pieceLines, std::max<size_t>(longestNumber_, 1))));
+        PointerSink sink(out_.get());
+        if (!markTaken_) {
+            // A mark is recognised only whole: the first bytes wait until there are enough.
+            pending_.append(bytes);
+            if (pending_.size() < kUtf8Mark.size()) return ConversionOutcome::Converted;
+            const std::string head = TakeMark(sink);
+            ConvertBody(head, sink);
+        } else {
+            ConvertBody(bytes, sink);
+        }
+        outSize_ = static_cast<size_t>(sink.At() - out_.get());
+        return exceeded_ ? ConversionOutcome::DigitCountExceeded : ConversionOutcome::Converted;
+    }
+
+    ConversionOutcome Finish() {
+        outSize_ = 0;
+        if (exceeded_) return ConversionOutcome::DigitCountExceeded;
+        MakeRoom(CheckedSum(pending_.size(), longestNumber_ + kUtf8Mark.size() + kLineBreak.size()));
+        PointerSink sink(out_.get());
+        if (!markTaken_) {
+            // A file shorter than a mark.
+            const std::string head = TakeMark(sink);
+            ConvertBody(head, sink);
+            if (exceeded_) return ConversionOutcome::DigitCountExceeded;
+        }
+        if (!sawLine_) RaiseNoLine();
+        // The last line, which no CR LF ended.
+        if (!pending_.empty()) {
+            const char* line = pending_.data();
+            const char* end = line + pending_.size();
+            if (!ConvertLine(line, end, end, sink)) return ConversionOutcome::DigitCountExceeded;
+            sink.PutShort(kLineBreak.data(), kLineBreak.size());
+            pending_.clear();
+        }
+        outSize_ = static_cast<size_t>(sink.At() - out_.get());
+        return ConversionOutcome::Converted;
+    }
+
+    std::string_view Output() const { return {out_.get(), outSize_}; }
+
+private:
+    // Puts the mark, if any, and returns the bytes after it, which were waiting in pending_.
+    std::string TakeMark(PointerSink& sink) {
+        markTaken_ = true;
+        const size_t mark = LeadingByteOrderMark(pending_);
+        sink.PutShort(pending_.data(), mark);
+        std::string rest = pending_.substr(mark);
+        pending_.clear();
+        return rest;
+    }
+
+    void ConvertBody(std::string_view bytes, PointerSink& sink) {
+        if (bytes.empty()) return;
+        sawLine_ = true;
+        const char* from = bytes.data();
+        const char* const end = from + bytes.size();
+        if (!pending_.empty()) {
+            // The line that began in an earlier piece ends at the first CR LF, whose CR may be
+            // the last byte of that earlier piece.
+            const char* lf = nullptr;
+            if (pending_.back() == '\r' && *from == '\n') {
+                lf = from;
+            } else {
+                ForEachCompleteLine(from, end, [&](const char*, const char*, const char* next) {
+                    lf = next - 1;
+                    return false;
+                });
+            }
+            if (lf == nullptr) {
+                pending_.append(bytes);
+                return;
+            }
+            pending_.append(from, lf + 1);
+            from = lf + 1;
+            const char* line = pending_.data();
+            const char* lineEnd = line + pending_.size();
+            if (!ConvertLine(line, lineEnd - kLineBreak.size(), lineEnd, sink)) return;
+            pending_.clear();
+        }
+        const char* rest = ConvertCompleteLines(from, end, sink);
+        if (rest != nullptr) pending_.assign(rest, end);
+    }
+
+    // Converts the lines in [from, end) that end with CR LF; returns where the rest begins,
+    // or nullptr when the digit count was exceeded.
+    const char* ConvertCompleteLines(const char* from, const char* end, PointerSink& sink) {
+        if (add_) {
+            return ForEachCompleteLine(from, end, [&](const char* line, const char* lineEnd, const char* next) {
+                return ConvertLine(line, lineEnd, next, sink);
+            });
+        }
+        // Lines that keep their bytes are copied in runs, up to the next line that loses a number.
+        const char* run = from;
+        const char* rest = ForEachCompleteLine(from, end, [&](const char* line, const char* lineEnd, const char*) {
+            const char* kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
+            if (kept != line) {
+                sink.Put(run, static_cast<size_t>(line - run));
+                run = kept;
+            }
+            return true;
+        });
+        sink.Put(run, static_cast<size_t>(rest - run));
+        return rest;
+    }
+
+    // Puts one line, from line to next (its CR LF, if it has one, included), with its number
+    // replaced or removed. False when the digit count is exceeded.
+    bool ConvertLine(const char* line, const char* lineEnd, const char* next, PointerSink& sink) {
+        const std::string_view kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
+        if (!add_) {
+            sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
+            return true;
+        }
+        const uint64_t magnitude = numbers_.RoundedMagnitude();
+        const bool negative = numbers_.Negative();
+        if (limit_ != 0 && !negative && magnitude >= limit_) {
+            exceeded_ = true;
+            return false;
+        }
+        if (negative) {
+            PutNumberText(sink, numbers_.Current(), width_);
+        } else {
+            digits_.MoveTo(magnitude);
+            digits_.Put(sink, width_);
+        }
+        sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
+        numbers_.Advance();
+        return true;
+    }
+
+    void MakeRoom(size_t size) {
+        size = CheckedSum(size, kWordSlack);
+        if (size <= outCapacity_) return;
+        // Not zero-filled: only what is written is read. Grown with some slack, so that
+        // pieces of varying size do not allocate every time.
+        const size_t capacity = std::max(size, outCapacity_ + outCapacity_ / 2);
+        out_ = std::make_unique_for_overwrite<char[]>(capacity);
+        outCapacity_ = capacity;
+    }
+
+    // Bytes past the end that a number written in whole words may touch.
+    static constexpr size_t kWordSlack = sizeof(uint64_t);
+
+    const bool add_;
+    const NumberFormat format_;
+    const NumberWordStripper stripper_;
+    const size_t width_;
+    const uint64_t limit_;
+    const size_t longestNumber_;  // with its blank; 0 when removing
+    LineNumbers numbers_;
+    NumberDigits digits_;
+    bool markTaken_ = false;
+    bool sawLine_ = false;
+    bool exceeded_ = false;
+    std::string pending_;  // the start of a line whose CR LF has not come yet
+    std::unique_ptr<char[]> out_;
+    size_t outCapacity_ = 0;
+    size_t outSize_ = 0;
+};
+
+ConversionStream::ConversionStream(const ConversionSettings& settings)
+    : engine_(std::make_unique<Engine>(settings)) {}
+ConversionStream::~ConversionStream() = default;
+ConversionOutcome ConversionStream::Convert(std::string_view bytes) { return engine_->Convert(bytes); }
+ConversionOutcome ConversionStream::Finish() { return engine_->Finish(); }
+std::string_view ConversionStream::Output() const { return engine_->Output(); }
+
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output) {
     output.clear();
-    const size_t mark = LeadingByteOrderMark(fileBytes);
-    const std::string_view body = fileBytes.substr(mark);
-    const bool add = ValidatedAdd(body, settings);
-    // Every byte of the file at most once, plus a number and a blank per line when adding:
-    // one allocation, no copy while the text grows. LF bytes bound the number of lines.
-    size_t room = fileBytes.size();
-    if (add) {
-        const auto width = static_cast<size_t>(std::max<int>(settings.NumLen, 0));
-        room = SizeWithNumbers(fileBytes.size(), CountLineFeeds(body) + 1, std::max<size_t>(width, 1) + 1);
+    ConversionStream stream(settings);
+    constexpr size_t kPiece = size_t{1} << 20;
+    for (size_t at = 0; at < fileBytes.size(); at += kPiece) {
+        if (stream.Convert(fileBytes.substr(at, kPiece)) == ConversionOutcome::DigitCountExceeded) {
+            return ConversionOutcome::DigitCountExceeded;
+        }
+        output.append(stream.Output());
     }
-    output.reserve(room);
-    output.append(fileBytes.substr(0, mark));
-    AppendSink sink(output);
-    if (ConvertLines(body, settings, add, sink) == ConversionOutcome::DigitCountExceeded) {
-        return ConversionOutcome::DigitCountExceeded;
-    }
-    if (body.ends_with(kLineBreak)) output.resize(output.size() - kLineBreak.size());
-    return ConversionOutcome::Converted;
-}
-
-ConversionOutcome ConvertInPlace(std::string& text, const ConversionSettings& settings) {
-    const size_t mark = LeadingByteOrderMark(text);
-    const size_t size = text.size() - mark;
-    const bool add = ValidatedAdd(std::string_view(text).substr(mark), settings);
-    const bool endsWithLineBreak = std::string_view(text).substr(mark).ends_with(kLineBreak);
-    // Adding: the bytes move to the back of room for the longest possible numbers, and the
-    // new text is written from the front. Before each line the room still ahead holds at
-    // least one longest number, so no byte is overwritten before it has been read.
-    size_t room = 0;
-    if (add) {
-        const auto width = static_cast<size_t>(std::max<int>(settings.NumLen, 0));
-        room = SizeWithNumbers(size, CountLineFeeds(std::string_view(text).substr(mark)) + 1,
-                               LongestNumberText(width, settings)) -
-               size;
-        text.resize(mark + size + room);
-        std::memmove(text.data() + mark + room, text.data() + mark, size);
-    }
-    OverwriteSink sink(text.data() + mark);
-    if (ConvertLines(std::string_view(text.data() + mark + room, size), settings, add, sink) ==
-        ConversionOutcome::DigitCountExceeded) {
-        return ConversionOutcome::DigitCountExceeded;
-    }
-    size_t converted = static_cast<size_t>(sink.At() - text.data());
-    if (endsWithLineBreak) converted -= kLineBreak.size();
-    text.resize(converted);
+    if (stream.Finish() == ConversionOutcome::DigitCountExceeded) return ConversionOutcome::DigitCountExceeded;
+    output.append(stream.Output());
+    // The write adds the final CR LF.
+    output.resize(output.size() - kLineBreak.size());
     return ConversionOutcome::Converted;
 }
 

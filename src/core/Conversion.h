@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,10 +36,26 @@ enum class ConversionOutcome { Converted, DigitCountExceeded };
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output);
 
-// The same conversion written over the file's bytes in text, which then holds the new text:
-// no second buffer, so a run needs little more memory than the file itself (capacity that
-// text already has beyond its size is used for the numbers first). Raises as
-// BuildConvertedText; on DigitCountExceeded or a raised error text is unspecified.
-ConversionOutcome ConvertInPlace(std::string& text, const ConversionSettings& settings);
+// The same conversion a piece of the file at a time, so that a run holds neither the whole
+// file nor its new text in memory: feed the file's bytes in order to Convert, then call
+// Finish. After each call Output() holds the next part of the new text, which ends with the
+// CR LF of its last line (the whole new text ends with CR LF). Raises as BuildConvertedText:
+// a wrong mode at construction, a UTF-16 mark once it is seen, no line at all from Finish.
+// After DigitCountExceeded or a raised error the output so far must not be written.
+class ConversionStream {
+public:
+    explicit ConversionStream(const ConversionSettings& settings);
+    ConversionStream(const ConversionStream&) = delete;
+    ConversionStream& operator=(const ConversionStream&) = delete;
+    ~ConversionStream();
+
+    ConversionOutcome Convert(std::string_view bytes);
+    ConversionOutcome Finish();
+    std::string_view Output() const;
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+};
 
 }  // namespace mainProc

@@ -93,15 +93,12 @@ void RunConversion() {
     RunEffects& effects = Effects();
     ErrorRecord failure;
     try {
-        // Converted over the file's own bytes: one copy of the text in memory, not two.
-        std::string text = ReadWholeFile();
         const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
-        if (ConvertInPlace(text, settings) == ConversionOutcome::DigitCountExceeded) {
+        if (ConvertTargetFile(settings) == ConversionOutcome::DigitCountExceeded) {
             effects.ShowDigitCountMessage();
             effects.ShowMainForm();
             return;
         }
-        WriteWholeFile(text);
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.
         subBase::UnloadAllForms();

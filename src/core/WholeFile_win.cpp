@@ -1,12 +1,15 @@
 #include "core/WholeFile_win.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/Conversion.h"
 #include "core/FileErrors.h"
 #include "core/RunSettings.h"
 #include "core/mainProc.h"
@@ -105,6 +108,11 @@ private:
     const WholeFileApi& api_;
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
+
+// Others may write the file while it is read, but not read it.
+bool OpenForReading(OpenFile& file, const std::wstring& path) {
+    return file.Open(path, GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+}
 
 // Reads into bytes from offset 0 at fixed offsets, so a retried read cannot skip or
 // repeat bytes. A file that got shorter meanwhile leaves bytes shorter.
@@ -314,12 +322,6 @@ std::string BufferFor(uint64_t size) {
     std::string bytes;
     if (size > bytes.max_size()) throw RaisedError(FileTooLargeRecord(TargetFile, size));
     try {
-        // Room for the line numbers an add run puts in front of the lines, when memory
-        // allows it, so that the text need not move while it is converted.
-        try {
-            bytes.reserve(static_cast<size_t>(size + size / 2));
-        } catch (const std::exception&) {
-        }
         bytes.resize(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
         throw RaisedError(FileTooLargeRecord(TargetFile, size));
@@ -395,6 +397,102 @@ void WriteInPlace(const WholeFileApi& api, const std::wstring& target, std::stri
     RemoveOwnFile(api, backup);
 }
 
+// The attributes of the target, which a rewrite keeps; a read-only file is never written,
+// even where replacing it would be allowed.
+DWORD KeptAttributes(const WholeFileApi& api, const std::wstring& target, DWORD& attributes,
+                     const Deadline& deadline) {
+    const DWORD error = Attempt(deadline, [&] {
+        attributes = api.GetAttributes(target.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES;
+    });
+    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    if (attributes & FILE_ATTRIBUTE_READONLY) Fail(FileAction::Write, ERROR_ACCESS_DENIED);
+    return (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+}
+
+// Makes the written new file the target: flushed, closed, given the target's attributes,
+// then put in its place. False, with the new file removed, where the folder or the file
+// system refuses the replace and writing over the file itself may still get past.
+bool PutInPlaceOf(const WholeFileApi& api, const std::wstring& target, DWORD kept, TempFile& temp,
+                  const Deadline& deadline) {
+    DWORD error = Flush(api, temp.Handle(), deadline);
+    if (error == ERROR_SUCCESS && !temp.CloseHandle()) error = LastError();
+    // Some systems give the replaced file the new file's attributes: make them the old ones.
+    if (error == ERROR_SUCCESS) {
+        error = Attempt(deadline, [&] { return api.SetAttributes(temp.Path().c_str(), kept) != FALSE; });
+    }
+    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    error = Attempt(deadline, [&] { return ReplaceOnce(api, target, temp.Path()); }, ReplaceImpossibleNow);
+    if (error == ERROR_SUCCESS) {
+        temp.Keep();
+        api.SetAttributes(target.c_str(), kept);
+        return true;
+    }
+    temp.Remove();
+    if (!ReplaceRefused(error)) Fail(FileAction::Write, error);
+    return false;
+}
+
+// Bytes per piece of a streamed conversion: the piece and its converted text stay in the
+// processor's cache.
+constexpr size_t kPiece = size_t{256} << 10;
+
+// Streams the target through the conversion into a new file beside it, which then replaces
+// it, so that a run holds only a piece of the file in memory. No value where the file
+// cannot be replaced by a new one (it is linked, or the folder or file system refuses):
+// the caller then writes over the file itself. On DigitCountExceeded or an error the target
+// is untouched and the new file removed.
+std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& settings) {
+    const WholeFileApi& api = FileApi();
+    ConversionStream stream(settings);
+    const std::wstring target = FullPath(Utf8ToWide(TargetFile));
+    OpenFile source(api);
+    DWORD error = Attempt(Deadline(api), [&] { return OpenForReading(source, target); });
+    if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+
+    const Deadline deadline(api);
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    const DWORD kept = KeptAttributes(api, target, attributes, deadline);
+    if (IsLinked(api, target, attributes)) return std::nullopt;
+    TempFile temp(api);
+    error = temp.Create(target, deadline);
+    if (error != ERROR_SUCCESS) {
+        if (TempFile::FolderRefusesNewFiles(error)) return std::nullopt;
+        Fail(FileAction::Write, error);
+    }
+
+    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    uint64_t readAt = 0;
+    uint64_t writtenAt = 0;
+    // Each piece has its own time for retries: a big file may take longer than that to read.
+    const auto writeOutput = [&] {
+        const DWORD written = WriteAll(api, temp.Handle(), writtenAt, stream.Output(), Deadline(api));
+        if (written != ERROR_SUCCESS) Fail(FileAction::Write, written);
+        writtenAt += stream.Output().size();
+    };
+    for (;;) {
+        DWORD got = 0;
+        error = Attempt(Deadline(api), [&] {
+            OVERLAPPED at = At(readAt);
+            got = 0;
+            if (api.Read(source.Handle(), piece.get(), static_cast<DWORD>(kPiece), &got, &at)) return true;
+            return GetLastError() == ERROR_HANDLE_EOF;
+        });
+        if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+        if (got == 0) break;
+        readAt += got;
+        if (stream.Convert({piece.get(), got}) == ConversionOutcome::DigitCountExceeded) {
+            return ConversionOutcome::DigitCountExceeded;
+        }
+        writeOutput();
+    }
+    source.Close();
+    if (stream.Finish() == ConversionOutcome::DigitCountExceeded) return ConversionOutcome::DigitCountExceeded;
+    writeOutput();
+    if (!PutInPlaceOf(api, target, kept, temp, Deadline(api))) return std::nullopt;
+    return ConversionOutcome::Converted;
+}
+
 }  // namespace
 
 std::string ReadWholeFile() {
@@ -402,10 +500,7 @@ std::string ReadWholeFile() {
     const Deadline deadline(api);
     const std::wstring path = Utf8ToWide(TargetFile);
     OpenFile file(api);
-    // Others may write the file while it is read, but not read it.
-    DWORD error = Attempt(deadline, [&] {
-        return file.Open(path, GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
-    });
+    DWORD error = Attempt(deadline, [&] { return OpenForReading(file, path); });
     if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
     LARGE_INTEGER size = {};
     error = Attempt(deadline, [&] { return api.GetSize(file.Handle(), &size) != FALSE; });
@@ -426,42 +521,34 @@ void WriteWholeFile(std::string_view text) {
     const Deadline deadline(api);
     const std::wstring target = FullPath(Utf8ToWide(TargetFile));
     DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    DWORD error = Attempt(deadline, [&] {
-        attributes = api.GetAttributes(target.c_str());
-        return attributes != INVALID_FILE_ATTRIBUTES;
-    });
-    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
-    // A read-only file is never written, even where replacing it would be allowed.
-    if (attributes & FILE_ATTRIBUTE_READONLY) Fail(FileAction::Write, ERROR_ACCESS_DENIED);
-    const DWORD kept = (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    const DWORD kept = KeptAttributes(api, target, attributes, deadline);
     if (IsLinked(api, target, attributes)) {
         WriteInPlace(api, target, text, deadline);
         return;
     }
+    DWORD error = ERROR_SUCCESS;
 
     TempFile temp(api);
     error = temp.Create(target, deadline);
     if (error == ERROR_SUCCESS) {
         error = WriteContent(api, temp.Handle(), text, deadline);
-        if (error == ERROR_SUCCESS) error = Flush(api, temp.Handle(), deadline);
-        if (error == ERROR_SUCCESS && !temp.CloseHandle()) error = LastError();
-        // Some systems give the replaced file the new file's attributes: make them the old ones.
-        if (error == ERROR_SUCCESS) {
-            error = Attempt(deadline, [&] { return api.SetAttributes(temp.Path().c_str(), kept) != FALSE; });
-        }
         if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
-        error = Attempt(deadline, [&] { return ReplaceOnce(api, target, temp.Path()); }, ReplaceImpossibleNow);
-        if (error == ERROR_SUCCESS) {
-            temp.Keep();
-            api.SetAttributes(target.c_str(), kept);
-            return;
-        }
-        temp.Remove();
-        if (!ReplaceRefused(error)) Fail(FileAction::Write, error);
+        if (PutInPlaceOf(api, target, kept, temp, deadline)) return;
     } else if (!TempFile::FolderRefusesNewFiles(error)) {
         Fail(FileAction::Write, error);
     }
     WriteInPlace(api, target, text, deadline);
+}
+
+ConversionOutcome ConvertTargetFile(const ConversionSettings& settings) {
+    if (const auto outcome = ConvertIntoNewFile(settings)) return *outcome;
+    // The file must keep its identity: converted whole in memory and written over itself.
+    std::string converted;
+    if (BuildConvertedText(ReadWholeFile(), settings, converted) == ConversionOutcome::DigitCountExceeded) {
+        return ConversionOutcome::DigitCountExceeded;
+    }
+    WriteWholeFile(converted);
+    return ConversionOutcome::Converted;
 }
 
 }  // namespace mainProc

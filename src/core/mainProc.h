@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/Conversion.h"
+
 namespace mainProc {
 // Start-up: loads the options, reads the command line, then converts the named file at
 // once or shows the window.
@@ -15,4 +17,10 @@ std::string ReadWholeFile();
 // Replaces the content of TargetFile with text and CR LF, so that either the old or the new
 // content is in the file, never a mix. Retries like ReadWholeFile.
 void WriteWholeFile(std::string_view text);
+// Converts TargetFile by the settings and writes the new content as WriteWholeFile does,
+// streaming the file through the conversion into a new file that replaces it, so that a
+// run holds only a piece of the file in memory; a file that must keep its identity (linked,
+// or in a folder that refuses new files) is converted whole and written over itself. On
+// DigitCountExceeded or an error the file is unchanged.
+ConversionOutcome ConvertTargetFile(const ConversionSettings& settings);
 }  // namespace mainProc

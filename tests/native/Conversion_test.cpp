@@ -12,7 +12,7 @@
 
 using mainProc::BuildConvertedText;
 using mainProc::ConversionOutcome;
-using mainProc::ConvertInPlace;
+using mainProc::ConversionStream;
 using mainProc::ConversionSettings;
 
 namespace {
@@ -31,15 +31,64 @@ ConversionSettings Settings(const char* mode, int16_t numLen = 5, FixedPoint sta
 
 std::string Printable(const std::string& bytes);
 
-// The new text from both ways of converting, which must agree: into a string of its own, and
-// over the file's bytes. Empty when the digit count is exceeded.
+struct StreamRun {
+    ConversionOutcome outcome = ConversionOutcome::Converted;
+    std::string file;  // the whole new text
+};
+
+// The stream fed the bytes in pieces: cut at the given places (ascending), the rest whole.
+StreamRun Streamed(std::string_view bytes, const ConversionSettings& settings, const std::vector<size_t>& cuts) {
+    StreamRun run;
+    ConversionStream stream(settings);
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        run.outcome = stream.Convert(bytes.substr(from, cut - from));
+        if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
+        run.file += stream.Output();
+        from = cut;
+    }
+    run.outcome = stream.Convert(bytes.substr(from));
+    if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
+    run.file += stream.Output();
+    run.outcome = stream.Finish();
+    run.file += stream.Output();
+    return run;
+}
+
+// Ways of cutting a file into pieces: at every place for a short file, else into pieces of a
+// few sizes, down to single bytes. A line, a CR LF or a byte-order mark may span pieces.
+std::vector<std::vector<size_t>> Cuttings(size_t size) {
+    std::vector<std::vector<size_t>> cuttings = {{}, {0}};
+    if (size <= 64) {
+        for (size_t at = 1; at < size; ++at) cuttings.push_back({at});
+        for (size_t at = 1; at + 1 < size; ++at) cuttings.push_back({at, at + 1});
+    }
+    for (size_t piece : {1, 2, 3, 7, 64, 4099}) {
+        if (piece >= size) break;
+        std::vector<size_t> cuts;
+        for (size_t at = piece; at < size; at += piece) cuts.push_back(at);
+        cuttings.push_back(std::move(cuts));
+    }
+    return cuttings;
+}
+
+// The new text, which the whole-text build and the stream however fed must agree on;
+// empty when the digit count is exceeded.
 std::optional<std::string> Converted(std::string_view bytes, const ConversionSettings& settings) {
     std::string output = "left over from an earlier run";
     const auto outcome = BuildConvertedText(bytes, settings, output);
-    std::string inPlace(bytes);
-    EXPECT_EQ(ConvertInPlace(inPlace, settings), outcome) << "file: " << Printable(std::string(bytes));
+    for (const auto& cuts : Cuttings(bytes.size())) {
+        const StreamRun streamed = Streamed(bytes, settings, cuts);
+        EXPECT_EQ(streamed.outcome, outcome) << "file: " << Printable(std::string(bytes)) << ", " << cuts.size()
+                                             << " cuts";
+        if (outcome == ConversionOutcome::Converted && streamed.file != output + "\r\n") {
+            ADD_FAILURE() << "file: " << Printable(std::string(bytes)) << ", " << cuts.size() << " cuts, first at "
+                          << (cuts.empty() ? 0 : cuts.front()) << "\nstreamed: " << Printable(streamed.file)
+                          << "\nwhole:    " << Printable(output);
+            break;
+        }
+    }
     if (outcome == ConversionOutcome::DigitCountExceeded) return std::nullopt;
-    EXPECT_EQ(Printable(inPlace), Printable(output)) << "file: " << Printable(std::string(bytes));
     return output;
 }
 
@@ -78,14 +127,15 @@ void ExpectConversions(const std::vector<TextCase>& cases, const ConversionSetti
     }
 }
 
-// The number of the error that both ways of converting raise, or 0.
+// The number of the error that the whole-text build and the stream raise, or 0.
 int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& settings) {
     int32_t numbers[2] = {};
     std::string descriptions[2];
     for (int way = 0; way < 2; ++way) {
         try {
-            std::string output = bytes;
-            way == 0 ? BuildConvertedText(bytes, settings, output) : ConvertInPlace(output, settings);
+            std::string output;
+            way == 0 ? BuildConvertedText(bytes, settings, output)
+                     : Streamed(bytes, settings, Cuttings(bytes.size()).back()).outcome;
         } catch (const RaisedError& error) {
             EXPECT_EQ(error.Record().Source, "Zorvek");
             EXPECT_FALSE(error.Record().Description.empty());
@@ -125,7 +175,7 @@ TEST(StripLineNumber, KeepsAViewIntoTheLine) {
     const NumberFormat format;
     for (const std::string_view line : {"12 ab", "12", "12 ", "ab", "", " 12 ab", "12a b"}) {
         const std::string_view kept = mainProc::StripLineNumber(line, format);
-        // The in-place conversion copies from where the kept part begins.
+        // The conversion copies from where the kept part begins.
         EXPECT_GE(kept.data(), line.data()) << line;
         EXPECT_EQ(kept.data() + kept.size(), line.data() + line.size()) << line;
     }
@@ -298,9 +348,9 @@ TEST(BuildConvertedText, RaisesInvalidArgumentWhenNoLineResultsAndOverflowPastTh
               "922337203685478 a\r\n922337203685478 b\r\n");
 }
 
-// Thousands of lines, LF bytes by the thousand inside one of them: the room reserved for the
-// numbers comes from counting LF bytes, and converting over the file's own bytes must never
-// run out of it.
+// Thousands of lines, LF bytes by the thousand inside one of them: the room for the numbers
+// comes from counting LF bytes (the whole text) or from the size of a piece (the stream), and
+// must never run out.
 TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
     const std::vector<std::string> kinds = {"", "a", "12 b", "\n", "\r", std::string(300, 'w')};
     const std::vector<std::string> kept = {"", "a", "b", "\n", "\r", std::string(300, 'w')};
