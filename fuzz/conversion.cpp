@@ -1,5 +1,5 @@
 // The conversion of a whole text, adding and removing numbers, on arbitrary bytes:
-//  - into a new buffer and over the file's own bytes, the same outcome;
+//  - the whole text at once and streamed in pieces of any size, the same outcome;
 //  - a UTF-8 byte-order mark stays in front; a UTF-16 one, or no line at all, is refused;
 //  - the file ends with CR LF and has as many lines as before;
 //  - every byte that is not part of a line number is kept: each line is a number, a blank
@@ -68,31 +68,40 @@ Run BuildRun(std::string_view bytes, const ConversionSettings& settings) {
     return run;
 }
 
-Run InPlaceRun(std::string_view bytes, const ConversionSettings& settings, size_t spareCapacity) {
+// The stream fed the file in pieces of the given size.
+Run StreamRun(std::string_view bytes, const ConversionSettings& settings, size_t piece) {
     Run run;
-    std::string text;
-    text.reserve(bytes.size() + spareCapacity);
-    text.assign(bytes);
+    std::string file;
     try {
-        run.converted = mainProc::ConvertInPlace(text, settings) == ConversionOutcome::Converted;
+        mainProc::ConversionStream stream(settings);
+        run.converted = true;
+        for (size_t at = 0; at < bytes.size() && run.converted; at += piece) {
+            run.converted = stream.Convert(bytes.substr(at, piece)) == ConversionOutcome::Converted;
+            file += stream.Output();
+        }
+        if (run.converted) {
+            run.converted = stream.Finish() == ConversionOutcome::Converted;
+            file += stream.Output();
+        }
     } catch (const RaisedError& error) {
         run.error = error.Record().Number;
+        run.converted = false;
         return run;
     }
-    if (run.converted) run.file = text + "\r\n";
+    if (run.converted) run.file = std::move(file);
     return run;
 }
 
-// Both ways of converting, into a new buffer and over the file's own bytes (with or without
-// spare room behind them), give the same outcome.
-size_t spareCapacity = 0;
+// Both ways of converting, the whole text at once and the stream fed in pieces of any size,
+// give the same outcome.
+size_t pieceSize = 1;
 
 Run Convert(std::string_view bytes, const ConversionSettings& settings) {
     const Run built = BuildRun(bytes, settings);
-    const Run inPlace = InPlaceRun(bytes, settings, spareCapacity);
-    FUZZ_CHECK(inPlace.error == built.error);
-    FUZZ_CHECK(inPlace.converted == built.converted);
-    FUZZ_CHECK(inPlace.file == built.file);
+    const Run streamed = StreamRun(bytes, settings, pieceSize);
+    FUZZ_CHECK(streamed.error == built.error);
+    FUZZ_CHECK(streamed.converted == built.converted);
+    FUZZ_CHECK(streamed.file == built.file);
     return built;
 }
 
@@ -131,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         settings.NumStart = {INT64_MAX - provider.ConsumeIntegralInRange<int64_t>(0, 1'000'000'000'000)};
         settings.NumPitch = {provider.ConsumeIntegralInRange<int64_t>(0, INT64_MAX / 4)};
     }
-    spareCapacity = provider.ConsumeBool() ? provider.ConsumeIntegralInRange<size_t>(0, 64) : 0;
+    pieceSize = provider.ConsumeIntegralInRange<size_t>(1, 130);
     const std::string file = provider.ConsumeRemainingBytesAsString();
 
     settings.RunMode = "S";

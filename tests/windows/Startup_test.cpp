@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/Conversion.h"
 #include "core/FileErrors.h"
 #include "core/RunSettings.h"
 #include "core/Startup_win.h"
@@ -197,6 +199,59 @@ TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
     const std::vector<std::string> expected = {"ReportError " + std::to_string(kErrPermissionDenied), "ShowMainForm"};
     EXPECT_EQ(effects, expected);
     EXPECT_EQ(ReadBytes(file_), "alpha");
+}
+
+// A file of several pieces as the run reads it, with a CR LF split between two pieces and a
+// line longer than a piece: the run writes what converting it whole gives, streamed into a
+// new file or, for a linked file, converted whole and written over it. A number that needs
+// too many digits only on the last line still leaves the file as it was, with nothing
+// beside it.
+TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
+    constexpr size_t kPieceSize = 256 * 1024;
+    std::string content;
+    for (int i = 0; content.size() < kPieceSize - 100; ++i) {
+        content += (i % 3 == 0 ? std::to_string(i) + " " : "") + std::string(static_cast<size_t>(i % 61), 'x') + "\r\n";
+    }
+    content += std::string(kPieceSize - 1 - content.size(), 'y') + "\r\n";  // the CR ends the first piece
+    content += "7 " + std::string(kPieceSize + 5000, 'z') + "\r\n";
+    for (int i = 0; i < 20000; ++i) content += "\x82\xA0 " + std::to_string(i) + "\r\n";
+    content += "last line without a line break";
+    const size_t lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
+
+    mainProc::TargetFile = Utf8(file_);
+    mainProc::RunMode = "S";
+    mainProc::NumLen = 6;
+    mainProc::NumPitch = FixedPoint::FromWhole(1);
+    mainProc::ConversionSettings settings{"S", 6, {}, FixedPoint::FromWhole(1)};
+    const std::wstring otherName = folder_ / L"other name.txt";
+    for (const bool linked : {false, true}) {
+        // Numbered up to 999999, then one number up to 1000000, seven digits.
+        for (const int64_t lastNumber : {999'999, 1'000'000}) {
+            SCOPED_TRACE(testing::Message() << (linked ? "linked" : "alone") << ", last number " << lastNumber);
+            WriteBytes(file_, content);
+            if (linked) ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
+            mainProc::NumStart = settings.NumStart = FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
+            effects.clear();
+            mainProc::RunConversion();
+            std::string expected;
+            if (lastNumber < 1'000'000) {
+                ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected), mainProc::ConversionOutcome::Converted);
+                expected += "\r\n";
+                EXPECT_EQ(effects, kCompleted);
+            } else {
+                expected = content;
+                EXPECT_EQ(effects, (std::vector<std::string>{"DigitCountMessage", "ShowMainForm"}));
+            }
+            EXPECT_TRUE(ReadBytes(file_) == expected);
+            std::vector<std::wstring> names = {L"a.txt"};
+            if (linked) {
+                EXPECT_TRUE(ReadBytes(otherName) == expected);
+                names.push_back(L"other name.txt");
+            }
+            EXPECT_EQ(folder_.Names(), names);
+            DeleteFileW(otherName.c_str());
+        }
+    }
 }
 
 }  // namespace

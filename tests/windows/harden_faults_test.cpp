@@ -353,17 +353,20 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
     }
 }
 
-// Removed after the usability test found it: before the read, or between the read and the
-// write. Reported at once, and not made again.
+// Removed after the usability test found it: before the read, or after the read while the
+// new content is made. Reported at once, and not made again.
 HANDLE WINAPI RemovedBeforeOpening(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                    DWORD disposition, DWORD flags, HANDLE model) {
     DeleteFileW(path);
     return CreateFileW(path, access, share, security, disposition, flags, model);
 }
 
-DWORD WINAPI RemovedBeforeWriting(LPCWSTR path) {
-    DeleteFileW(path);
-    return GetFileAttributesW(path);
+// The file the fake below removes: it is given only the new file's handle.
+std::wstring removedTarget;
+
+BOOL WINAPI RemovedBeforeReplacing(HANDLE newFile) {
+    DeleteFileW(removedTarget.c_str());
+    return FlushFileBuffers(newFile);
 }
 
 TEST_F(Faults, FileRemovedAfterTheUsabilityTestIsReportedAndNotMadeAgain) {
@@ -372,8 +375,9 @@ TEST_F(Faults, FileRemovedAfterTheUsabilityTestIsReportedAndNotMadeAgain) {
         void (*inject)(mainProc::WholeFileApi&);
     } cases[] = {
         {"before the read", [](mainProc::WholeFileApi& api) { api.CreateFile = RemovedBeforeOpening; }},
-        {"before the write", [](mainProc::WholeFileApi& api) { api.GetAttributes = RemovedBeforeWriting; }},
+        {"before the replace", [](mainProc::WholeFileApi& api) { api.Flush = RemovedBeforeReplacing; }},
     };
+    removedTarget = file_;
     for (const auto& c : cases) {
         WriteBytes(file_, "alpha\r\n");
         mainProc::FileApi() = seams_.OriginalFileApi();
