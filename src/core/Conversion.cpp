@@ -162,7 +162,7 @@ size_t LongestNumberText(size_t width, const ConversionSettings& settings) {
 // a removal still recognises it.
 template <class Sink>
 void PutNumberText(Sink& sink, FixedPoint number, size_t width) {
-    char digits[kMaxDigits];
+    char digits[kMaxDigits] = {};
     const uint64_t magnitude = RoundedMagnitude(number);
     const auto count = static_cast<size_t>(std::to_chars(digits, digits + kMaxDigits, magnitude).ptr - digits);
     if (number.TenThousandths < 0 && magnitude != 0) sink.PutShort("-", 1);
@@ -385,6 +385,46 @@ bool ValidatedAdd(const ConversionSettings& settings) {
     RaiseInvalidArgument("ファイルが空のため、行番号を付けたり外したりする行がありません。ファイルの内容を確認してください。");
 }
 
+size_t NumberWidth(const ConversionSettings& settings) {
+    return static_cast<size_t>(std::max<int>(settings.NumLen, 0));
+}
+
+// Numbers lines one after the other: the current number, its digits, the digit test.
+class Numbering {
+public:
+    Numbering(const ConversionSettings& settings, const NumberWordStripper& stripper)
+        : stripper_(&stripper),
+          width_(NumberWidth(settings)),
+          limit_(DigitLimit(width_)),
+          numbers_(settings.NumStart, settings.NumPitch) {}
+
+    // Puts the line, from line to next (its CR LF, if it has one, included), with its old
+    // number replaced by the current one, and moves on to the next number. False, having put
+    // nothing, when the current number has too many digits.
+    bool Line(const char* line, const char* lineEnd, const char* next, PointerSink& sink) {
+        const uint64_t magnitude = numbers_.RoundedMagnitude();
+        const bool negative = numbers_.Negative();
+        if (limit_ != 0 && !negative && magnitude >= limit_) return false;
+        const std::string_view kept = stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
+        if (negative) {
+            PutNumberText(sink, numbers_.Current(), width_);
+        } else {
+            digits_.MoveTo(magnitude);
+            digits_.Put(sink, width_);
+        }
+        sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
+        numbers_.Advance();
+        return true;
+    }
+
+private:
+    const NumberWordStripper* stripper_;
+    size_t width_;
+    uint64_t limit_;
+    LineNumbers numbers_;
+    NumberDigits digits_;
+};
+
 }  // namespace
 
 // The state of a run between pieces: the numbers so far, the start of a line whose CR LF has
@@ -395,10 +435,8 @@ public:
         : add_(ValidatedAdd(settings)),
           format_(settings.Format),
           stripper_(format_),
-          width_(static_cast<size_t>(std::max<int>(settings.NumLen, 0))),
-          limit_(DigitLimit(width_)),
-          longestNumber_(add_ ? LongestNumberText(width_, settings) : 0),
-          numbers_(settings.NumStart, settings.NumPitch) {}
+          longestNumber_(add_ ? LongestNumberText(NumberWidth(settings), settings) : 0),
+          numbering_(settings, stripper_) {}
 
     ConversionOutcome Convert(std::string_view bytes) {
         outSize_ = 0;
@@ -495,9 +533,17 @@ private:
     // or nullptr when the digit count was exceeded.
     const char* ConvertCompleteLines(const char* from, const char* end, PointerSink& sink) {
         if (add_) {
-            return ForEachCompleteLine(from, end, [&](const char* line, const char* lineEnd, const char* next) {
-                return ConvertLine(line, lineEnd, next, sink);
+            // On copies in local variables: the numbering state then stays in registers, where
+            // as members every byte written through the sink might have changed it.
+            Numbering numbering = numbering_;
+            PointerSink out = sink;
+            const char* rest = ForEachCompleteLine(from, end, [&](const char* line, const char* lineEnd, const char* next) {
+                return numbering.Line(line, lineEnd, next, out);
             });
+            numbering_ = numbering;
+            sink = out;
+            exceeded_ = rest == nullptr;
+            return rest;
         }
         // Lines that keep their bytes are copied in runs, up to the next line that loses a number.
         const char* run = from;
@@ -516,25 +562,12 @@ private:
     // Puts one line, from line to next (its CR LF, if it has one, included), with its number
     // replaced or removed. False when the digit count is exceeded.
     bool ConvertLine(const char* line, const char* lineEnd, const char* next, PointerSink& sink) {
+        if (add_) {
+            exceeded_ = !numbering_.Line(line, lineEnd, next, sink);
+            return !exceeded_;
+        }
         const std::string_view kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
-        if (!add_) {
-            sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
-            return true;
-        }
-        const uint64_t magnitude = numbers_.RoundedMagnitude();
-        const bool negative = numbers_.Negative();
-        if (limit_ != 0 && !negative && magnitude >= limit_) {
-            exceeded_ = true;
-            return false;
-        }
-        if (negative) {
-            PutNumberText(sink, numbers_.Current(), width_);
-        } else {
-            digits_.MoveTo(magnitude);
-            digits_.Put(sink, width_);
-        }
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
-        numbers_.Advance();
         return true;
     }
 
@@ -554,11 +587,8 @@ private:
     const bool add_;
     const NumberFormat format_;
     const NumberWordStripper stripper_;
-    const size_t width_;
-    const uint64_t limit_;
     const size_t longestNumber_;  // with its blank; 0 when removing
-    LineNumbers numbers_;
-    NumberDigits digits_;
+    Numbering numbering_;
     bool markTaken_ = false;
     bool sawLine_ = false;
     bool exceeded_ = false;
