@@ -1,6 +1,7 @@
 #include "core/Conversion.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -40,7 +41,12 @@ class NumberWordStripper {
 public:
     // Without a decimal separator a digit stands in for its first byte: digits pass anyway.
     explicit NumberWordStripper(const NumberFormat& format)
-        : format_(format), decimalLead_(format.DecimalSeparator.empty() ? '0' : format.DecimalSeparator.front()) {}
+        : format_(format), decimalLead_(format.DecimalSeparator.empty() ? '0' : format.DecimalSeparator.front()) {
+        for (const char c : std::string_view("0123456789+-eE")) inNumbers_[static_cast<unsigned char>(c)] = true;
+        for (const char c : format.DecimalSeparator + format.GroupSeparator) {
+            inNumbers_[static_cast<unsigned char>(c)] = true;
+        }
+    }
 
     // The line without its number word, always a view into the line, so that callers can
     // tell where the kept part begins.
@@ -51,16 +57,25 @@ public:
         const char lead = line.front();
         if (!((lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_)) return line;
         // CR, LF and the blank are single bytes in every ANSI code page and never the second
-        // byte of a double-byte character, and a number's characters are all ASCII, so the
-        // word and its test work on the raw bytes without decoding them.
-        const auto blank = line.find(' ');
-        if (!IsNumeric(line.substr(0, blank), format_)) return line;
-        return line.substr(blank == std::string_view::npos ? line.size() : blank + 1);
+        // byte of a double-byte character, so the word and its test work on the raw bytes
+        // without decoding them. The word runs to the first blank; a byte that no numeric
+        // word holds ends the search at once (a line such as "2024年" goes on with a letter),
+        // and a word of digits alone is numeric without the full test.
+        size_t end = 0;
+        bool digitsOnly = true;
+        for (; end < line.size() && line[end] != ' '; ++end) {
+            const auto byte = static_cast<unsigned char>(line[end]);
+            if (!inNumbers_[byte]) return line;
+            digitsOnly = digitsOnly && byte >= '0' && byte <= '9';
+        }
+        if (!digitsOnly && !IsNumeric(line.substr(0, end), format_)) return line;
+        return line.substr(end == line.size() ? end : end + 1);
     }
 
 private:
     const NumberFormat& format_;
     char decimalLead_;
+    std::array<bool, 256> inNumbers_ = {};  // bytes that a numeric word may hold
 };
 
 }  // namespace
@@ -141,8 +156,31 @@ public:
         std::memcpy(at_, &word, sizeof word);
         at_ += count;
     }
+    // Bytes of a text that may be read up to readableEnd: copied sixteen at a time, also past
+    // count where the text allows, since the room's slack takes the excess and what follows
+    // overwrites it. Lines come in all lengths: fewer, wider steps mean fewer mispredicted
+    // branches.
+    void Put(const char* bytes, size_t count, const char* readableEnd) {
+#if defined(__SSE2__)
+        if (count <= kLongPiece && static_cast<size_t>(readableEnd - bytes) >= kLongPiece) {
+            char* const at = at_;
+            for (size_t i = 0; i < count; i += 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
+            }
+            at_ = at + count;
+            return;
+        }
+#else
+        (void)readableEnd;
+#endif
+        Put(bytes, count);
+    }
     void Fill(size_t count, char c) { at_ = std::fill_n(at_, count, c); }
     char* At() const { return at_; }
+
+    // Bytes past the end of what was put that Put and the number's words may write.
+    static constexpr size_t kSlack = 64;
 
 private:
     static constexpr size_t kLongPiece = 64;
@@ -399,9 +437,10 @@ public:
           numbers_(settings.NumStart, settings.NumPitch) {}
 
     // Puts the line, from line to next (its CR LF, if it has one, included), with its old
-    // number replaced by the current one, and moves on to the next number. False, having put
-    // nothing, when the current number has too many digits.
-    bool Line(const char* line, const char* lineEnd, const char* next, PointerSink& sink) {
+    // number replaced by the current one, and moves on to the next number; the text may be
+    // read up to readableEnd. False, having put nothing, when the current number has too many
+    // digits.
+    bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd, PointerSink& sink) {
         const uint64_t magnitude = numbers_.RoundedMagnitude();
         const bool negative = numbers_.Negative();
         if (limit_ != 0 && !negative && magnitude >= limit_) return false;
@@ -412,7 +451,7 @@ public:
             digits_.MoveTo(magnitude);
             digits_.Put(sink, width_);
         }
-        sink.Put(kept.data(), static_cast<size_t>(next - kept.data()));
+        sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
         numbers_.Advance();
         return true;
     }
@@ -538,7 +577,7 @@ private:
             Numbering numbering = numbering_;
             PointerSink out = sink;
             const char* rest = ForEachCompleteLine(from, end, [&](const char* line, const char* lineEnd, const char* next) {
-                return numbering.Line(line, lineEnd, next, out);
+                return numbering.Line(line, lineEnd, next, end, out);
             });
             numbering_ = numbering;
             sink = out;
@@ -550,7 +589,7 @@ private:
         const char* rest = ForEachCompleteLine(from, end, [&](const char* line, const char* lineEnd, const char*) {
             const char* kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
             if (kept != line) {
-                sink.Put(run, static_cast<size_t>(line - run));
+                sink.Put(run, static_cast<size_t>(line - run), end);
                 run = kept;
             }
             return true;
@@ -563,7 +602,7 @@ private:
     // replaced or removed. False when the digit count is exceeded.
     bool ConvertLine(const char* line, const char* lineEnd, const char* next, PointerSink& sink) {
         if (add_) {
-            exceeded_ = !numbering_.Line(line, lineEnd, next, sink);
+            exceeded_ = !numbering_.Line(line, lineEnd, next, next, sink);
             return !exceeded_;
         }
         const std::string_view kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
@@ -572,7 +611,7 @@ private:
     }
 
     void MakeRoom(size_t size) {
-        size = CheckedSum(size, kWordSlack);
+        size = CheckedSum(size, PointerSink::kSlack);
         if (size <= outCapacity_) return;
         // Not zero-filled: only what is written is read. Grown with some slack, so that
         // pieces of varying size do not allocate every time.
@@ -580,9 +619,6 @@ private:
         out_ = std::make_unique_for_overwrite<char[]>(capacity);
         outCapacity_ = capacity;
     }
-
-    // Bytes past the end that a number written in whole words may touch.
-    static constexpr size_t kWordSlack = sizeof(uint64_t);
 
     const bool add_;
     const NumberFormat format_;
