@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BenchIo.h"
+#include "core/BackgroundTask.h"
 #include "core/Conversion.h"
 #include "core/ErrorRecord.h"
 
@@ -30,22 +31,29 @@ void Write(std::FILE* file, std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) throw std::runtime_error("cannot write");
 }
 
+// Each converted piece is written on a thread of its own while the next is read and
+// converted, as Zorvek.exe does.
 mainProc::ConversionOutcome Streamed(const char* in, const char* out, const mainProc::ConversionSettings& settings) {
     mainProc::ConversionStream stream(settings);
     const FilePointer source = Open(in, "rb");
     FilePointer target = Open(out, "wb");
     const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    BackgroundTask writer;
+    const auto writeOutput = [&] {
+        writer.Start([file = target.get(), output = stream.Output()] { Write(file, output); });
+    };
     for (;;) {
         const size_t read = std::fread(piece.get(), 1, kPiece, source.get());
         if (read == 0) break;
         if (stream.Convert({piece.get(), read}) != mainProc::ConversionOutcome::Converted) {
             return mainProc::ConversionOutcome::DigitCountExceeded;
         }
-        Write(target.get(), stream.Output());
+        writeOutput();
     }
     if (std::ferror(source.get())) throw std::runtime_error(std::string("cannot read ") + in);
     if (stream.Finish() != mainProc::ConversionOutcome::Converted) return mainProc::ConversionOutcome::DigitCountExceeded;
-    Write(target.get(), stream.Output());
+    writeOutput();
+    writer.Wait();
     if (std::fclose(target.release()) != 0) throw std::runtime_error(std::string("cannot write ") + out);
     return mainProc::ConversionOutcome::Converted;
 }

@@ -478,14 +478,14 @@ public:
           numbering_(settings, stripper_) {}
 
     ConversionOutcome Convert(std::string_view bytes) {
-        outSize_ = 0;
+        NextOutput();
         if (exceeded_) return ConversionOutcome::DigitCountExceeded;
         // Room for the unfinished line of the last piece, which ends in this one, and for the
         // lines of this piece, each at least its CR LF long.
         const size_t pieceLines = bytes.size() / 2 + 1;
         MakeRoom(CheckedSum(CheckedSum(pending_.size(), longestNumber_ + kUtf8Mark.size() + kLineBreak.size()),
                             SizeWithNumbers(bytes.size(), pieceLines, std::max<size_t>(longestNumber_, 1))));
-        PointerSink sink(out_.get());
+        PointerSink sink(outputs_[current_].bytes.get());
         if (!markTaken_) {
             // A mark is recognised only whole: the first bytes wait until there are enough.
             pending_.append(bytes);
@@ -495,15 +495,15 @@ public:
         } else {
             ConvertBody(bytes, sink);
         }
-        outSize_ = static_cast<size_t>(sink.At() - out_.get());
+        outSize_ = static_cast<size_t>(sink.At() - outputs_[current_].bytes.get());
         return exceeded_ ? ConversionOutcome::DigitCountExceeded : ConversionOutcome::Converted;
     }
 
     ConversionOutcome Finish() {
-        outSize_ = 0;
+        NextOutput();
         if (exceeded_) return ConversionOutcome::DigitCountExceeded;
         MakeRoom(CheckedSum(pending_.size(), longestNumber_ + kUtf8Mark.size() + kLineBreak.size()));
-        PointerSink sink(out_.get());
+        PointerSink sink(outputs_[current_].bytes.get());
         if (!markTaken_) {
             // A file shorter than a mark.
             const std::string head = TakeMark(sink);
@@ -519,11 +519,11 @@ public:
             sink.PutShort(kLineBreak.data(), kLineBreak.size());
             pending_.clear();
         }
-        outSize_ = static_cast<size_t>(sink.At() - out_.get());
+        outSize_ = static_cast<size_t>(sink.At() - outputs_[current_].bytes.get());
         return ConversionOutcome::Converted;
     }
 
-    std::string_view Output() const { return {out_.get(), outSize_}; }
+    std::string_view Output() const { return {outputs_[current_].bytes.get(), outSize_}; }
 
 private:
     // Puts the mark, if any, and returns the bytes after it, which were waiting in pending_.
@@ -610,15 +610,28 @@ private:
         return true;
     }
 
+    // The other of the two output buffers, so that the last output stays readable while
+    // this call writes.
+    void NextOutput() {
+        current_ ^= 1;
+        outSize_ = 0;
+    }
+
     void MakeRoom(size_t size) {
         size = CheckedSum(size, PointerSink::kSlack);
-        if (size <= outCapacity_) return;
+        OutputBuffer& output = outputs_[current_];
+        if (size <= output.capacity) return;
         // Not zero-filled: only what is written is read. Grown with some slack, so that
         // pieces of varying size do not allocate every time.
-        const size_t capacity = std::max(size, outCapacity_ + outCapacity_ / 2);
-        out_ = std::make_unique_for_overwrite<char[]>(capacity);
-        outCapacity_ = capacity;
+        const size_t capacity = std::max(size, output.capacity + output.capacity / 2);
+        output.bytes = std::make_unique_for_overwrite<char[]>(capacity);
+        output.capacity = capacity;
     }
+
+    struct OutputBuffer {
+        std::unique_ptr<char[]> bytes;
+        size_t capacity = 0;
+    };
 
     const bool add_;
     const NumberFormat format_;
@@ -629,8 +642,8 @@ private:
     bool sawLine_ = false;
     bool exceeded_ = false;
     std::string pending_;  // the start of a line whose CR LF has not come yet
-    std::unique_ptr<char[]> out_;
-    size_t outCapacity_ = 0;
+    OutputBuffer outputs_[2];
+    size_t current_ = 0;
     size_t outSize_ = 0;
 };
 

@@ -39,7 +39,8 @@ ConversionOutcome BuildConvertedText(std::string_view fileBytes, const Conversio
 // The same conversion a piece of the file at a time, so that a run holds neither the whole
 // file nor its new text in memory: feed the file's bytes in order to Convert, then call
 // Finish. After each call Output() holds the next part of the new text, which ends with the
-// CR LF of its last line (the whole new text ends with CR LF). Raises as BuildConvertedText:
+// CR LF of its last line (the whole new text ends with CR LF); it stays readable until the
+// second call after, so that it can be written while the next piece is converted. Raises as BuildConvertedText:
 // a wrong mode at construction, a UTF-16 mark once it is seen, no line at all from Finish.
 // After DigitCountExceeded or a raised error the output so far must not be written.
 class ConversionStream {

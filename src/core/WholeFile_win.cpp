@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/BackgroundTask.h"
 #include "core/Conversion.h"
 #include "core/FileErrors.h"
 #include "core/RunSettings.h"
@@ -464,10 +465,16 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
     const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
     uint64_t readAt = 0;
     uint64_t writtenAt = 0;
-    // Each piece has its own time for retries: a big file may take longer than that to read.
+    // A converted piece is written on a thread of its own while the next one is read and
+    // converted; the stream keeps it readable until then. Each piece has its own time for
+    // retries: a big file may take longer than that to read. Declared after the new file,
+    // so that a write in hand ends before the file is closed and removed.
+    BackgroundTask writer;
     const auto writeOutput = [&] {
-        const DWORD written = WriteAll(api, temp.Handle(), writtenAt, stream.Output(), Deadline(api));
-        if (written != ERROR_SUCCESS) Fail(FileAction::Write, written);
+        writer.Start([&api, file = temp.Handle(), at = writtenAt, output = stream.Output()] {
+            const DWORD written = WriteAll(api, file, at, output, Deadline(api));
+            if (written != ERROR_SUCCESS) Fail(FileAction::Write, written);
+        });
         writtenAt += stream.Output().size();
     };
     for (;;) {
@@ -489,6 +496,7 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
     source.Close();
     if (stream.Finish() == ConversionOutcome::DigitCountExceeded) return ConversionOutcome::DigitCountExceeded;
     writeOutput();
+    writer.Wait();
     if (!PutInPlaceOf(api, target, kept, temp, Deadline(api))) return std::nullopt;
     return ConversionOutcome::Converted;
 }

@@ -421,6 +421,25 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
     }
 }
 
+// A converted piece is written while the next one is converted: it must survive that call.
+TEST(ConversionStream, OutputStaysReadableUntilTheSecondCallAfter) {
+    ConversionStream stream(Settings("S"));
+    std::string file;
+    std::string_view previous;
+    std::string previousCopy;
+    for (const char* piece : {"alpha\r\nbe", "ta\r\n", "12 gamma\r\n", "delta"}) {
+        ASSERT_EQ(stream.Convert(piece), ConversionOutcome::Converted);
+        EXPECT_EQ(previous, previousCopy) << "before " << piece;
+        previous = stream.Output();
+        previousCopy = std::string(previous);
+        file += previousCopy;
+    }
+    ASSERT_EQ(stream.Finish(), ConversionOutcome::Converted);
+    EXPECT_EQ(previous, previousCopy);
+    file += stream.Output();
+    EXPECT_EQ(file, "00100 alpha\r\n00200 beta\r\n00300 gamma\r\n00400 delta\r\n");
+}
+
 TEST(BuildConvertedText, Utf8MarkStaysInFrontAndUtf16IsRefused) {
     const std::string mark = "\xEF\xBB\xBF";
     ExpectConversions({{mark + "alpha\r\n1 beta", mark + "00100 alpha\r\n00200 beta\r\n"},
