@@ -327,33 +327,38 @@ private:
     uint32_t pitchFraction_ = 0;
 };
 
-// Where the CR and LF bytes of a block of up to 64 bytes are: bit i for byte i.
+// Where the CR and LF bytes of a block are: bit i for byte i. A block has as many bytes as
+// a machine word has bits (32 in 32-bit code), so that its masks are single words.
+using BlockMask = uintptr_t;
+constexpr size_t kBlockSize = 8 * sizeof(BlockMask);
+
 struct BlockBreaks {
-    uint64_t carriageReturns = 0;
-    uint64_t lineFeeds = 0;
+    BlockMask carriageReturns = 0;
+    BlockMask lineFeeds = 0;
 };
 
 BlockBreaks BreaksIn(const char* block, size_t size) {
     BlockBreaks breaks;
 #if defined(__SSE2__)
     // Sixteen bytes a step where the processor surely has the instructions for it.
-    if (size == 64) {
+    if (size == kBlockSize) {
         const __m128i returns = _mm_set1_epi8('\r');
         const __m128i feeds = _mm_set1_epi8('\n');
-        for (int i = 0; i < 4; ++i) {
+        for (size_t i = 0; i < kBlockSize / 16; ++i) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
             const auto shift = static_cast<unsigned>(16 * i);
-            breaks.carriageReturns |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, returns)))}
-                                      << shift;
-            breaks.lineFeeds |= uint64_t{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feeds)))}
-                                << shift;
+            const auto mask = [&](__m128i wanted) {
+                return BlockMask{static_cast<uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)))} << shift;
+            };
+            breaks.carriageReturns |= mask(returns);
+            breaks.lineFeeds |= mask(feeds);
         }
         return breaks;
     }
 #endif
     for (size_t i = 0; i < size; ++i) {
-        breaks.carriageReturns |= uint64_t{block[i] == '\r'} << i;
-        breaks.lineFeeds |= uint64_t{block[i] == '\n'} << i;
+        breaks.carriageReturns |= BlockMask{block[i] == '\r'} << i;
+        breaks.lineFeeds |= BlockMask{block[i] == '\n'} << i;
     }
     return breaks;
 }
@@ -362,17 +367,17 @@ BlockBreaks BreaksIn(const char* block, size_t size) {
 // [begin, end) is the line and next is where the following line begins, after its CR LF.
 // Lines are the pieces between CR LF: CR alone and LF alone are ordinary bytes, and a CR
 // before `from` is no part of the text. Returns where the unfinished rest begins, or
-// nullptr when lineFn returned false to stop. The text is read in blocks of 64 bytes whose
-// line ends are bits, so that a line costs a few instructions, not a search of its own.
+// nullptr when lineFn returned false to stop. The text is read in blocks whose line ends
+// are bits, so that a line costs a few instructions, not a search of its own.
 template <class LineFn>
 const char* ForEachCompleteLine(const char* from, const char* const end, LineFn lineFn) {
     const char* lineStart = from;
-    uint64_t returnBefore = 0;  // the last byte of the previous block was a CR
+    BlockMask returnBefore = 0;  // the last byte of the previous block was a CR
     for (const char* block = from; block != end;) {
-        const size_t size = std::min<size_t>(64, static_cast<size_t>(end - block));
+        const size_t size = std::min(kBlockSize, static_cast<size_t>(end - block));
         const BlockBreaks breaks = BreaksIn(block, size);
-        uint64_t lineEnds = breaks.lineFeeds & ((breaks.carriageReturns << 1) | returnBefore);
-        returnBefore = breaks.carriageReturns >> 63;
+        BlockMask lineEnds = breaks.lineFeeds & ((breaks.carriageReturns << 1) | returnBefore);
+        returnBefore = breaks.carriageReturns >> (kBlockSize - 1);
         for (; lineEnds != 0; lineEnds &= lineEnds - 1) {
             const char* lineFeed = block + std::countr_zero(lineEnds);
             if (!lineFn(lineStart, lineFeed - 1, lineFeed + 1)) return nullptr;
