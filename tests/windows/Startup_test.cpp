@@ -254,4 +254,30 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
     }
 }
 
+// A read that breaks off in the middle of the file, while earlier pieces are already
+// converted and written: reported once the retry time is over, the file untouched and the
+// new file removed.
+BOOL WINAPI ReadFailsAfterTheFirstPiece(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPOVERLAPPED at) {
+    if (at != nullptr && at->Offset >= 256 * 1024) {
+        SetLastError(ERROR_CRC);
+        return FALSE;
+    }
+    return ReadFile(file, data, size, got, at);
+}
+
+TEST_F(RunConversion, ReadThatBreaksOffHalfwayLeavesTheFile) {
+    std::string content;
+    while (content.size() < 600'000) content += "line of text\r\n";
+    WriteBytes(file_, content);
+    mainProc::TargetFile = Utf8(file_);
+    mainProc::RunMode = "S";
+    mainProc::NumLen = 7;
+    mainProc::FileApi().RetryBudgetMs = 200;
+    mainProc::FileApi().Read = ReadFailsAfterTheFirstPiece;
+    mainProc::RunConversion();
+    EXPECT_EQ(effects, (std::vector<std::string>{"ReportError " + std::to_string(kErrDeviceIo)}));
+    EXPECT_TRUE(ReadBytes(file_) == content);
+    EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+}
+
 }  // namespace
