@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -534,10 +534,8 @@ void WriteWholeFile(std::string_view text) {
         WriteInPlace(api, target, text, deadline);
         return;
     }
-    DWORD error = ERROR_SUCCESS;
-
     TempFile temp(api);
-    error = temp.Create(target, deadline);
+    DWORD error = temp.Create(target, deadline);
     if (error == ERROR_SUCCESS) {
         error = WriteContent(api, temp.Handle(), text, deadline);
         if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
