@@ -46,9 +46,12 @@ void ClickAt(POINT point) {
         input.mi.dx = MulDiv(point.x, 65535, width - 1);
         input.mi.dy = MulDiv(point.y, 65535, height - 1);
     }
+    // Press and release carry the position too: a window that has just opened under the
+    // pointer may have the X server report the pointer where it was before the move (seen
+    // under Wine), and a click without a position lands there.
     inputs[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    inputs[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    inputs[2].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &inputs[0], sizeof(INPUT));
     Pump(50);
     // Down and up together: a press on the title bar starts a modal loop that returns
