@@ -53,9 +53,7 @@ public:
     std::string_view Strip(std::string_view line) const {
         // Most lines begin with a letter, which no numeric word can: they are passed by
         // without looking for their first blank.
-        if (line.empty()) return line;
-        const char lead = line.front();
-        if (!((lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_)) return line;
+        if (line.empty() || !MayLead(line.front())) return line;
         // CR, LF and the blank are single bytes in every ANSI code page and never the second
         // byte of a double-byte character, so the word and its test work on the raw bytes
         // without decoding them. The word runs to the first blank; a byte that no numeric
@@ -72,7 +70,22 @@ public:
         return line.substr(end == line.size() ? end : end + 1);
     }
 
+    // Whether the start of a line already decides what Strip keeps of the whole line: it has
+    // a blank, or a byte no numeric word holds, or cannot begin a number at all.
+    bool Decided(std::string_view lineStart) const {
+        if (lineStart.empty()) return false;
+        if (!MayLead(lineStart.front())) return true;
+        for (const char c : lineStart) {
+            if (c == ' ' || !inNumbers_[static_cast<unsigned char>(c)]) return true;
+        }
+        return false;
+    }
+
 private:
+    bool MayLead(char lead) const {
+        return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_;
+    }
+
     const NumberFormat& format_;
     char decimalLead_;
     std::array<bool, 256> inNumbers_ = {};  // bytes that a numeric word may hold
@@ -461,7 +474,31 @@ public:
         return true;
     }
 
+    // The start of a long line, whose end is still to come: its number and what it keeps of
+    // lineStart. False, having put nothing, when the number has too many digits. EndLine
+    // moves on to the next number once the line has ended.
+    bool Start(std::string_view lineStart, PointerSink& sink) {
+        if (!PutNumber(sink)) return false;
+        const std::string_view kept = stripper_->Strip(lineStart);
+        sink.Put(kept.data(), kept.size());
+        return true;
+    }
+    void EndLine() { numbers_.Advance(); }
+
 private:
+    bool PutNumber(PointerSink& sink) {
+        const uint64_t magnitude = numbers_.RoundedMagnitude();
+        const bool negative = numbers_.Negative();
+        if (limit_ != 0 && !negative && magnitude >= limit_) return false;
+        if (negative) {
+            PutNumberText(sink, numbers_.Current(), width_);
+        } else {
+            digits_.MoveTo(magnitude);
+            digits_.Put(sink, width_);
+        }
+        return true;
+    }
+
     const NumberWordStripper* stripper_;
     size_t width_;
     uint64_t limit_;
@@ -517,7 +554,11 @@ public:
         }
         if (!sawLine_) RaiseNoLine();
         // The last line, which no CR LF ended.
-        if (!pending_.empty()) {
+        if (inLine_) {
+            sink.PutShort(kLineBreak.data(), kLineBreak.size());
+            inLine_ = false;
+            if (add_) numbering_.EndLine();
+        } else if (!pending_.empty()) {
             const char* line = pending_.data();
             const char* end = line + pending_.size();
             if (!ConvertLine(line, end, end, sink)) return ConversionOutcome::DigitCountExceeded;
@@ -546,20 +587,23 @@ private:
         sawLine_ = true;
         const char* from = bytes.data();
         const char* const end = from + bytes.size();
-        if (!pending_.empty()) {
-            // The line that began in an earlier piece ends at the first CR LF, whose CR may be
-            // the last byte of that earlier piece.
-            const char* lf = nullptr;
-            if (pending_.back() == '\r' && *from == '\n') {
-                lf = from;
-            } else {
-                ForEachCompleteLine(from, end, [&](const char*, const char*, const char* next) {
-                    lf = next - 1;
-                    return false;
-                });
+        if (inLine_) {
+            // A long line goes on: copied as it is up to its CR LF.
+            const char* lf = LineEndAcross(lastWasReturn_, from, end);
+            if (lf == nullptr) {
+                sink.Put(from, bytes.size());
+                lastWasReturn_ = end[-1] == '\r';
+                return;
             }
+            sink.Put(from, static_cast<size_t>(lf + 1 - from));
+            inLine_ = false;
+            if (add_) numbering_.EndLine();
+            from = lf + 1;
+        } else if (!pending_.empty()) {
+            const char* lf = LineEndAcross(pending_.back() == '\r', from, end);
             if (lf == nullptr) {
                 pending_.append(bytes);
+                if (LongLineDecided()) StartLongLine(sink);
                 return;
             }
             pending_.append(from, lf + 1);
@@ -570,7 +614,47 @@ private:
             pending_.clear();
         }
         const char* rest = ConvertCompleteLines(from, end, sink);
-        if (rest != nullptr) pending_.assign(rest, end);
+        if (rest == nullptr) return;
+        pending_.assign(rest, end);
+        if (LongLineDecided()) StartLongLine(sink);
+    }
+
+    // Whether the line waiting in pending_ can start now. A final CR may be the first half of
+    // the line's CR LF, which the line's bytes do not include: it cannot decide.
+    bool LongLineDecided() const {
+        std::string_view start = pending_;
+        if (start.ends_with('\r')) start.remove_suffix(1);
+        return stripper_.Decided(start);
+    }
+
+    // The LF that ends a line begun in an earlier piece: the first one after a CR, which may
+    // be the last byte of that earlier piece (returnBefore). nullptr when the piece has none.
+    static const char* LineEndAcross(bool returnBefore, const char* from, const char* end) {
+        if (returnBefore && *from == '\n') return from;
+        const char* lf = nullptr;
+        ForEachCompleteLine(from, end, [&](const char*, const char*, const char* next) {
+            lf = next - 1;
+            return false;
+        });
+        return lf;
+    }
+
+    // The line waiting in pending_ has no CR LF yet, but its start decides what it keeps: its
+    // number and its start go out now and the rest is copied as it comes, so that a line of
+    // any length (a whole file with other line breaks) needs no more memory than a piece.
+    void StartLongLine(PointerSink& sink) {
+        if (add_) {
+            if (!numbering_.Start(pending_, sink)) {
+                exceeded_ = true;
+                return;
+            }
+        } else {
+            const std::string_view kept = stripper_.Strip(pending_);
+            sink.Put(kept.data(), kept.size());
+        }
+        inLine_ = true;
+        lastWasReturn_ = pending_.back() == '\r';
+        pending_.clear();
     }
 
     // Converts the lines in [from, end) that end with CR LF; returns where the rest begins,
@@ -647,6 +731,8 @@ private:
     bool sawLine_ = false;
     bool exceeded_ = false;
     std::string pending_;  // the start of a line whose CR LF has not come yet
+    bool inLine_ = false;  // a long line was started and goes on in the next piece
+    bool lastWasReturn_ = false;  // and its last byte so far is a CR
     OutputBuffer outputs_[2];
     size_t current_ = 0;
     size_t outSize_ = 0;
