@@ -120,9 +120,7 @@ uint64_t DigitLimit(size_t digits) {
     return limit;
 }
 
-// Byte-wise work on a machine word at a time (SWAR): a line ends within a few words, and
-// this needs neither vector instructions, which 32-bit Windows builds cannot assume, nor a
-// library call per line.
+// Short copies a machine word at a time, without a library call per line.
 using Word = uintptr_t;
 
 Word LoadWord(const char* at) {
@@ -459,16 +457,8 @@ public:
     // read up to readableEnd. False, having put nothing, when the current number has too many
     // digits.
     bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd, PointerSink& sink) {
-        const uint64_t magnitude = numbers_.RoundedMagnitude();
-        const bool negative = numbers_.Negative();
-        if (limit_ != 0 && !negative && magnitude >= limit_) return false;
+        if (!PutNumber(sink)) return false;
         const std::string_view kept = stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
-        if (negative) {
-            PutNumberText(sink, numbers_.Current(), width_);
-        } else {
-            digits_.MoveTo(magnitude);
-            digits_.Put(sink, width_);
-        }
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
         numbers_.Advance();
         return true;
@@ -486,6 +476,7 @@ public:
     void EndLine() { numbers_.Advance(); }
 
 private:
+    // The current number and its blank; false, having put nothing, when it has too many digits.
     bool PutNumber(PointerSink& sink) {
         const uint64_t magnitude = numbers_.RoundedMagnitude();
         const bool negative = numbers_.Negative();
