@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr size_t kPiece = size_t{1} << 18;
-
 using FilePointer = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 
 FilePointer Open(const char* path, const char* mode) {
@@ -37,13 +35,13 @@ mainProc::ConversionOutcome Streamed(const char* in, const char* out, const main
     mainProc::ConversionStream stream(settings);
     const FilePointer source = Open(in, "rb");
     FilePointer target = Open(out, "wb");
-    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    const auto piece = std::make_unique_for_overwrite<char[]>(mainProc::kConversionPieceBytes);
     BackgroundTask writer;
     const auto writeOutput = [&] {
         writer.Start([file = target.get(), output = stream.Output()] { Write(file, output); });
     };
     for (;;) {
-        const size_t read = std::fread(piece.get(), 1, kPiece, source.get());
+        const size_t read = std::fread(piece.get(), 1, mainProc::kConversionPieceBytes, source.get());
         if (read == 0) break;
         if (stream.Convert({piece.get(), read}) != mainProc::ConversionOutcome::Converted) {
             return mainProc::ConversionOutcome::DigitCountExceeded;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -35,6 +36,12 @@ enum class ConversionOutcome { Converted, DigitCountExceeded };
 // On DigitCountExceeded output is unspecified.
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output);
+
+// How much of a file a run reads, converts and writes at a time. Each piece costs a read, a
+// write and a hand-over to the writing thread, which under Wine are round trips to its
+// server: with 256 KB pieces these cost a third of a 100 MB run there. Larger pieces than
+// this gained nothing more, and slowed the native run a little as they outgrow the cache.
+inline constexpr size_t kConversionPieceBytes = size_t{1} << 20;
 
 // The same conversion a piece of the file at a time, so that a run holds neither the whole
 // file nor its new text in memory: feed the file's bytes in order to Convert, then call

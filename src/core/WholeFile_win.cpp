@@ -434,10 +434,6 @@ bool PutInPlaceOf(const WholeFileApi& api, const std::wstring& target, DWORD kep
     return false;
 }
 
-// Bytes per piece of a streamed conversion: the piece and its converted text stay in the
-// processor's cache.
-constexpr size_t kPiece = size_t{256} << 10;
-
 // Streams the target through the conversion into a new file beside it, which then replaces
 // it, so that a run holds only a piece of the file in memory. No value where the file
 // cannot be replaced by a new one (it is linked, or the folder or file system refuses):
@@ -462,7 +458,7 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
         Fail(FileAction::Write, error);
     }
 
-    const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
+    const auto piece = std::make_unique_for_overwrite<char[]>(kConversionPieceBytes);
     uint64_t readAt = 0;
     uint64_t writtenAt = 0;
     // A converted piece is written on a thread of its own while the next one is read and
@@ -482,7 +478,7 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
         error = Attempt(Deadline(api), [&] {
             OVERLAPPED at = At(readAt);
             got = 0;
-            if (api.Read(source.Handle(), piece.get(), static_cast<DWORD>(kPiece), &got, &at)) return true;
+            if (api.Read(source.Handle(), piece.get(), static_cast<DWORD>(kConversionPieceBytes), &got, &at)) return true;
             return GetLastError() == ERROR_HANDLE_EOF;
         });
         if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);

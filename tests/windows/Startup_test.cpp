@@ -207,7 +207,7 @@ TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
 // too many digits only on the last line still leaves the file as it was, with nothing
 // beside it.
 TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
-    constexpr size_t kPieceSize = 256 * 1024;
+    constexpr size_t kPieceSize = mainProc::kConversionPieceBytes;
     std::string content;
     for (int i = 0; content.size() < kPieceSize - 100; ++i) {
         content += (i % 3 == 0 ? std::to_string(i) + " " : "") + std::string(static_cast<size_t>(i % 61), 'x') + "\r\n";
