@@ -1,6 +1,8 @@
 # Windows configuration: the product and the tests that need the real Win32 API (under Wine).
 add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
-set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 comctl32 shell32 advapi32 imm32)
+# comctl32 and imm32 are loaded by the window when it opens (src/platform/WindowLibraries_win.*),
+# not linked: linked, they bring up the window system before a command-line run begins.
+set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 shell32 advapi32)
 # libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
 # No link time in the header, so that the same sources give the same bytes.
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Wl,--no-insert-timestamp)
@@ -37,7 +39,7 @@ endif()
 foreach(test_source ${ZORVEK_WINDOWS_TESTS})
   get_filename_component(test_name ${test_source} NAME_WE)
   add_executable(${test_name} ${test_source})
-  target_link_libraries(${test_name} PRIVATE zorvek_win GTest::gtest_main GTest::gmock)
+  target_link_libraries(${test_name} PRIVATE zorvek_win GTest::gtest_main GTest::gmock comctl32 imm32)
   if(TARGET zorvek_win_test_support)
     target_link_libraries(${test_name} PRIVATE zorvek_win_test_support)
   endif()

@@ -1,8 +1,5 @@
 #include "window/MainForm_win.h"
 
-#include <commctrl.h>
-#include <imm.h>
-
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -23,6 +20,7 @@
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
+#include "platform/WindowLibraries_win.h"
 #include "window/FieldChecks.h"
 #include "window/Placement.h"
 
@@ -140,7 +138,7 @@ MainForm::~MainForm() {
 bool MainForm::Load() {
     if (hwnd_ != nullptr) return true;
     INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    InitCommonControlsEx(&common);
+    WindowLibraries::InitCommonControlsEx(&common);
     if (!RegisterFormClass(WindowProc)) return false;
 
     twipsPerPixelX_ = TwipsPerPixel(ScreenDpi(LOGPIXELSX));
@@ -215,9 +213,9 @@ void MainForm::CreateControls() {
         if (row.Kind == ControlKind::TextBox) {
             if (row.MaxLength > 0) SendMessageW(control.hWnd, EM_SETLIMITTEXT, static_cast<WPARAM>(row.MaxLength), 0);
             // A box without an input method context takes no composed text at all.
-            if (row.Ime == ImeMode::Disable) ImmAssociateContext(control.hWnd, nullptr);
+            if (row.Ime == ImeMode::Disable) WindowLibraries::ImmAssociateContext(control.hWnd, nullptr);
         }
-        SetWindowSubclass(control.hWnd, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        WindowLibraries::SetWindowSubclass(control.hWnd, ControlProc, 0, reinterpret_cast<DWORD_PTR>(this));
         controls_.push_back(std::move(control));
     }
     // Child windows stack in creation order, the first on top: put the guidance line in
@@ -670,9 +668,9 @@ void MainForm::ControlGotFocus(FormControl& control) {
     if (control.Kind == ControlKind::TextBox) {
         for (const ControlLayout& row : MainFormLayout()) {
             if (row.Name != control.Name || row.Ime != ImeMode::Off) continue;
-            if (HIMC context = ImmGetContext(control.hWnd)) {
-                ImmSetOpenStatus(context, FALSE);
-                ImmReleaseContext(control.hWnd, context);
+            if (HIMC context = WindowLibraries::ImmGetContext(control.hWnd)) {
+                WindowLibraries::ImmSetOpenStatus(context, FALSE);
+                WindowLibraries::ImmReleaseContext(control.hWnd, context);
             }
         }
         if (const TextBoxHandlers* handlers = HandlersOf(control)) {
@@ -723,20 +721,20 @@ LRESULT CALLBACK MainForm::ControlProc(HWND control, UINT message, WPARAM wParam
         } else if (IsMouseDown(message) || IsMouseUp(message)) {
             form->ControlMouse(*row, message, wParam, lParam);
         } else if (message == WM_SETFOCUS) {
-            const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+            const LRESULT result = WindowLibraries::DefSubclassProc(control, message, wParam, lParam);
             form->ControlGotFocus(*row);
             return result;
         } else if (message == WM_PAINT) {
-            const LRESULT result = DefSubclassProc(control, message, wParam, lParam);
+            const LRESULT result = WindowLibraries::DefSubclassProc(control, message, wParam, lParam);
             RepaintLabelsOver(*form, *row);
             return result;
         } else if (message == WM_NCDESTROY) {
-            RemoveWindowSubclass(control, ControlProc, 0);
+            WindowLibraries::RemoveWindowSubclass(control, ControlProc, 0);
         }
     }
     // A handler may have unloaded the window and with it this control.
     if (!IsWindow(control)) return 0;
-    return DefSubclassProc(control, message, wParam, lParam);
+    return WindowLibraries::DefSubclassProc(control, message, wParam, lParam);
 }
 
 // ---- The window procedure ----

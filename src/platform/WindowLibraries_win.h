@@ -1,0 +1,20 @@
+#pragma once
+// The common controls and the input-method library, loaded when the window first needs
+// them. Linked at start, their start-up brings up the whole window system (display driver,
+// theme, fonts) before Main runs, which a run from the command line only needs for the key
+// it sends at its very end. Each function behaves as the Win32 function of the same name;
+// if the library or the function cannot be found, it returns that function's failure value.
+#include <windows.h>
+#include <commctrl.h>
+#include <imm.h>
+
+namespace WindowLibraries {
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
+BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
+BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id);
+LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HIMC ImmAssociateContext(HWND window, HIMC context);
+HIMC ImmGetContext(HWND window);
+BOOL ImmSetOpenStatus(HIMC context, BOOL open);
+BOOL ImmReleaseContext(HWND window, HIMC context);
+}  // namespace WindowLibraries
