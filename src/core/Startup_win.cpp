@@ -93,8 +93,11 @@ void RunConversion() {
     RunEffects& effects = Effects();
     ErrorRecord failure;
     try {
+        ToolApi::KeyboardWarmUp keyboard;
         const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
-        if (ConvertTargetFile(settings) == ConversionOutcome::DigitCountExceeded) {
+        const ConversionOutcome outcome = ConvertTargetFile(settings);
+        keyboard.Wait();
+        if (outcome == ConversionOutcome::DigitCountExceeded) {
             effects.ShowDigitCountMessage();
             effects.ShowMainForm();
             return;

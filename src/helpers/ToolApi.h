@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <thread>
 
 namespace ToolApi {
 inline constexpr uint8_t kVkTab = 9;
@@ -7,4 +8,21 @@ inline constexpr uint8_t kVkF5 = 116;
 // One key-down of the virtual key into the system's keyboard input; no key-up follows.
 void PressKey(uint8_t virtualKey);
 void PressTab();
+
+// Starts the keyboard side of the window system on a thread of its own, so that it gets
+// ready while a file converts: the first keyboard call of a process loads the display
+// driver, which under Wine takes about 50 ms that would otherwise come after the file is
+// written. Sends nothing. Wait, or the destructor, waits for that thread; it must end before
+// the process does, as it may be loading libraries.
+class KeyboardWarmUp {
+public:
+    KeyboardWarmUp();
+    KeyboardWarmUp(const KeyboardWarmUp&) = delete;
+    KeyboardWarmUp& operator=(const KeyboardWarmUp&) = delete;
+    ~KeyboardWarmUp() { Wait(); }
+    void Wait();
+
+private:
+    std::thread thread_;
+};
 }  // namespace ToolApi

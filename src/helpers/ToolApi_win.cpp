@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <system_error>
+
 #include "helpers/ToolApi.h"
 
 namespace ToolApi {
@@ -12,5 +14,17 @@ void PressKey(uint8_t virtualKey) {
 }
 
 void PressTab() { PressKey(kVkTab); }
+
+// Without a thread the key is only slower to go out, so a failure to start one is no error.
+KeyboardWarmUp::KeyboardWarmUp() {
+    try {
+        thread_ = std::thread([] { MapVirtualKeyA(kVkF5, MAPVK_VK_TO_VSC); });
+    } catch (const std::system_error&) {
+    }
+}
+
+void KeyboardWarmUp::Wait() {
+    if (thread_.joinable()) thread_.join();
+}
 
 }  // namespace ToolApi
