@@ -93,6 +93,8 @@ void RunConversion() {
     RunEffects& effects = Effects();
     ErrorRecord failure;
     try {
+        // The keyboard gets ready beside the conversion; the thread ends before anything
+        // else happens: a message, the key or the end of the process.
         ToolApi::KeyboardWarmUp keyboard;
         const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
         const ConversionOutcome outcome = ConvertTargetFile(settings);
