@@ -5,11 +5,10 @@ namespace WindowLibraries {
 namespace {
 
 // The named function of a system library, or nullptr. The library stays loaded for the
-// life of the process.
+// life of the process; loading one already loaded only finds it.
 template <typename Function>
 Function* Find(const wchar_t* library, const char* name) {
-    HMODULE module = GetModuleHandleW(library);
-    if (module == nullptr) module = LoadLibraryW(library);
+    HMODULE module = LoadLibraryW(library);
     if (module == nullptr) return nullptr;
     return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
