@@ -12,6 +12,7 @@
 #include "core/BackgroundTask.h"
 #include "core/Conversion.h"
 #include "core/FileErrors.h"
+#include "core/FileSteps_win.h"
 #include "core/RunSettings.h"
 #include "core/mainProc.h"
 #include "platform/WinText_win.h"
@@ -25,131 +26,14 @@ WholeFileApi& FileApi() {
 
 namespace {
 
-// Bytes per ReadFile or WriteFile call: some network redirectors refuse very large single
-// transfers, and a loop handles short transfers anyway.
-constexpr size_t kChunk = size_t{16} << 20;
-
 constexpr std::string_view kLineBreak = "\r\n";
 
 // Attributes that a rewrite keeps; the archive bit is set since the content changed.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE;
 
-// The time left for retrying the steps of one read or write.
-class Deadline {
-public:
-    explicit Deadline(const WholeFileApi& api)
-        : pause_(api.RetryPauseMs), end_(GetTickCount64() + api.RetryBudgetMs) {}
-
-    // Pauses and says yes while the failure may pass and time is left.
-    bool Retry(DWORD error) const {
-        if (IsLastingFileError(error) || GetTickCount64() >= end_) return false;
-        Sleep(pause_);
-        return true;
-    }
-
-private:
-    DWORD pause_;
-    ULONGLONG end_;
-};
-
-DWORD LastError() {
-    const DWORD error = GetLastError();
-    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
-}
-
-bool Never(DWORD) { return false; }
-
-// Runs a step until it succeeds, fails for good, or the deadline passes; leaveAt names
-// errors that send the caller another way at once. Returns 0 or the last error.
-template <class Step, class Leave = bool (*)(DWORD)>
-DWORD Attempt(const Deadline& deadline, Step&& step, Leave leaveAt = Never) {
-    for (;;) {
-        if (step()) return ERROR_SUCCESS;
-        const DWORD error = LastError();
-        if (leaveAt(error) || !deadline.Retry(error)) return error;
-    }
-}
-
 [[noreturn]] void Fail(FileAction action, DWORD error) {
     throw RaisedError(FileErrorRecord(action, TargetFile, error));
-}
-
-OVERLAPPED At(uint64_t offset) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return at;
-}
-
-DWORD ChunkAt(size_t done, size_t total) { return static_cast<DWORD>(std::min(total - done, kChunk)); }
-
-std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
-
-// An open handle, closed through the api when it goes out of scope.
-class OpenFile {
-public:
-    explicit OpenFile(const WholeFileApi& api) : api_(api) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() { Close(); }
-
-    bool Open(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
-        handle_ = api_.CreateFile(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
-        return handle_ != INVALID_HANDLE_VALUE;
-    }
-    HANDLE Handle() const { return handle_; }
-    bool Close() {
-        if (handle_ == INVALID_HANDLE_VALUE) return true;
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return api_.Close(handle) != FALSE;
-    }
-
-private:
-    const WholeFileApi& api_;
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-// Others may write the file while it is read, but not read it.
-bool OpenForReading(OpenFile& file, const std::wstring& path) {
-    return file.Open(path, GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
-}
-
-// Reads into bytes from offset 0 at fixed offsets, so a retried read cannot skip or
-// repeat bytes. A file that got shorter meanwhile leaves bytes shorter.
-DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD got = 0;
-        const DWORD error = Attempt(deadline, [&] {
-            OVERLAPPED at = At(done);
-            got = 0;
-            if (api.Read(file, bytes.data() + done, ChunkAt(done, bytes.size()), &got, &at)) return true;
-            return GetLastError() == ERROR_HANDLE_EOF;
-        });
-        if (error != ERROR_SUCCESS) return error;
-        if (got == 0) break;
-        done += got;
-    }
-    bytes.resize(done);
-    return ERROR_SUCCESS;
-}
-
-DWORD WriteAll(const WholeFileApi& api, HANDLE file, uint64_t offset, std::string_view data,
-               const Deadline& deadline) {
-    size_t done = 0;
-    while (done < data.size()) {
-        DWORD put = 0;
-        const DWORD error = Attempt(deadline, [&] {
-            OVERLAPPED at = At(offset + done);
-            put = 0;
-            return api.Write(file, data.data() + done, ChunkAt(done, data.size()), &put, &at) != FALSE;
-        });
-        if (error != ERROR_SUCCESS) return error;
-        if (put == 0) return ERROR_WRITE_FAULT;
-        done += put;
-    }
-    return ERROR_SUCCESS;
 }
 
 // The text and the closing CR LF, from the start of the file.
@@ -159,32 +43,9 @@ DWORD WriteContent(const WholeFileApi& api, HANDLE file, std::string_view text, 
     return error;
 }
 
-DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Deadline& deadline) {
-    return Attempt(deadline, [&] {
-        LARGE_INTEGER position;
-        position.QuadPart = static_cast<LONGLONG>(length);
-        return api.Seek(file, position, nullptr, FILE_BEGIN) && api.SetEnd(file);
-    });
-}
-
-DWORD Flush(const WholeFileApi& api, HANDLE file, const Deadline& deadline) {
-    return Attempt(deadline, [&] { return api.Flush(file) != FALSE; });
-}
-
-// Removes a file of our own making, trying for a moment when something (a virus scanner)
-// holds it. A leftover is only a hidden temporary file, never the user's text.
-void RemoveOwnFile(const WholeFileApi& api, const std::wstring& path) {
-    for (int tries = 0; tries < 20; ++tries) {
-        if (api.Delete(path.c_str())) return;
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
-        Sleep(WholeFileApi::kDefaultRetryPauseMs);
-    }
-}
-
 // The new content's file beside the target, removed again unless it replaced the target.
 class TempFile {
-public:
+   public:
     explicit TempFile(const WholeFileApi& api) : api_(api), file_(api) {}
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
@@ -217,7 +78,7 @@ public:
         if (!path_.empty()) RemoveOwnFile(api_, std::exchange(path_, {}));
     }
 
-private:
+   private:
     const WholeFileApi& api_;
     OpenFile file_;
     std::wstring path_;
@@ -308,16 +169,6 @@ bool IsLinked(const WholeFileApi& api, const std::wstring& target, DWORD attribu
     return GetFileInformationByHandle(file.Handle(), &information) && information.nNumberOfLinks > 1;
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return path;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return path;
-    full.resize(length);
-    return full;
-}
-
 // Sizes a buffer for a whole file; a file beyond memory is reported, not a crash.
 std::string BufferFor(uint64_t size) {
     std::string bytes;
@@ -341,9 +192,8 @@ DWORD SaveBackup(const WholeFileApi& api, std::string_view content, std::wstring
     if (GetTempFileNameW(folder, L"zvk", 0, name) == 0) return LastError();
     backupPath = name;
     OpenFile backup(api);
-    DWORD error = Attempt(deadline, [&] {
-        return backup.Open(backupPath, GENERIC_WRITE, 0, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL);
-    });
+    DWORD error = Attempt(
+        deadline, [&] { return backup.Open(backupPath, GENERIC_WRITE, 0, TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL); });
     if (error == ERROR_SUCCESS) error = WriteAll(api, backup.Handle(), 0, content, deadline);
     if (error == ERROR_SUCCESS) error = Flush(api, backup.Handle(), deadline);
     if (error == ERROR_SUCCESS && !backup.Close()) error = LastError();
@@ -400,8 +250,7 @@ void WriteInPlace(const WholeFileApi& api, const std::wstring& target, std::stri
 
 // The attributes of the target, which a rewrite keeps; a read-only file is never written,
 // even where replacing it would be allowed.
-DWORD KeptAttributes(const WholeFileApi& api, const std::wstring& target, DWORD& attributes,
-                     const Deadline& deadline) {
+DWORD KeptAttributes(const WholeFileApi& api, const std::wstring& target, DWORD& attributes, const Deadline& deadline) {
     const DWORD error = Attempt(deadline, [&] {
         attributes = api.GetAttributes(target.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES;
@@ -423,7 +272,8 @@ bool PutInPlaceOf(const WholeFileApi& api, const std::wstring& target, DWORD kep
         error = Attempt(deadline, [&] { return api.SetAttributes(temp.Path().c_str(), kept) != FALSE; });
     }
     if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
-    error = Attempt(deadline, [&] { return ReplaceOnce(api, target, temp.Path()); }, ReplaceImpossibleNow);
+    error = Attempt(
+        deadline, [&] { return ReplaceOnce(api, target, temp.Path()); }, ReplaceImpossibleNow);
     if (error == ERROR_SUCCESS) {
         temp.Keep();
         api.SetAttributes(target.c_str(), kept);
@@ -478,7 +328,8 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
         error = Attempt(Deadline(api), [&] {
             OVERLAPPED at = At(readAt);
             got = 0;
-            if (api.Read(source.Handle(), piece.get(), static_cast<DWORD>(kConversionPieceBytes), &got, &at)) return true;
+            if (api.Read(source.Handle(), piece.get(), static_cast<DWORD>(kConversionPieceBytes), &got, &at))
+                return true;
             return GetLastError() == ERROR_HANDLE_EOF;
         });
         if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);

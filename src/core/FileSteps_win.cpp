@@ -1,0 +1,102 @@
+#include "core/FileSteps_win.h"
+
+#include <algorithm>
+
+namespace mainProc {
+
+namespace {
+
+// Bytes per ReadFile or WriteFile call: some network redirectors refuse very large single
+// transfers, and a loop handles short transfers anyway.
+constexpr size_t kChunk = size_t{16} << 20;
+
+DWORD ChunkAt(size_t done, size_t total) { return static_cast<DWORD>(std::min(total - done, kChunk)); }
+
+}  // namespace
+
+DWORD LastError() {
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+}
+
+bool Never(DWORD) { return false; }
+
+OVERLAPPED At(uint64_t offset) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
+std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
+
+bool OpenForReading(OpenFile& file, const std::wstring& path) {
+    return file.Open(path, GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+}
+
+DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD got = 0;
+        const DWORD error = Attempt(deadline, [&] {
+            OVERLAPPED at = At(done);
+            got = 0;
+            if (api.Read(file, bytes.data() + done, ChunkAt(done, bytes.size()), &got, &at)) return true;
+            return GetLastError() == ERROR_HANDLE_EOF;
+        });
+        if (error != ERROR_SUCCESS) return error;
+        if (got == 0) break;
+        done += got;
+    }
+    bytes.resize(done);
+    return ERROR_SUCCESS;
+}
+
+DWORD WriteAll(const WholeFileApi& api, HANDLE file, uint64_t offset, std::string_view data, const Deadline& deadline) {
+    size_t done = 0;
+    while (done < data.size()) {
+        DWORD put = 0;
+        const DWORD error = Attempt(deadline, [&] {
+            OVERLAPPED at = At(offset + done);
+            put = 0;
+            return api.Write(file, data.data() + done, ChunkAt(done, data.size()), &put, &at) != FALSE;
+        });
+        if (error != ERROR_SUCCESS) return error;
+        if (put == 0) return ERROR_WRITE_FAULT;
+        done += put;
+    }
+    return ERROR_SUCCESS;
+}
+
+DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Deadline& deadline) {
+    return Attempt(deadline, [&] {
+        LARGE_INTEGER position;
+        position.QuadPart = static_cast<LONGLONG>(length);
+        return api.Seek(file, position, nullptr, FILE_BEGIN) && api.SetEnd(file);
+    });
+}
+
+DWORD Flush(const WholeFileApi& api, HANDLE file, const Deadline& deadline) {
+    return Attempt(deadline, [&] { return api.Flush(file) != FALSE; });
+}
+
+void RemoveOwnFile(const WholeFileApi& api, const std::wstring& path) {
+    for (int tries = 0; tries < 20; ++tries) {
+        if (api.Delete(path.c_str())) return;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
+        Sleep(WholeFileApi::kDefaultRetryPauseMs);
+    }
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    full.resize(length);
+    return full;
+}
+
+}  // namespace mainProc

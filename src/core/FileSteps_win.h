@@ -1,0 +1,91 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/FileErrors.h"
+#include "core/WholeFile_win.h"
+
+// The steps that reading and rewriting a file are made of, each retried within a deadline.
+namespace mainProc {
+
+// The time left for retrying the steps of one read or write.
+class Deadline {
+   public:
+    explicit Deadline(const WholeFileApi& api) : pause_(api.RetryPauseMs), end_(GetTickCount64() + api.RetryBudgetMs) {}
+
+    // Pauses and says yes while the failure may pass and time is left.
+    bool Retry(DWORD error) const {
+        if (IsLastingFileError(error) || GetTickCount64() >= end_) return false;
+        Sleep(pause_);
+        return true;
+    }
+
+   private:
+    DWORD pause_;
+    ULONGLONG end_;
+};
+
+// GetLastError, never 0: a step that failed without saying why still failed.
+DWORD LastError();
+
+bool Never(DWORD);
+
+// Runs a step until it succeeds, fails for good, or the deadline passes; leaveAt names
+// errors that send the caller another way at once. Returns 0 or the last error.
+template <class Step, class Leave = bool (*)(DWORD)>
+DWORD Attempt(const Deadline& deadline, Step&& step, Leave leaveAt = Never) {
+    for (;;) {
+        if (step()) return ERROR_SUCCESS;
+        const DWORD error = LastError();
+        if (leaveAt(error) || !deadline.Retry(error)) return error;
+    }
+}
+
+OVERLAPPED At(uint64_t offset);
+
+std::wstring FolderOf(const std::wstring& path);
+std::wstring FullPath(const std::wstring& path);
+
+// An open handle, closed through the api when it goes out of scope.
+class OpenFile {
+   public:
+    explicit OpenFile(const WholeFileApi& api) : api_(api) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { Close(); }
+
+    bool Open(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags) {
+        handle_ = api_.CreateFile(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+        return handle_ != INVALID_HANDLE_VALUE;
+    }
+    HANDLE Handle() const { return handle_; }
+    bool Close() {
+        if (handle_ == INVALID_HANDLE_VALUE) return true;
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        return api_.Close(handle) != FALSE;
+    }
+
+   private:
+    const WholeFileApi& api_;
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Others may write the file while it is read, but not read it.
+bool OpenForReading(OpenFile& file, const std::wstring& path);
+
+// Reads into bytes from offset 0 at fixed offsets, so a retried read cannot skip or
+// repeat bytes. A file that got shorter meanwhile leaves bytes shorter.
+DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline);
+DWORD WriteAll(const WholeFileApi& api, HANDLE file, uint64_t offset, std::string_view data, const Deadline& deadline);
+DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Deadline& deadline);
+DWORD Flush(const WholeFileApi& api, HANDLE file, const Deadline& deadline);
+
+// Removes a file of our own making, trying for a moment when something (a virus scanner)
+// holds it. A leftover is only a hidden temporary file, never the user's text.
+void RemoveOwnFile(const WholeFileApi& api, const std::wstring& path);
+
+}  // namespace mainProc
