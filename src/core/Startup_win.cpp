@@ -46,7 +46,7 @@ std::string CommandText() {
 RunEffects& Effects() {
     static RunEffects effects{
         LoadOptions,          ::GetCommandLineW, ::ShowMainForm, ShowDigitCountMessage,
-        subBase::ReportError, ToolApi::PressKey, EndProcessNow,
+        subBase::ReportError, ToolApi::PressKeyForEditor, EndProcessNow,
     };
     return effects;
 }
@@ -66,10 +66,12 @@ bool IsUsableTarget(std::string_view utf8Path) {
 
 void Main() {
     RunEffects& effects = Effects();
+    ToolApi::NoteEditorWindow();
     SkipOnError(effects.LoadOptions);
     std::string commandText;
     SkipOnError([&] { commandText = CommandText(); });
     if (commandText.empty()) {
+        ToolApi::ForgetEditorWindow();
         SkipOnError(effects.ShowMainForm);
         return;
     }
@@ -78,6 +80,7 @@ void Main() {
         TargetFile = std::move(parts.TargetFile);
         RunMode = std::move(parts.RunMode);
     });
+    if (TargetFile.empty()) ToolApi::ForgetEditorWindow();
     if (!IsUsableTarget(TargetFile)) {
         SkipOnError(effects.ShowMainForm);
         return;

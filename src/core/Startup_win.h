@@ -16,7 +16,7 @@ struct RunEffects {
     void (*ShowMainForm)();                          // opens or shows the window, not modal
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
     void (*ReportError)(const ErrorRecord& record);  // the modal unexpected-error box
-    void (*PressKey)(uint8_t virtualKey);            // the key-down for the editor
+    void (*PressKey)(uint8_t virtualKey);            // the key-down, when the editor is in front
     void (*EndProcess)();                            // ends the process at once
 };
 

@@ -15,6 +15,20 @@ void PressKey(uint8_t virtualKey) {
 
 void PressTab() { PressKey(kVkTab); }
 
+namespace {
+HWND editorWindow = nullptr;
+}  // namespace
+
+void NoteEditorWindow() { editorWindow = GetForegroundWindow(); }
+
+void ForgetEditorWindow() { editorWindow = nullptr; }
+
+// F5 means something else in most programs (a browser reloads, a text editor may insert
+// the date), so a key that would reach any other window is not sent at all.
+void PressKeyForEditor(uint8_t virtualKey) {
+    if (editorWindow != nullptr && GetForegroundWindow() == editorWindow) PressKey(virtualKey);
+}
+
 // Without a thread the key is only slower to go out, so a failure to start one is no error.
 KeyboardWarmUp::KeyboardWarmUp() {
     try {

@@ -13,13 +13,14 @@ struct KeyMessage {
     UINT message;
     WPARAM key;
     LPARAM detail;
+    HWND window;
 };
 std::vector<KeyMessage> received;
 
 LRESULT CALLBACK RecordKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     // Key-down and key-up events; the WM_CHAR that Tab's key-down translates into is no event.
     if (message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) {
-        received.push_back({message, wParam, lParam});
+        received.push_back({message, wParam, lParam, window});
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -36,13 +37,21 @@ protected:
         window_ = CreateWindowExW(0, L"KeyRecorder", L"keys", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200,
                                   nullptr, nullptr, kind.hInstance, nullptr);
         ASSERT_NE(window_, nullptr);
-        SetForegroundWindow(window_);
-        SetFocus(window_);
-        Pump(200);
+        BringToFront(window_);
         ASSERT_EQ(GetFocus(), window_);
         received.clear();
     }
-    void TearDown() override { DestroyWindow(window_); }
+    void TearDown() override {
+        ToolApi::ForgetEditorWindow();
+        if (other_ != nullptr) DestroyWindow(other_);
+        DestroyWindow(window_);
+    }
+
+    static void BringToFront(HWND window) {
+        SetForegroundWindow(window);
+        SetFocus(window);
+        Pump(200);
+    }
 
     // Handles this thread's messages for a while: long enough for the input to arrive.
     static void Pump(DWORD milliseconds) {
@@ -58,6 +67,7 @@ protected:
     }
 
     HWND window_ = nullptr;
+    HWND other_ = nullptr;
 };
 
 TEST_F(PressKey, OneKeyDownWithItsScanCodeAndNoKeyUp) {
@@ -78,6 +88,43 @@ TEST_F(PressKey, OneKeyDownWithItsScanCodeAndNoKeyUp) {
         const UINT scanCode = (static_cast<UINT>(received[0].detail) >> 16) & 0xFF;
         EXPECT_EQ(scanCode, MapVirtualKeyA(c.key, MAPVK_VK_TO_VSC));
         EXPECT_NE(scanCode, 0u);
+    }
+}
+
+// The key for the editor goes out only while the window noted as the editor's is in front:
+// never to another program that came in front, and never when no editor was noted.
+TEST_F(PressKey, ForTheEditorOnlyWhileItsWindowIsInFront) {
+    other_ = CreateWindowExW(0, L"KeyRecorder", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 100, 300, 200,
+                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other_, nullptr);
+    struct Case {
+        const char* name;
+        bool noteEditor;
+        HWND inFront;
+        size_t keys;
+    } cases[] = {
+        {"editor in front", true, window_, 1},
+        {"another window in front", true, other_, 0},
+        {"no editor noted", false, window_, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BringToFront(window_);
+        if (c.noteEditor) {
+            ToolApi::NoteEditorWindow();
+        } else {
+            ToolApi::ForgetEditorWindow();
+        }
+        BringToFront(c.inFront);
+        ASSERT_EQ(GetForegroundWindow(), c.inFront);
+        received.clear();
+        ToolApi::PressKeyForEditor(ToolApi::kVkF5);
+        Pump(500);
+        ASSERT_EQ(received.size(), c.keys);
+        if (c.keys == 1) {
+            EXPECT_EQ(received[0].key, static_cast<WPARAM>(VK_F5));
+            EXPECT_EQ(received[0].window, window_);
+        }
     }
 }
 
