@@ -5,10 +5,13 @@
 //
 //   HostEditor.exe --file PATH --tool TOOL [--run OPTION]... --report PATH
 //                  [--tool-timeout MS] [--window-grace MS] [--key-timeout MS] [--settle MS]
+//                  [--pass-path no] [--bystander yes]
 //
 // Each --run starts `"TOOL" "PATH" OPTION` (just `"TOOL" "PATH"` for an empty OPTION) with
 // the editor's window in front and focused, waits for the tool to end, then for the F5
-// key-down. Every wait is bounded; a tool that is still running when its time is up (or
+// key-down. With --pass-path no the path is left out, as when the tool is started from a
+// shortcut while the editor merely stands behind it. --bystander yes opens a second
+// program's window beside the editor's, which counts the F5 messages that reach it. Every wait is bounded; a tool that is still running when its time is up (or
 // shows a window and stays past --window-grace) is ended through its process handle, so
 // nothing it started lingers. A long --window-grace leaves a test the time to work in the
 // tool's window as a user would. Exit code: 0 when every run ended on its
@@ -25,6 +28,7 @@
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"ZorvekE2EHostEditor";
+constexpr wchar_t kBystanderClass[] = L"ZorvekE2EBystander";
 
 struct Options {
     std::wstring file;
@@ -38,6 +42,8 @@ struct Options {
     DWORD keyTimeoutMs = 5000;
     // After the first key-down: time for a key-up or a second key-down to show up.
     DWORD settleMs = 800;
+    bool passPath = true;
+    bool bystander = false;
 };
 
 struct RunRecord {
@@ -69,6 +75,8 @@ struct Editor {
     RunRecord* current = nullptr;  // the run that incoming keys are counted for
     DWORD runStartTick = 0;
     int strayKeys = 0;  // F5 messages outside any run
+    HWND bystander = nullptr;
+    int bystanderKeys = 0;  // F5 messages that reached the bystander
 };
 
 Editor g_editor;
@@ -141,7 +149,15 @@ bool IsEditorWindow(HWND hwnd) { return hwnd && (hwnd == g_editor.frame || IsChi
 // Looks at every message before it is dispatched, so keys are seen whichever of the
 // editor's windows has the focus.
 void Observe(const MSG& msg) {
-    if (msg.wParam != VK_F5 || !IsEditorWindow(msg.hwnd)) return;
+    if (msg.wParam != VK_F5) return;
+    if (g_editor.bystander && msg.hwnd == g_editor.bystander) {
+        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
+            msg.message == WM_SYSKEYUP) {
+            ++g_editor.bystanderKeys;
+        }
+        return;
+    }
+    if (!IsEditorWindow(msg.hwnd)) return;
     bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     bool key = down || msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
     if (!key) return;
@@ -226,7 +242,8 @@ void BringToFront() {
 
 // The command line an editor's external-tool entry builds: quoted tool, quoted file, option.
 std::wstring ToolCommandLine(const Options& options, const std::wstring& option) {
-    std::wstring commandLine = L"\"" + options.tool + L"\" \"" + options.file + L"\"";
+    std::wstring commandLine = L"\"" + options.tool + L"\"";
+    if (options.passPath) commandLine += L" \"" + options.file + L"\"";
     if (!option.empty()) commandLine += L" " + option;
     return commandLine;
 }
@@ -322,6 +339,7 @@ bool WriteReport(const Options& options, const std::vector<RunRecord>& runs, con
         line(p + "shown_hex", Hex(run.shown));
     }
     line("stray_f5", std::to_string(g_editor.strayKeys));
+    line("bystander_f5", std::to_string(g_editor.bystanderKeys));
     line("result", result);
 
     HANDLE h =
@@ -362,6 +380,10 @@ bool ParseOptions(Options& options) {
             options.keyTimeoutMs = number();
         else if (name == L"--settle")
             options.settleMs = number();
+        else if (name == L"--pass-path")
+            options.passPath = value != L"no";
+        else if (name == L"--bystander")
+            options.bystander = value == L"yes";
         else
             ok = false;
     }
@@ -411,6 +433,21 @@ bool CreateEditorWindow(HINSTANCE instance, const std::wstring& file) {
     return true;
 }
 
+// Another program's window, to the right of the editor's so that the tool's window, centred
+// over the editor, leaves it free to be clicked.
+bool CreateBystanderWindow(HINSTANCE instance) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = kBystanderClass;
+    if (!RegisterClassW(&wc)) return false;
+    g_editor.bystander = CreateWindowExW(0, kBystanderClass, L"Bystander", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 720, 60,
+                                         360, 240, nullptr, nullptr, instance, nullptr);
+    return g_editor.bystander != nullptr;
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -418,6 +455,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!ParseOptions(options)) return 1;
     g_editor.file = options.file;
     if (!CreateEditorWindow(instance, options.file)) return 1;
+    if (options.bystander && !CreateBystanderWindow(instance)) return 1;
     Reload();
     BringToFront();
 
@@ -432,6 +470,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const char* result = allOk ? "ok" : allStarted ? "timeout" : "start-failed";
     bool written = WriteReport(options, runs, result);
     DestroyWindow(g_editor.frame);
+    if (g_editor.bystander) DestroyWindow(g_editor.bystander);
     if (g_editor.font) DeleteObject(g_editor.font);
     if (!written) return 1;
     return allOk ? 0 : 2;

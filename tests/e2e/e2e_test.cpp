@@ -391,43 +391,42 @@ TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
     EXPECT_FALSE(ReadBytes(file).has_value());
 }
 
-// What a user does in the tool's window: it waits for the window in front, tabs from the path
-// to the digit count, types it and clicks the add button where it is on the screen.
-// Returns what went wrong, or nothing.
-std::string TypeDigitCountAndClickAdd(const std::wstring& expectedPath, const std::wstring& digitCount) {
-    HWND window = nullptr;
+// The tool's window once it is in front, or nullptr after 20 s.
+HWND ToolWindowInFront() {
     for (DWORD waited = 0; waited < 20000; waited += 50) {
-        window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
-        if (window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window) break;
+        const HWND window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
+        if (window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window) {
+            Sleep(300);
+            return window;
+        }
         Sleep(50);
     }
-    if (window == nullptr || GetForegroundWindow() != window) return "the tool's window did not come to the front";
-    Sleep(300);
-    const HWND path = FindWindowExW(window, nullptr, L"Edit", nullptr);
-    wchar_t shown[1024] = L"";
-    SendMessageW(path, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown));
-    if (expectedPath != shown) return "the path box holds " + Utf8(shown);
+    return nullptr;
+}
 
-    auto key = [](WORD virtualKey, wchar_t unicode) {
-        INPUT inputs[2] = {};
-        for (INPUT& input : inputs) {
-            input.type = INPUT_KEYBOARD;
-            input.ki.wVk = virtualKey;
-            input.ki.wScan = unicode != 0 ? unicode : static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
-            input.ki.dwFlags = unicode != 0 ? KEYEVENTF_UNICODE : 0;
-        }
-        inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-        SendInput(2, inputs, sizeof(INPUT));
-        Sleep(100);
-    };
-    for (int i = 0; i < 3; ++i) key(VK_TAB, 0);  // past the add and remove buttons
-    for (const wchar_t c : digitCount) key(0, c);
+// A real key stroke: the virtual key, or the character when one is given.
+void Key(WORD virtualKey, wchar_t unicode = 0) {
+    INPUT inputs[2] = {};
+    for (INPUT& input : inputs) {
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = unicode != 0 ? unicode : static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = unicode != 0 ? KEYEVENTF_UNICODE : 0;
+    }
+    inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    Sleep(100);
+}
+
+void TypeText(const std::wstring& text) {
+    for (const wchar_t c : text) Key(0, c);
     Sleep(200);
+}
 
-    const HWND add = FindWindowExW(window, nullptr, L"Button", Widen("行番号追加").c_str());
-    if (add == nullptr) return "no add button";
+// A real click in the middle of the window.
+void ClickOn(HWND window) {
     RECT area;
-    GetWindowRect(add, &area);
+    GetWindowRect(window, &area);
     const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
     INPUT clicks[3] = {};
     for (INPUT& input : clicks) {
@@ -441,7 +440,30 @@ std::string TypeDigitCountAndClickAdd(const std::wstring& expectedPath, const st
     SendInput(1, &clicks[0], sizeof(INPUT));
     Sleep(100);
     SendInput(2, &clicks[1], sizeof(INPUT));
+}
+
+HWND PathBox(HWND window) { return FindWindowExW(window, nullptr, L"Edit", nullptr); }
+
+// Clicks the add button where it is on the screen; returns what went wrong, or nothing.
+std::string ClickAdd(HWND window) {
+    const HWND add = FindWindowExW(window, nullptr, L"Button", Widen("行番号追加").c_str());
+    if (add == nullptr) return "no add button";
+    ClickOn(add);
     return {};
+}
+
+// What a user does in the tool's window: it waits for the window in front, tabs from the path
+// to the digit count, types it and clicks the add button where it is on the screen.
+// Returns what went wrong, or nothing.
+std::string TypeDigitCountAndClickAdd(const std::wstring& expectedPath, const std::wstring& digitCount) {
+    const HWND window = ToolWindowInFront();
+    if (window == nullptr) return "the tool's window did not come to the front";
+    wchar_t shown[1024] = L"";
+    SendMessageW(PathBox(window), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown));
+    if (expectedPath != shown) return "the path box holds " + Utf8(shown);
+    for (int i = 0; i < 3; ++i) Key(VK_TAB);  // past the add and remove buttons
+    TypeText(digitCount);
+    return ClickAdd(window);
 }
 
 // Run with a path but no mode, the tool opens its window over the editor. The user types a
@@ -475,6 +497,88 @@ TEST_F(ToolFromEditor, WindowForAPathWithoutModeAddsNumbersOnAClick) {
     EXPECT_EQ(run.report["run1.shown_hex"], Hex(numbered)) << Readable(Unhex(run.report["run1.shown_hex"]));
     EXPECT_EQ(run.report["stray_f5"], "0");
     EXPECT_EQ(ReadBytes(file), numbered);
+}
+
+// Started without a path (from a shortcut, say) while the editor merely stands behind it,
+// the tool numbers the file named in its window and sends no key: the program behind never
+// asked for one, and in it F5 may mean anything.
+TEST_F(ToolFromEditor, WindowStartedWithoutAPathSendsNoKey) {
+    WorkFolder work;
+    const std::wstring file = work.FilePath(L"", L"gaiyou.txt");
+    ASSERT_TRUE(WriteBytes(file, "a\r\nb\r\n"));
+    std::string userProblem;
+
+    HostRun run = RunHost(work, file,
+                          {work.ToolCopy(ToolPath()),
+                           {L"\"\""},
+                           {L"--pass-path", L"no", L"--tool-timeout", L"40000", L"--window-grace", L"30000",
+                            L"--key-timeout", L"1500"}},
+                          [&] {
+                              const HWND window = ToolWindowInFront();
+                              if (window == nullptr) {
+                                  userProblem = "the tool's window did not come to the front";
+                                  return;
+                              }
+                              TypeText(file);
+                              userProblem = ClickAdd(window);
+                          });
+
+    SCOPED_TRACE(Dump(run.report));
+    EXPECT_EQ(userProblem, "");
+    EXPECT_EQ(run.report["run1.command_line"], Utf8(Quoted(work.ToolCopy(ToolPath()))));
+    EXPECT_EQ(run.report["run1.foreground"], "1");
+    EXPECT_EQ(run.report["run1.tool_ended"], "1");
+    EXPECT_EQ(run.report["run1.tool_exit"], "0");
+    EXPECT_EQ(ReadBytes(file), "00100 a\r\n00200 b\r\n");
+    EXPECT_EQ(run.report["run1.f5_down"], "0");
+    EXPECT_EQ(run.report["run1.f5_sysdown"], "0");
+    EXPECT_EQ(run.report["stray_f5"], "0");
+    EXPECT_EQ(run.exitCode, 2u) << "the host waited for a key in vain";
+}
+
+// Started by the editor with a path alone, the tool finishes while another program is in
+// front: the editor is not, so neither gets a key. The add command goes to the tool's window
+// as its button sends it, since a click would bring that window in front again.
+TEST_F(ToolFromEditor, ABystanderInFrontInsteadOfTheEditorGetsNoKey) {
+    WorkFolder work;
+    const std::wstring file = work.FilePath(L"", L"bystander.txt");
+    ASSERT_TRUE(WriteBytes(file, "a\r\n"));
+    std::string userProblem;
+
+    HostRun run = RunHost(work, file,
+                          {work.ToolCopy(ToolPath()),
+                           {L"\"\""},
+                           {L"--bystander", L"yes", L"--tool-timeout", L"40000", L"--window-grace", L"30000",
+                            L"--key-timeout", L"1500"}},
+                          [&] {
+                              const HWND window = ToolWindowInFront();
+                              const HWND bystander = FindWindowW(L"ZorvekE2EBystander", nullptr);
+                              const HWND add =
+                                  window != nullptr
+                                      ? FindWindowExW(window, nullptr, L"Button", Widen("行番号追加").c_str())
+                                      : nullptr;
+                              if (add == nullptr || bystander == nullptr) {
+                                  userProblem = "the tool's window or the bystander is missing";
+                                  return;
+                              }
+                              ClickOn(bystander);
+                              for (int i = 0; i < 100 && GetForegroundWindow() != bystander; ++i) Sleep(50);
+                              if (GetForegroundWindow() != bystander) {
+                                  userProblem = "the bystander did not come to the front";
+                                  return;
+                              }
+                              PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(add), BN_CLICKED),
+                                           reinterpret_cast<LPARAM>(add));
+                          });
+
+    SCOPED_TRACE(Dump(run.report));
+    EXPECT_EQ(userProblem, "");
+    EXPECT_EQ(run.report["run1.tool_ended"], "1");
+    EXPECT_EQ(run.report["run1.tool_exit"], "0");
+    EXPECT_EQ(ReadBytes(file), "00100 a\r\n");
+    EXPECT_EQ(run.report["bystander_f5"], "0");
+    EXPECT_EQ(run.report["run1.f5_down"], "0");
+    EXPECT_EQ(run.report["stray_f5"], "0");
 }
 
 // The harness itself, with the stand-in tool made to send other keys: it must see a key-up
