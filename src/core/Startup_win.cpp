@@ -17,6 +17,7 @@
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
+#include "window/FormControls_win.h"
 #include "window/MainForm.h"
 
 namespace mainProc {
@@ -52,7 +53,7 @@ RunEffects& Effects() {
 }
 
 void ShowDigitCountMessage() {
-    MessageBoxW(nullptr, Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
+    MessageBoxW(LoadedFormWindow(), Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
 }
 
 bool IsUsableTarget(std::string_view utf8Path) {

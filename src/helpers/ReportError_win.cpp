@@ -3,6 +3,7 @@
 #include "helpers/ErrorReportText.h"
 #include "helpers/subBase.h"
 #include "platform/WinText_win.h"
+#include "window/FormControls_win.h"
 
 namespace {
 
@@ -41,12 +42,13 @@ void ReportError(const ErrorRecord& record) {
     const std::wstring text = Utf8ToWide(ErrorReportText(record));
     const std::wstring title = Utf8ToWide(kReportTitle);
     if (record.HelpFile.empty()) {
-        MessageBoxW(nullptr, text.c_str(), title.c_str(), kReportStyle);
+        MessageBoxW(LoadedFormWindow(), text.c_str(), title.c_str(), kReportStyle);
         return;
     }
     helpFileOfShownBox = Utf8ToWide(record.HelpFile);
     MSGBOXPARAMSW box = {};
     box.cbSize = sizeof box;
+    box.hwndOwner = LoadedFormWindow();
     box.lpszText = text.c_str();
     box.lpszCaption = title.c_str();
     box.dwStyle = kReportStyleWithHelp;

@@ -42,6 +42,16 @@ FormWindow* ActiveForm() {
     return nullptr;
 }
 
+// Boxes shown with this owner stay above it and keep it disabled until they close, so a
+// click on the window cannot bury a box, nor Esc close the window under it.
+HWND LoadedFormWindow() {
+    for (LoadedForm* form : LoadedForms()) {
+        auto* window = dynamic_cast<FormWindow*>(form);
+        if (window != nullptr && window->hWnd() != nullptr) return window->hWnd();
+    }
+    return nullptr;
+}
+
 std::string ControlText(const FormControl& control) {
     const int length = GetWindowTextLengthW(control.hWnd);
     if (length <= 0) return {};

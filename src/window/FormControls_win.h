@@ -51,6 +51,8 @@ void RepaintLabelsOver(FormWindow& form, const FormControl& painted);
 
 // The loaded window that is the active window of this thread, or none.
 FormWindow* ActiveForm();
+// The program's loaded window, shown or hidden, or none: the owner of every message box.
+HWND LoadedFormWindow();
 
 std::string ControlText(const FormControl& control);
 void SetControlText(FormControl& control, std::string_view text);

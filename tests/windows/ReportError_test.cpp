@@ -8,6 +8,7 @@
 #include "helpers/subBase.h"
 #include "platform/WinText_win.h"
 #include "support/CoreWinBoxes.h"
+#include "window/MainForm_win.h"
 
 namespace {
 
@@ -46,6 +47,38 @@ TEST(DigitCountMessage, OkOnlyNoIconAppNameAsCaption) {
     EXPECT_EQ(box.text, L"桁数オーバー");
     EXPECT_FALSE(box.anyIcon);
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+}
+
+// Every box belongs to the program's window while it is loaded, hidden during a run or shown,
+// and keeps it disabled; with no window loaded (a run from the command line) it has no owner.
+TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
+    const std::pair<const char*, void (*)()> boxes[] = {
+        {"error report", [] { subBase::ReportError({70, "Zorvek", "説明", "", 0}); }},
+        {"error report with help", [] { subBase::ReportError({70, "Zorvek", "説明", "C:\\help.chm", 3}); }},
+        {"digit count", mainProc::ShowDigitCountMessage},
+    };
+    for (const auto& [name, show] : boxes) {
+        SCOPED_TRACE(name);
+        {
+            BoxWatcher watcher;
+            show();
+            ASSERT_EQ(watcher.Boxes().size(), 1u);
+            EXPECT_EQ(watcher.Boxes()[0].owner, nullptr);
+        }
+        ShowMainForm();
+        const HWND window = TheMainForm()->hWnd();
+        for (const bool hidden : {false, true}) {
+            SCOPED_TRACE(hidden ? "window hidden" : "window shown");
+            if (hidden) TheMainForm()->Hide();
+            BoxWatcher watcher;
+            show();
+            ASSERT_EQ(watcher.Boxes().size(), 1u);
+            EXPECT_EQ(watcher.Boxes()[0].owner, window);
+            EXPECT_FALSE(watcher.Boxes()[0].ownerEnabled);
+            EXPECT_TRUE(IsWindowEnabled(window)) << "enabled again once the box is closed";
+        }
+        subBase::UnloadAllForms();
+    }
 }
 
 }  // namespace

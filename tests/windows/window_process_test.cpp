@@ -175,6 +175,8 @@ TEST_F(Program, SaveOverAReadOnlySettingsFileIsReportedAndChangesNothing) {
     EXPECT_TRUE(PumpUntil([&] { return (message = TopWindow(L"#32770")) != nullptr; }, 10000)) << "no message";
     if (message != nullptr) {
         EXPECT_EQ(Text(message), L"警告");
+        EXPECT_EQ(GetWindow(message, GW_OWNER), window) << "the box belongs to the window";
+        EXPECT_FALSE(IsWindowEnabled(window)) << "a click on the window cannot bury the box";
         Press(VK_RETURN);
     }
     EXPECT_TRUE(PumpUntil([&] { return TopWindow(L"#32770") == nullptr; }, 10000));
@@ -196,6 +198,7 @@ TEST_F(Program, TheDigitCountMessageLeadsBackToTheWindowWithTheFieldsAsTyped) {
     HWND message = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (message = TopWindow(L"#32770")) != nullptr; }, 10000)) << "no message";
     EXPECT_FALSE(IsWindowVisible(window)) << "hidden during the run";
+    if (message != nullptr) EXPECT_EQ(GetWindow(message, GW_OWNER), window);
     Pump(300);
     Press(VK_RETURN);  // closes the message
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) && TopWindow(L"#32770") == nullptr; }, 10000));

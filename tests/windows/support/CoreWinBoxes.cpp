@@ -58,6 +58,8 @@ LRESULT CALLBACK BoxWatcher::OnCbt(int code, WPARAM wParam, LPARAM lParam) {
             windows.push_back(window);
             SeenBox box;
             box.title = TextOf(window);
+            box.owner = GetWindow(window, GW_OWNER);
+            box.ownerEnabled = box.owner != nullptr && IsWindowEnabled(box.owner);
             EnumChildWindows(window, ReadControl, reinterpret_cast<LPARAM>(&box));
             current->boxes_.push_back(box);
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);

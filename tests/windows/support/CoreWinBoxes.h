@@ -11,6 +11,8 @@ struct SeenBox {
     std::vector<int> buttons;  // control ids of the visible buttons, in creation order
     bool stopIcon = false;     // the critical-stop icon
     bool anyIcon = false;
+    HWND owner = nullptr;
+    bool ownerEnabled = false;  // while the box was up
 };
 
 // While it lives, every message box this thread opens is read when it becomes active and
