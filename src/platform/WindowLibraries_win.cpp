@@ -15,6 +15,7 @@ Function* Find(const wchar_t* library, const char* name) {
 
 constexpr wchar_t kCommonControls[] = L"comctl32.dll";
 constexpr wchar_t kInputMethod[] = L"imm32.dll";
+constexpr wchar_t kShell[] = L"shell32.dll";
 
 }  // namespace
 
@@ -64,6 +65,21 @@ BOOL ImmReleaseContext(HWND window, HIMC context) {
     static auto* const function =
         Find<decltype(::ImmReleaseContext)>(kInputMethod, "ImmReleaseContext");
     return function != nullptr && function(window, context);
+}
+
+void DragAcceptFiles(HWND window, BOOL accept) {
+    static auto* const function = Find<decltype(::DragAcceptFiles)>(kShell, "DragAcceptFiles");
+    if (function != nullptr) function(window, accept);
+}
+
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size) {
+    static auto* const function = Find<decltype(::DragQueryFileW)>(kShell, "DragQueryFileW");
+    return function != nullptr ? function(drop, index, file, size) : 0;
+}
+
+void DragFinish(HDROP drop) {
+    static auto* const function = Find<decltype(::DragFinish)>(kShell, "DragFinish");
+    if (function != nullptr) function(drop);
 }
 
 }  // namespace WindowLibraries

@@ -1,12 +1,13 @@
 #pragma once
-// The common controls and the input-method library, loaded when the window first needs
-// them. Linked at start, their start-up brings up the whole window system (display driver,
+// The common controls, the input-method library and the shell's file dropping, loaded when
+// the window first needs them. Linked at start, their start-up brings up the whole window system (display driver,
 // theme, fonts) before Main runs, which a run from the command line only needs for the key
 // it sends at its very end. Each function behaves as the Win32 function of the same name;
 // if the library or the function cannot be found, it returns that function's failure value.
 #include <windows.h>
 #include <commctrl.h>
 #include <imm.h>
+#include <shellapi.h>
 
 namespace WindowLibraries {
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
@@ -17,4 +18,7 @@ HIMC ImmAssociateContext(HWND window, HIMC context);
 HIMC ImmGetContext(HWND window);
 BOOL ImmSetOpenStatus(HIMC context, BOOL open);
 BOOL ImmReleaseContext(HWND window, HIMC context);
+void DragAcceptFiles(HWND window, BOOL accept);
+UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size);
+void DragFinish(HDROP drop);
 }  // namespace WindowLibraries

@@ -153,6 +153,9 @@ bool MainForm::Load() {
     AddLoadedForm(this);
     CreateControls();
     CreateToolTips();
+    // A file dropped from Explorer onto the window or the path box names the file.
+    WindowLibraries::DragAcceptFiles(hwnd_, TRUE);
+    if (const FormControl* box = Control("txtFile")) WindowLibraries::DragAcceptFiles(box->hWnd, TRUE);
     AtHandlerEdge([this] { Form_Initialize(); });
     return hwnd_ != nullptr;
 }
@@ -644,6 +647,27 @@ void MainForm::PasteFirstLine(const FormControl& box) {
     SendMessageW(box.hWnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The first of the dropped files goes into the path box whole, even beyond the length a
+// user can type there: a cut path would name another file. The box is then as if the user
+// had typed the path: focused, the caret after it, its guidance shown.
+void MainForm::TakeDroppedFile(HDROP drop) {
+    std::wstring path;
+    if (const UINT length = WindowLibraries::DragQueryFileW(drop, 0, nullptr, 0); length > 0) {
+        path.resize(length + 1);
+        path.resize(WindowLibraries::DragQueryFileW(drop, 0, path.data(), length + 1));
+    }
+    WindowLibraries::DragFinish(drop);
+    FormControl* box = Control("txtFile");
+    if (path.empty() || box == nullptr) return;
+    SetControlText(*box, WideToUtf8(path));
+    // A drop does not activate the window it lands on; the guidance line is the active window's.
+    SetForegroundWindow(hwnd_);
+    SetFocus(box->hWnd);
+    const auto end = static_cast<WPARAM>(GetWindowTextLengthW(box->hWnd));
+    SendMessageW(box->hWnd, EM_SETSEL, end, static_cast<LPARAM>(end));
+    subBase::ShowGuide();
+}
+
 void MainForm::DiscardPendingInput() {
     if (hwnd_ == nullptr) return;
     MSG message;
@@ -715,6 +739,9 @@ LRESULT CALLBACK MainForm::ControlProc(HWND control, UINT message, WPARAM wParam
             if (form->PreviewKeyDown(wParam, lParam)) return 0;
         } else if (message == WM_CHAR) {
             if (form->PreviewChar(wParam)) return 0;
+        } else if (message == WM_DROPFILES) {
+            AtHandlerEdge([&] { form->TakeDroppedFile(reinterpret_cast<HDROP>(wParam)); });
+            return 0;
         } else if (message == WM_PASTE && row->Kind == ControlKind::TextBox) {
             form->PasteFirstLine(*row);
             return 0;
@@ -779,6 +806,9 @@ LRESULT MainForm::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_CHAR:
             PreviewChar(wParam);
+            return 0;
+        case WM_DROPFILES:
+            AtHandlerEdge([&] { TakeDroppedFile(reinterpret_cast<HDROP>(wParam)); });
             return 0;
         case WM_CLOSE:
             Unload();

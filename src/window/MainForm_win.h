@@ -1,5 +1,7 @@
 #pragma once
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <map>
 
@@ -90,6 +92,7 @@ class MainForm final : public FormWindow {
     void TrimText(FormControl& box);
     void StepBeforeLastCharacter(const FormControl& box);
     void PasteFirstLine(const FormControl& box);
+    void TakeDroppedFile(HDROP drop);
     void DiscardPendingInput();
     void ControlGotFocus(FormControl& control);
     void ControlMouse(FormControl& control, UINT message, WPARAM wParam, LPARAM lParam);
