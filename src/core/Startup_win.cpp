@@ -42,6 +42,13 @@ std::string CommandText() {
     return std::string(TrimBlanks(ArgumentsPart(commandLine)));
 }
 
+// A command line that names a file comes from an editor, whose window is in front until one
+// of ours opens.
+void ShowMainFormOverEditor() {
+    if (!TargetFile.empty()) ToolApi::NoteEditorWindow();
+    SkipOnError(Effects().ShowMainForm);
+}
+
 }  // namespace
 
 RunEffects& Effects() {
@@ -67,12 +74,10 @@ bool IsUsableTarget(std::string_view utf8Path) {
 
 void Main() {
     RunEffects& effects = Effects();
-    ToolApi::NoteEditorWindow();
     SkipOnError(effects.LoadOptions);
     std::string commandText;
     SkipOnError([&] { commandText = CommandText(); });
     if (commandText.empty()) {
-        ToolApi::ForgetEditorWindow();
         SkipOnError(effects.ShowMainForm);
         return;
     }
@@ -81,15 +86,14 @@ void Main() {
         TargetFile = std::move(parts.TargetFile);
         RunMode = std::move(parts.RunMode);
     });
-    if (TargetFile.empty()) ToolApi::ForgetEditorWindow();
     if (!IsUsableTarget(TargetFile)) {
-        SkipOnError(effects.ShowMainForm);
+        ShowMainFormOverEditor();
         return;
     }
     if (RunMode == "S" || RunMode == "D") {
         RunConversion();
     } else {
-        SkipOnError(effects.ShowMainForm);
+        ShowMainFormOverEditor();
     }
 }
 
@@ -98,8 +102,9 @@ void RunConversion() {
     ErrorRecord failure;
     try {
         // The keyboard gets ready beside the conversion; the thread ends before anything
-        // else happens: a message, the key or the end of the process.
-        ToolApi::KeyboardWarmUp keyboard;
+        // else happens: a message, the key or the end of the process. With no window of ours
+        // loaded, the editor started this run from its command line and is still in front.
+        ToolApi::KeyboardWarmUp keyboard(LoadedForms().empty());
         const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
         const ConversionOutcome outcome = ConvertTargetFile(settings);
         keyboard.Wait();

@@ -9,10 +9,9 @@ inline constexpr uint8_t kVkF5 = 116;
 void PressKey(uint8_t virtualKey);
 void PressTab();
 
-// The editor that started the tool is the window in front when the process starts, before
-// any window of ours exists. Main notes that window first thing, and forgets it when the
-// command line named no file: a tool started from a shortcut or Explorer has no editor,
-// and the window behind it is a program that never asked for the key.
+// The editor that started the tool with a file is the window in front until one of ours
+// opens: start-up notes that window then. A tool started without a file (from a shortcut or
+// Explorer) notes none, since the window behind it never asked for the key.
 void NoteEditorWindow();
 void ForgetEditorWindow();
 // PressKey, but only when the noted editor window is in front again; otherwise nothing.
@@ -21,11 +20,12 @@ void PressKeyForEditor(uint8_t virtualKey);
 // Starts the keyboard side of the window system on a thread of its own, so that it gets
 // ready while a file converts: the first keyboard call of a process loads the display
 // driver, which under Wine takes about 50 ms that would otherwise come after the file is
-// written. Sends nothing. Wait, or the destructor, waits for that thread; it must end before
-// the process does, as it may be loading libraries.
+// written. Sends nothing. Asking for the window in front costs the same, so a run from the
+// command line notes the editor's window there too. Wait, or the destructor, waits for that
+// thread; it must end before the process does, as it may be loading libraries.
 class KeyboardWarmUp {
 public:
-    KeyboardWarmUp();
+    explicit KeyboardWarmUp(bool noteEditorWindow);
     KeyboardWarmUp(const KeyboardWarmUp&) = delete;
     KeyboardWarmUp& operator=(const KeyboardWarmUp&) = delete;
     ~KeyboardWarmUp() { Wait(); }

@@ -30,10 +30,14 @@ void PressKeyForEditor(uint8_t virtualKey) {
 }
 
 // Without a thread the key is only slower to go out, so a failure to start one is no error.
-KeyboardWarmUp::KeyboardWarmUp() {
+KeyboardWarmUp::KeyboardWarmUp(bool noteEditorWindow) {
     try {
-        thread_ = std::thread([] { MapVirtualKeyA(kVkF5, MAPVK_VK_TO_VSC); });
+        thread_ = std::thread([noteEditorWindow] {
+            if (noteEditorWindow) NoteEditorWindow();
+            MapVirtualKeyA(kVkF5, MAPVK_VK_TO_VSC);
+        });
     } catch (const std::system_error&) {
+        if (noteEditorWindow) NoteEditorWindow();
     }
 }
 
