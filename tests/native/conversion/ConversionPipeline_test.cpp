@@ -88,6 +88,8 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
     std::string whole;
     ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
     whole += "\r\n";
+    constexpr size_t kPiece = 97;
+    const size_t pieces = (file.size() + kPiece - 1) / kPiece;
     FileReader reader{file};
     std::string written;
     size_t writes = 0;
@@ -95,16 +97,16 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
         EXPECT_EQ(at, written.size());
         const std::string before(bytes);
         ++writes;
-        // The read of the piece after this one; none comes after the last.
+        // The read after this piece's; the write of what Finish gives has none after it.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (reader.reads <= writes && !reader.rest.empty() && std::chrono::steady_clock::now() < deadline) {
+        while (writes <= pieces && reader.reads <= writes && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::yield();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));  // room for the conversion
         EXPECT_EQ(bytes, before) << "piece " << writes;
         written += bytes;
     };
-    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, 97).Run(Settings("S")), ConversionOutcome::Converted);
+    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, kPiece).Run(Settings("S")), ConversionOutcome::Converted);
     EXPECT_EQ(written, whole);
 }
 
