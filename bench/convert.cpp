@@ -11,9 +11,10 @@
 #include <string>
 
 #include "BenchIo.h"
-#include "core/BackgroundTask.h"
-#include "core/Conversion.h"
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
+#include "conversion/Conversion.h"
+#include "conversion/ConversionPipeline.h"
+#include "settings/OptionTable.h"
 
 namespace {
 
@@ -29,29 +30,21 @@ void Write(std::FILE* file, std::string_view bytes) {
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) throw std::runtime_error("cannot write");
 }
 
-// Each converted piece is written on a thread of its own while the next is read and
-// converted, as Zorvek.exe does.
+// The pipeline Zorvek.exe runs: each converted piece is written on a thread of its own while
+// the next is read and converted.
 mainProc::ConversionOutcome Streamed(const char* in, const char* out, const mainProc::ConversionSettings& settings) {
-    mainProc::ConversionStream stream(settings);
     const FilePointer source = Open(in, "rb");
     FilePointer target = Open(out, "wb");
-    const auto piece = std::make_unique_for_overwrite<char[]>(mainProc::kConversionPieceBytes);
-    BackgroundTask writer;
-    const auto writeOutput = [&] {
-        writer.Start([file = target.get(), output = stream.Output()] { Write(file, output); });
+    const auto read = [&](char* buffer, size_t capacity) {
+        const size_t got = std::fread(buffer, 1, capacity, source.get());
+        if (got == 0 && std::ferror(source.get())) throw std::runtime_error(std::string("cannot read ") + in);
+        return got;
     };
-    for (;;) {
-        const size_t read = std::fread(piece.get(), 1, mainProc::kConversionPieceBytes, source.get());
-        if (read == 0) break;
-        if (stream.Convert({piece.get(), read}) != mainProc::ConversionOutcome::Converted) {
-            return mainProc::ConversionOutcome::DigitCountExceeded;
-        }
-        writeOutput();
+    // The pieces come in the order of the text: the offset is where the file already is.
+    const auto write = [file = target.get()](uint64_t, std::string_view bytes) { Write(file, bytes); };
+    if (mainProc::ConversionPipeline(read, write).Run(settings) != mainProc::ConversionOutcome::Converted) {
+        return mainProc::ConversionOutcome::DigitCountExceeded;
     }
-    if (std::ferror(source.get())) throw std::runtime_error(std::string("cannot read ") + in);
-    if (stream.Finish() != mainProc::ConversionOutcome::Converted) return mainProc::ConversionOutcome::DigitCountExceeded;
-    writeOutput();
-    writer.Wait();
     if (std::fclose(target.release()) != 0) throw std::runtime_error(std::string("cannot write ") + out);
     return mainProc::ConversionOutcome::Converted;
 }
@@ -70,6 +63,9 @@ int main(int argc, char** argv) {
     }
     mainProc::ConversionSettings settings;
     settings.RunMode = argv[1];
+    settings.NumLen = mainProc::kDefaultNumLen;
+    settings.NumStart = mainProc::kDefaultNumStart;
+    settings.NumPitch = mainProc::kDefaultNumPitch;
     if (argc > 4) settings.NumLen = static_cast<int16_t>(std::atoi(argv[4]));
     if (argc > 5) settings.NumStart = FixedPoint::FromWhole(std::atoll(argv[5]));
     if (argc > 6) settings.NumPitch = FixedPoint::FromWhole(std::atoll(argv[6]));

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "core/NumericText.h"
+#include "base/NumericText.h"
 
 // Number formats of locales a user may have: the separators in UTF-8 (field texts, the
 // settings file) or in code page 932 (file bytes), multi-byte ones included.

@@ -10,7 +10,7 @@
 #include "FuzzCheck.h"
 #include "core/CommandArguments.h"
 #include "core/CommandLine.h"
-#include "core/NumericText.h"
+#include "base/NumericText.h"
 
 namespace {
 

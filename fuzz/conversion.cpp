@@ -18,8 +18,8 @@
 
 #include "FuzzCheck.h"
 #include "Formats.h"
-#include "core/Conversion.h"
-#include "core/ErrorRecord.h"
+#include "conversion/Conversion.h"
+#include "base/ErrorRecord.h"
 
 namespace {
 
@@ -74,14 +74,15 @@ Run StreamRun(std::string_view bytes, const ConversionSettings& settings, size_t
     std::string file;
     try {
         mainProc::ConversionStream stream(settings);
+        mainProc::OutputBuffer output;
         run.converted = true;
         for (size_t at = 0; at < bytes.size() && run.converted; at += piece) {
-            run.converted = stream.Convert(bytes.substr(at, piece)) == ConversionOutcome::Converted;
-            file += stream.Output();
+            run.converted = stream.Convert(bytes.substr(at, piece), output) == ConversionOutcome::Converted;
+            file += output.View();
         }
         if (run.converted) {
-            run.converted = stream.Finish() == ConversionOutcome::Converted;
-            file += stream.Output();
+            run.converted = stream.Finish(output) == ConversionOutcome::Converted;
+            file += output.View();
         }
     } catch (const RaisedError& error) {
         run.error = error.Record().Number;

@@ -10,8 +10,8 @@
 
 #include "FuzzCheck.h"
 #include "Formats.h"
-#include "core/ExactDecimal.h"
-#include "core/NumericText.h"
+#include "base/ExactDecimal.h"
+#include "base/NumericText.h"
 
 namespace {
 

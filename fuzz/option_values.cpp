@@ -10,9 +10,9 @@
 
 #include "FuzzCheck.h"
 #include "Formats.h"
-#include "core/ErrorRecord.h"
-#include "core/OptionValues.h"
-#include "core/RunSettings.h"
+#include "base/ErrorRecord.h"
+#include "settings/OptionValues.h"
+#include "settings/RunSettings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "core/CommandLine.h"
 
-#include "core/Conversion.h"
-#include "core/NumericText.h"
+#include "base/Text.h"
+#include "base/NumericText.h"
 
 namespace mainProc {
 

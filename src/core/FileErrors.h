@@ -2,15 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ErrorRecord.h"
-
-// Run-time error numbers of the file failures that a run reports.
-inline constexpr int32_t kErrOutOfMemory = 7;
-inline constexpr int32_t kErrFileNotFound = 53;
-inline constexpr int32_t kErrDeviceIo = 57;
-inline constexpr int32_t kErrDiskFull = 61;
-inline constexpr int32_t kErrPermissionDenied = 70;
-inline constexpr int32_t kErrFileAccess = 75;
+#include "base/ErrorRecord.h"
 
 enum class FileAction { Read, Write };
 
@@ -71,8 +63,6 @@ enum class SettingsProblem { ReadOnly, Folder, CannotWrite };
 // A save of the options that would be lost: the record names the settings file, the
 // problem (windowsError for CannotWrite), what to do, and that the file is unchanged.
 ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError = 0);
-
-inline constexpr int32_t kErrInternal = 51;
 
 // Memory ran out while the new text was built; the file is unchanged.
 ErrorRecord OutOfMemoryRecord();

@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 #include "core/FileErrors.h"
-#include "core/OptionValues.h"
+#include "settings/OptionValues.h"
 #include "core/Options.h"
 #include "platform/ExecutableFolder_win.h"
 #include "platform/Locale_win.h"

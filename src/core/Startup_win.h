@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 namespace mainProc {
 

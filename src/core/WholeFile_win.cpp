@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/BackgroundTask.h"
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
+#include "conversion/ConversionPipeline.h"
 #include "core/FileErrors.h"
 #include "core/FileSteps_win.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "core/mainProc.h"
 #include "platform/WinText_win.h"
 
@@ -25,8 +25,6 @@ WholeFileApi& FileApi() {
 }
 
 namespace {
-
-constexpr std::string_view kLineBreak = "\r\n";
 
 // Attributes that a rewrite keeps; the archive bit is set since the content changed.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
@@ -291,7 +289,6 @@ bool PutInPlaceOf(const WholeFileApi& api, const std::wstring& target, DWORD kep
 // is untouched and the new file removed.
 std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& settings) {
     const WholeFileApi& api = FileApi();
-    ConversionStream stream(settings);
     const std::wstring target = FullPath(Utf8ToWide(TargetFile));
     OpenFile source(api);
     DWORD error = Attempt(Deadline(api), [&] { return OpenForReading(source, target); });
@@ -308,42 +305,28 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
         Fail(FileAction::Write, error);
     }
 
-    const auto piece = std::make_unique_for_overwrite<char[]>(kConversionPieceBytes);
+    // Each piece has its own time for retries: a big file may take longer than that to read.
     uint64_t readAt = 0;
-    uint64_t writtenAt = 0;
-    // A converted piece is written on a thread of its own while the next one is read and
-    // converted; the stream keeps it readable until then. Each piece has its own time for
-    // retries: a big file may take longer than that to read. Declared after the new file,
-    // so that a write in hand ends before the file is closed and removed.
-    BackgroundTask writer;
-    const auto writeOutput = [&] {
-        writer.Start([&api, file = temp.Handle(), at = writtenAt, output = stream.Output()] {
-            const DWORD written = WriteAll(api, file, at, output, Deadline(api));
-            if (written != ERROR_SUCCESS) Fail(FileAction::Write, written);
-        });
-        writtenAt += stream.Output().size();
-    };
-    for (;;) {
+    const auto read = [&](char* buffer, size_t capacity) -> size_t {
         DWORD got = 0;
-        error = Attempt(Deadline(api), [&] {
+        const DWORD failed = Attempt(Deadline(api), [&] {
             OVERLAPPED at = At(readAt);
             got = 0;
-            if (api.Read(source.Handle(), piece.get(), static_cast<DWORD>(kConversionPieceBytes), &got, &at))
-                return true;
+            if (api.Read(source.Handle(), buffer, static_cast<DWORD>(capacity), &got, &at)) return true;
             return GetLastError() == ERROR_HANDLE_EOF;
         });
-        if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
-        if (got == 0) break;
+        if (failed != ERROR_SUCCESS) Fail(FileAction::Read, failed);
         readAt += got;
-        if (stream.Convert({piece.get(), got}) == ConversionOutcome::DigitCountExceeded) {
-            return ConversionOutcome::DigitCountExceeded;
-        }
-        writeOutput();
+        return got;
+    };
+    const auto write = [&api, file = temp.Handle()](uint64_t at, std::string_view bytes) {
+        const DWORD failed = WriteAll(api, file, at, bytes, Deadline(api));
+        if (failed != ERROR_SUCCESS) Fail(FileAction::Write, failed);
+    };
+    if (ConversionPipeline(read, write).Run(settings) == ConversionOutcome::DigitCountExceeded) {
+        return ConversionOutcome::DigitCountExceeded;
     }
     source.Close();
-    if (stream.Finish() == ConversionOutcome::DigitCountExceeded) return ConversionOutcome::DigitCountExceeded;
-    writeOutput();
-    writer.Wait();
     if (!PutInPlaceOf(api, target, kept, temp, Deadline(api))) return std::nullopt;
     return ConversionOutcome::Converted;
 }

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
 
 namespace mainProc {
 // Start-up: loads the options, reads the command line, then converts the named file at

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 namespace subBase {
 inline constexpr uint32_t kReportStyle = 16;             // critical-stop icon, OK

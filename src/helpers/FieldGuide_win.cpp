@@ -1,4 +1,4 @@
-#include "helpers/EachStep.h"
+#include "base/EachStep.h"
 #include "helpers/FieldMessages.h"
 #include "helpers/ToolApiText_win.h"
 #include "helpers/subBase.h"

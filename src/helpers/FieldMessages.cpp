@@ -2,26 +2,6 @@
 
 namespace subBase {
 
-std::string FullWidth(std::string_view text) {
-    std::string wide;
-    wide.reserve(text.size() * 3);
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0x20) {
-            wide += "\u3000";
-        } else if (byte >= 0x21 && byte <= 0x7E) {
-            // U+FF01..U+FF5E in UTF-8: EF BC 81..BF, then EF BD 80..9E.
-            const unsigned code = 0xFEE0u + byte;
-            wide += static_cast<char>(0xE0 | (code >> 12));
-            wide += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            wide += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            wide += c;  // bytes of characters outside ASCII pass unchanged
-        }
-    }
-    return wide;
-}
-
 std::string GuideHint(std::string_view typeName, int32_t maxLength) {
     if (typeName == "TextBox") return "を " + FullWidth(std::to_string(maxLength)) + "桁以内で入力してください。";
     if (typeName == "ComboBox") return "を入力してください。";

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Text.h"
+
 // The texts of the guidance line: hints after a control's tooltip and the numbered field
 // messages around it. UTF-8.
 namespace subBase {
@@ -10,9 +12,6 @@ namespace subBase {
 // Colours in the windowing platform's values: top bit set names a system colour by index.
 inline constexpr uint32_t kGuideColor = 0x80000008;  // COLOR_WINDOWTEXT
 inline constexpr uint32_t kMessageColor = 255;       // red
-
-// '!'..'~' become U+FF01..U+FF5E and the blank U+3000; every other character stays.
-std::string FullWidth(std::string_view text);
 
 // What follows the tooltip in the guidance of a control of that type name.
 std::string GuideHint(std::string_view typeName, int32_t maxLength);

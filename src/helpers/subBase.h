@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 namespace subBase {
 // Shows an unexpected run-time error in a modal box titled "警告"; nothing for Number 0.

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 #include "platform/WinText_win.h"
 
 std::string ExecutableFolder() {

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/NumericText.h"
+#include "base/NumericText.h"
 
 // The user's decimal and group separators, read from the platform at each call so that
 // a change of the locale settings applies at once.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 #include "platform/FileSystem_win.h"
 #include "platform/WinText_win.h"
 

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "core/ExactDecimal.h"
+#include "base/ExactDecimal.h"
+#include "settings/OptionTable.h"
 
 namespace {
 
@@ -13,10 +14,15 @@ struct FieldBounds {
     bool ButtonsRound;  // the buttons compare the value rounded to a whole number
 };
 
+constexpr FieldBounds BoundsFor(std::string_view field, mainProc::OptionId id) {
+    const mainProc::NumberOption& option = mainProc::Option(id);
+    return {field, option.Lower(), option.Upper(), option.LowerText, option.UpperText, option.Whole};
+}
+
 constexpr std::array<FieldBounds, 3> kNumberFields{{
-    {"txtLen", 1, 18, "1", "18", true},
-    {"txtStart", 1, 100000, "1", "100000", false},
-    {"txtPitch", 1, 100000, "1", "100000", false},
+    BoundsFor("txtLen", mainProc::OptionId::Len),
+    BoundsFor("txtStart", mainProc::OptionId::Start),
+    BoundsFor("txtPitch", mainProc::OptionId::Pitch),
 }};
 
 enum class Side { Below, Within, Above };

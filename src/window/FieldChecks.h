@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/NumericText.h"
+#include "base/NumericText.h"
 
 // The decisions behind the window's field checks, over the fields' texts. The window moves
 // the focus and shows the message; these say which field, which message and which bound.

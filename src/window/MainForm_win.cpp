@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/IconResource.h"
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 #include "core/FileErrors.h"
-#include "core/FixedPoint.h"
-#include "core/OptionValues.h"
+#include "base/FixedPoint.h"
+#include "settings/OptionValues.h"
 #include "core/Options.h"
-#include "core/RunSettings.h"
-#include "core/SkipOnError.h"
+#include "settings/RunSettings.h"
+#include "base/SkipOnError.h"
 #include "core/mainProc.h"
 #include "helpers/ToolApi.h"
 #include "helpers/ToolApiText_win.h"

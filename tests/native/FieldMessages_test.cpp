@@ -3,28 +3,7 @@
 #include <gtest/gtest.h>
 
 using subBase::FieldMessage;
-using subBase::FullWidth;
 using subBase::GuideHint;
-
-TEST(FullWidth, WidensEveryAsciiCharacterAndTheBlank) {
-    struct Case {
-        const char* text;
-        const char* wide;
-    };
-    const Case cases[] = {
-        {"0123456789", "０１２３４５６７８９"},
-        {"100000", "１０００００"},
-        {"!", "\uFF01"},
-        {"~", "\uFF5E"},
-        {"A z", "Ａ\u3000ｚ"},
-        {"\"", "\uFF02"},
-        {"", ""},
-        {"１行", "１行"},  // already wide, or not ASCII: unchanged
-        {"ｱ", "ｱ"},        // half-width katakana is left alone
-        {"\t", "\t"},      // control characters are not ASCII graphics
-    };
-    for (const Case& c : cases) EXPECT_EQ(FullWidth(c.text), c.wide) << c.text;
-}
 
 TEST(GuideHint, FollowsTheTypeName) {
     struct Case {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
 #include "core/FileErrors.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "core/Startup_win.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"

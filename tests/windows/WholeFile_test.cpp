@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/FileErrors.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"
 #include "support/CoreWinFiles.h"

@@ -16,7 +16,7 @@
 
 #include "core/FileErrors.h"
 #include "core/Options.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "core/Startup_win.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"

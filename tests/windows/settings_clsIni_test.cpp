@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 #include "platform/WinText_win.h"
 #include "settings/clsIni_win.h"
 #include "support/settingsFiles.h"

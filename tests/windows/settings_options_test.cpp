@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 #include "core/FileErrors.h"
 #include "core/Options.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "platform/WinText_win.h"
 #include "support/settingsFiles.h"
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "helpers/FieldMessages.h"
 #include "helpers/LoadedForms.h"
 #include "helpers/ToolApiText_win.h"

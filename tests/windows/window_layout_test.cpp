@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/IconResource.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "helpers/LoadedForms.h"
 #include "support/window_driver.h"
 #include "window/FormControls_win.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "helpers/LoadedForms.h"
 #include "helpers/subBase.h"
 #include "support/window_driver.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/IconResource.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "helpers/subBase.h"
 #include "platform/WinText_win.h"
 #include "support/window_driver.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "core/Startup_win.h"
 #include "core/mainProc.h"
 #include "helpers/LoadedForms.h"

@@ -1,6 +1,6 @@
 #include "support/CoreWinSeams.h"
 
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "helpers/subBase.h"
 
 namespace run_test {

@@ -1,6 +1,6 @@
 #include "support/window_driver.h"
 
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "helpers/LoadedForms.h"
 #include "helpers/ToolApiText_win.h"
 #include "helpers/subBase.h"

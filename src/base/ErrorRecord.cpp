@@ -1,4 +1,4 @@
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 void RaiseInvalidArgument(std::string description) {
     if (description.empty()) description = "プロシージャの呼び出し、または引数が不正です。";

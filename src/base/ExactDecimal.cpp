@@ -1,4 +1,4 @@
-#include "core/ExactDecimal.h"
+#include "base/ExactDecimal.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "core/FixedPoint.h"
+#include "base/FixedPoint.h"
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 FixedPoint AddFixed(FixedPoint a, FixedPoint b) {
     int64_t sum = 0;

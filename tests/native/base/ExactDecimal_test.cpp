@@ -1,4 +1,4 @@
-#include "core/ExactDecimal.h"
+#include "base/ExactDecimal.h"
 
 #include <gtest/gtest.h>
 

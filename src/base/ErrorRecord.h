@@ -12,8 +12,16 @@ struct ErrorRecord {
     int32_t HelpContext = 0;
 };
 
+// The run-time error numbers the program raises and reports, all of them.
 inline constexpr int32_t kErrInvalidArgument = 5;
 inline constexpr int32_t kErrOverflow = 6;
+inline constexpr int32_t kErrOutOfMemory = 7;
+inline constexpr int32_t kErrInternal = 51;
+inline constexpr int32_t kErrFileNotFound = 53;
+inline constexpr int32_t kErrDeviceIo = 57;
+inline constexpr int32_t kErrDiskFull = 61;
+inline constexpr int32_t kErrPermissionDenied = 70;
+inline constexpr int32_t kErrFileAccess = 75;
 inline constexpr const char* kAppName = "Zorvek";
 
 // An error raised by a procedure; caught only where the program handles errors.

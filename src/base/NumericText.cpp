@@ -1,4 +1,4 @@
-#include "core/NumericText.h"
+#include "base/NumericText.h"
 
 #include <algorithm>
 
@@ -82,13 +82,6 @@ bool ScanNumeric(std::string_view text, const NumberFormat& format, NumberParts*
 }
 
 }  // namespace
-
-std::string_view TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
 
 std::optional<NumberParts> ParseNumericText(std::string_view text, const NumberFormat& format) {
     NumberParts parts;

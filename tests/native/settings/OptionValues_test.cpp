@@ -1,4 +1,4 @@
-#include "core/OptionValues.h"
+#include "settings/OptionValues.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ErrorRecord.h"
-#include "core/RunSettings.h"
+#include "base/ErrorRecord.h"
+#include "settings/RunSettings.h"
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Text.h"
+
 // The user's number format, in the encoding of the text it is applied to (UTF-8 for
 // field texts, the ANSI code page for file bytes).
 struct NumberFormat {
@@ -19,9 +21,6 @@ struct NumberParts {
     int64_t Exponent = 0;        // clamped to ±kExponentLimit
     static constexpr int64_t kExponentLimit = 1'000'000;
 };
-
-// Removes blanks (U+0020) at both ends; tabs and other spaces stay.
-std::string_view TrimBlanks(std::string_view text);
 
 // A text is numeric when, blanks at either end ignored, it reads as one number:
 // an optional sign, digits with optional group separators, an optional decimal part

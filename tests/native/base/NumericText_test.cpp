@@ -1,4 +1,4 @@
-#include "core/NumericText.h"
+#include "base/NumericText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/Conversion.h"
+#include "conversion/Conversion.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 using mainProc::BuildConvertedText;
 using mainProc::ConversionOutcome;
@@ -40,18 +40,19 @@ struct StreamRun {
 StreamRun Streamed(std::string_view bytes, const ConversionSettings& settings, const std::vector<size_t>& cuts) {
     StreamRun run;
     ConversionStream stream(settings);
+    mainProc::OutputBuffer output;
     size_t from = 0;
     for (size_t cut : cuts) {
-        run.outcome = stream.Convert(bytes.substr(from, cut - from));
+        run.outcome = stream.Convert(bytes.substr(from, cut - from), output);
         if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
-        run.file += stream.Output();
+        run.file += output.View();
         from = cut;
     }
-    run.outcome = stream.Convert(bytes.substr(from));
+    run.outcome = stream.Convert(bytes.substr(from), output);
     if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
-    run.file += stream.Output();
-    run.outcome = stream.Finish();
-    run.file += stream.Output();
+    run.file += output.View();
+    run.outcome = stream.Finish(output);
+    run.file += output.View();
     return run;
 }
 
@@ -149,27 +150,6 @@ int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& setting
 }
 
 }  // namespace
-
-TEST(CutToken, CutsBeforeTheFirstDelimiter) {
-    struct Case {
-        const char* text;
-        const char* delimiter;
-        const char* head;
-        const char* rest;
-    } cases[] = {
-        {"a\r\nb\r\nc", "\r\n", "a", "b\r\nc"},
-        {"\r\nb", "\r\n", "", "b"},
-        {"a\r\n", "\r\n", "a", ""},
-        {"a\rb\nc", "\r\n", "a\rb\nc", ""},
-        {"x\"y\"z", "\"", "x", "y\"z"},
-        {"", "-", "", ""},
-    };
-    for (const auto& c : cases) {
-        std::string text = c.text;
-        EXPECT_EQ(mainProc::CutToken(text, c.delimiter), c.head) << Printable(c.text);
-        EXPECT_EQ(text, c.rest) << Printable(c.text);
-    }
-}
 
 TEST(StripLineNumber, KeepsAViewIntoTheLine) {
     const NumberFormat format;
@@ -419,25 +399,6 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
         const std::string numbered = FileAfter(file, Settings("S"));
         EXPECT_EQ(Printable(FileAfter(numbered, Settings("D"))), Printable(want)) << "file: " << Printable(file);
     }
-}
-
-// A converted piece is written while the next one is converted: it must survive that call.
-TEST(ConversionStream, OutputStaysReadableUntilTheSecondCallAfter) {
-    ConversionStream stream(Settings("S"));
-    std::string file;
-    std::string_view previous;
-    std::string previousCopy;
-    for (const char* piece : {"alpha\r\nbe", "ta\r\n", "12 gamma\r\n", "delta"}) {
-        ASSERT_EQ(stream.Convert(piece), ConversionOutcome::Converted);
-        EXPECT_EQ(previous, previousCopy) << "before " << piece;
-        previous = stream.Output();
-        previousCopy = std::string(previous);
-        file += previousCopy;
-    }
-    ASSERT_EQ(stream.Finish(), ConversionOutcome::Converted);
-    EXPECT_EQ(previous, previousCopy);
-    file += stream.Output();
-    EXPECT_EQ(file, "00100 alpha\r\n00200 beta\r\n00300 gamma\r\n00400 delta\r\n");
 }
 
 TEST(BuildConvertedText, Utf8MarkStaysInFrontAndUtf16IsRefused) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <utility>
 
-#include "core/SkipOnError.h"
+#include "base/SkipOnError.h"
 
 // Runs steps in order where a step that fails is skipped and the next one runs.
 template <typename... Steps>

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/ExactDecimal.h"
-#include "core/FixedPoint.h"
-#include "core/NumericText.h"
+#include "base/ExactDecimal.h"
+#include "base/FixedPoint.h"
+#include "base/NumericText.h"
 
 // Conversions of a number text, shared by the options file and the window's number fields.
 // They raise the invalid-argument error (5) for a text that is not numeric, and the overflow

@@ -1,9 +1,9 @@
-#include "core/OptionValues.h"
+#include "settings/OptionValues.h"
 
 #include <limits>
 
-#include "core/ErrorRecord.h"
-#include "core/RunSettings.h"
+#include "base/ErrorRecord.h"
+#include "settings/RunSettings.h"
 
 ExactDecimal DecimalFromText(std::string_view text, const NumberFormat& format) {
     const auto parts = ParseNumericText(text, format);
@@ -39,12 +39,6 @@ namespace mainProc {
 
 namespace {
 
-constexpr const char* kKeyLen = "len";
-constexpr const char* kKeyStart = "start";
-constexpr const char* kKeyPitch = "pitch";
-constexpr int64_t kMaxLen = 18;
-constexpr int64_t kMaxNumber = 100000;
-
 // The decimal value of a settings text when it lies in 0 < v <= maximum; the bounds are
 // tested on the exact value, before any rounding. Raises overflow for a numeric text that
 // is too large for the decimal.
@@ -73,22 +67,25 @@ void SetDefaultOptions() {
 
 void LoadOptionValues(const std::function<std::string(std::string_view key)>& readValue, const NumberFormat& format) {
     SetDefaultOptions();
-    if (const auto len = AcceptedValue(readValue(kKeyLen), format, kMaxLen)) {
-        NumLen = Int16FromDecimal(*len);
+    const NumberOption& len = Option(OptionId::Len);
+    const NumberOption& start = Option(OptionId::Start);
+    const NumberOption& pitch = Option(OptionId::Pitch);
+    if (const auto value = AcceptedValue(readValue(len.Key), format, len.Upper())) {
+        NumLen = Int16FromDecimal(*value);
     }
-    if (const auto start = AcceptedValue(readValue(kKeyStart), format, kMaxNumber)) {
-        NumStart = FixedPointFromDecimal(*start);
+    if (const auto value = AcceptedValue(readValue(start.Key), format, start.Upper())) {
+        NumStart = FixedPointFromDecimal(*value);
     }
-    if (const auto pitch = AcceptedValue(readValue(kKeyPitch), format, kMaxNumber)) {
-        NumPitch = FixedPointFromDecimal(*pitch);
+    if (const auto value = AcceptedValue(readValue(pitch.Key), format, pitch.Upper())) {
+        NumPitch = FixedPointFromDecimal(*value);
     }
 }
 
 std::vector<OptionText> OptionTexts(std::string_view decimalSeparator) {
     return {
-        {kKeyLen, std::to_string(NumLen)},
-        {kKeyStart, FixedPointText(NumStart, decimalSeparator)},
-        {kKeyPitch, FixedPointText(NumPitch, decimalSeparator)},
+        {Option(OptionId::Len).Key.data(), std::to_string(NumLen)},
+        {Option(OptionId::Start).Key.data(), FixedPointText(NumStart, decimalSeparator)},
+        {Option(OptionId::Pitch).Key.data(), FixedPointText(NumPitch, decimalSeparator)},
     };
 }
 

@@ -1,8 +1,8 @@
-#include "core/FixedPoint.h"
+#include "base/FixedPoint.h"
 
 #include <gtest/gtest.h>
 
-#include "core/ErrorRecord.h"
+#include "base/ErrorRecord.h"
 
 TEST(FixedPointText, WritesFractionOnlyWhenPresentWithoutTrailingZeros) {
     struct Case {

@@ -1,4 +1,4 @@
-#include "core/BackgroundTask.h"
+#include "base/BackgroundTask.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/NumericText.h"
+#include "base/NumericText.h"
 
 // A decimal number held the way a decimal type holds it: ±Magnitude / 10^Scale, with a
 // 96-bit magnitude and a scale of 0 to 28. Comparisons are by value (1.5 == 1.50).

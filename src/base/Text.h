@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Small operations on UTF-8 texts and on raw bytes alike.
+
+// Removes blanks (U+0020) at both ends; tabs and other spaces stay.
+std::string_view TrimBlanks(std::string_view text);
+
+namespace mainProc {
+// Cuts the text before the first delimiter off the front of text and returns it; text
+// keeps what follows the delimiter (empty when there is none).
+std::string CutToken(std::string& text, std::string_view delimiter);
+}  // namespace mainProc
+
+namespace subBase {
+// '!'..'~' become U+FF01..U+FF5E and the blank U+3000; every other character stays.
+std::string FullWidth(std::string_view text);
+}  // namespace subBase

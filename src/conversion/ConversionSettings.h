@@ -1,0 +1,32 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/FixedPoint.h"
+#include "base/NumericText.h"
+
+namespace mainProc {
+
+// What a conversion needs to know of a run. No defaults of its own: the caller says every
+// value (the options give them).
+struct ConversionSettings {
+    std::string_view RunMode;  // "S" or "D"
+    int16_t NumLen = 0;
+    FixedPoint NumStart{};
+    FixedPoint NumPitch{};
+    NumberFormat Format;  // separators in the ANSI code page
+};
+
+enum class ConversionOutcome { Converted, DigitCountExceeded };
+
+// The line break of the files the conversion reads and writes.
+inline constexpr std::string_view kLineBreak = "\r\n";
+
+// How much of a file a run reads, converts and writes at a time. Each piece costs a read, a
+// write and a hand-over to the writing thread, which under Wine are round trips to its
+// server: with 256 KB pieces these cost a third of a 100 MB run there. Larger pieces than
+// this gained nothing more, and slowed the native run a little as they outgrow the cache.
+inline constexpr size_t kConversionPieceBytes = size_t{1} << 20;
+
+}  // namespace mainProc

@@ -1,0 +1,32 @@
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "conversion/ConversionSettings.h"
+#include "conversion/OutputBuffer.h"
+
+namespace mainProc {
+
+// The conversion a piece of the file at a time, so that a run holds neither the whole file
+// nor its new text in memory: feed the file's bytes in order to Convert, then call Finish.
+// Each call writes the next part of the new text into the buffer it is given (what the
+// buffer held is lost), ending with the CR LF of its last line: the whole new text ends with
+// CR LF. Raises as BuildConvertedText: a wrong mode at construction, a UTF-16 mark once it is
+// seen, no line at all from Finish. After DigitCountExceeded or a raised error the output so
+// far must not be written.
+class ConversionStream {
+public:
+    explicit ConversionStream(const ConversionSettings& settings);
+    ConversionStream(const ConversionStream&) = delete;
+    ConversionStream& operator=(const ConversionStream&) = delete;
+    ~ConversionStream();
+
+    ConversionOutcome Convert(std::string_view bytes, OutputBuffer& output);
+    ConversionOutcome Finish(OutputBuffer& output);
+
+private:
+    class Engine;
+    std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace mainProc

@@ -1,0 +1,125 @@
+#pragma once
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+
+#include "base/FixedPoint.h"
+
+namespace mainProc::detail {
+
+// The widest whole number of the fixed-point range has 15 digits; from 10^15 on the digit
+// test cannot trigger, so the limit stays in range however many digits are asked for.
+constexpr int kDigitsBeyondRange = 15;
+constexpr size_t kMaxDigits = 20;  // of any 64-bit magnitude
+
+// A number goes into the line-number text as a whole number, rounded half away from zero.
+// A start and increment of 0.5 (the settings file may hold fractions) number the lines
+// 1, 1, 2, 2, 3; the digit test looks at the same rounded number, so the text never needs
+// more than NumLen digits.
+inline uint64_t RoundedMagnitude(FixedPoint number) {
+    const int64_t value = number.TenThousandths;
+    // Unsigned, so that the most negative value has a magnitude too.
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const uint64_t scale = FixedPoint::kScale;
+    return magnitude / scale + (magnitude % scale >= scale / 2 ? 1 : 0);
+}
+
+// The smallest whole number that needs more than `digits` digits, or 0 when none within the
+// fixed-point range does.
+inline uint64_t DigitLimit(size_t digits) {
+    if (digits >= kDigitsBeyondRange) return 0;
+    uint64_t limit = 1;
+    for (size_t i = 0; i < digits; ++i) limit *= 10;
+    return limit;
+}
+
+
+// Puts the line-number text and the blank after it: at least `width` digits, leading zeros,
+// no grouping, no decimal part. A negative number keeps its sign before the digits, so that
+// a removal still recognises it.
+template <class Sink>
+void PutNumberText(Sink& sink, FixedPoint number, size_t width) {
+    char digits[kMaxDigits] = {};
+    const uint64_t magnitude = RoundedMagnitude(number);
+    const auto count = static_cast<size_t>(std::to_chars(digits, digits + kMaxDigits, magnitude).ptr - digits);
+    if (number.TenThousandths < 0 && magnitude != 0) sink.PutShort("-", 1);
+    if (count < width) sink.Fill(width - count, '0');
+    sink.PutShort(digits, count);
+    sink.PutShort(" ", 1);
+}
+
+// The rounded current number as sixteen decimal digits, one in each byte of two 64-bit
+// words, units in the lowest byte, moved on by adding the step's digits with all their
+// carries in one addition: each byte is biased by 246, so that a sum of ten or more
+// overflows into the next byte, as a decimal carry does. Numbering millions of lines spends
+// its time on the lines, not on their numbers. (Sixteen digits hold every rounded number of
+// the fixed-point range.)
+class NumberDigits {
+public:
+    void MoveTo(uint64_t magnitude) {
+        if (magnitude < value_) {
+            low_ = high_ = 0;
+            value_ = 0;
+        }
+        const uint64_t step = magnitude - value_;
+        if (step != step_) SetStep(step);
+        uint64_t low = 0;
+        const bool carry = __builtin_add_overflow(low_ + kBias, stepLow_, &low);
+        low_ = Unbiased(low);
+        high_ = Unbiased(high_ + kBias + stepHigh_ + (carry ? 1 : 0));
+        value_ = magnitude;
+    }
+
+    // Puts the text of a number that fits its width (at least one digit, as 0 is written "0")
+    // and the blank after it. The digits go out as whole words, which may write up to seven
+    // bytes past the number: the sink's room has that slack, and what follows overwrites them.
+    template <class Sink>
+    void Put(Sink& sink, size_t width) const {
+        width = std::max<size_t>(width, 1);
+        if (width > 2 * kWordDigits) {
+            sink.Fill(width - 2 * kWordDigits, '0');
+            width = 2 * kWordDigits;
+        }
+        const uint64_t lowText = Text(low_);
+        if (width > kWordDigits) {
+            const size_t highWidth = width - kWordDigits;
+            sink.PutWord(Text(high_) >> (8 * (kWordDigits - highWidth)), highWidth);
+            sink.PutWord(lowText, kWordDigits);
+        } else {
+            sink.PutWord(lowText >> (8 * (kWordDigits - width)), width);
+        }
+        sink.PutWord(' ', 1);
+    }
+
+private:
+    static constexpr size_t kWordDigits = 8;
+    static constexpr uint64_t kByteOnes = ~uint64_t{0} / 0xFF;
+    static constexpr uint64_t kBias = kByteOnes * 246;
+
+    // A byte that overflowed holds its digit; one that did not still has its bias.
+    static uint64_t Unbiased(uint64_t sum) { return sum - ((sum >> 7) & kByteOnes) * 246; }
+
+    // The digits as text in memory order: the highest digit first.
+    static uint64_t Text(uint64_t digits) { return __builtin_bswap64(digits) | kByteOnes * '0'; }
+
+    void SetStep(uint64_t step) {
+        step_ = step;
+        stepLow_ = stepHigh_ = 0;
+        for (size_t i = 0; i < 2 * kWordDigits && step != 0; ++i, step /= 10) {
+            uint64_t& word = i < kWordDigits ? stepLow_ : stepHigh_;
+            word |= (step % 10) << (8 * (i % kWordDigits));
+        }
+    }
+
+    static_assert(std::endian::native == std::endian::little, "the digits are stored as little-endian words");
+    uint64_t low_ = 0;   // units to the 10^7 digit
+    uint64_t high_ = 0;  // the 10^8 to the 10^15 digit
+    uint64_t value_ = 0;
+    uint64_t step_ = 0;
+    uint64_t stepLow_ = 0;
+    uint64_t stepHigh_ = 0;
+};
+
+}  // namespace mainProc::detail

@@ -1,0 +1,130 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/ErrorRecord.h"
+#include "base/FixedPoint.h"
+#include "conversion/ConversionSettings.h"
+#include "conversion/NumberText.h"
+#include "conversion/NumberWord.h"
+#include "conversion/OutputBuffer.h"
+
+namespace mainProc::detail {
+
+
+// The longest line-number text with its blank. The digit test keeps a number that is not
+// negative within its width (at least one digit: 0 is written "0"); a negative one, which the
+// options never let through, may take a sign and every digit.
+inline size_t LongestNumberText(size_t width, const ConversionSettings& settings) {
+    const bool mayBeNegative = settings.NumStart.TenThousandths < 0 || settings.NumPitch.TenThousandths < 0;
+    return (mayBeNegative ? 1 + std::max(width, kMaxDigits) : std::max<size_t>(width, 1)) + 1;
+}
+
+
+// The current number of an add run. Its rounded value is kept as a whole part and a
+// fraction as long as no number can be negative, so that no line needs a 64-bit division,
+// which 32-bit code makes a library call.
+class LineNumbers {
+public:
+    LineNumbers(FixedPoint start, FixedPoint pitch)
+        : current_(start), pitch_(pitch), split_(start.TenThousandths >= 0 && pitch.TenThousandths >= 0) {
+        if (split_) {
+            whole_ = static_cast<uint64_t>(start.TenThousandths / FixedPoint::kScale);
+            fraction_ = static_cast<uint32_t>(start.TenThousandths % FixedPoint::kScale);
+            pitchWhole_ = static_cast<uint64_t>(pitch.TenThousandths / FixedPoint::kScale);
+            pitchFraction_ = static_cast<uint32_t>(pitch.TenThousandths % FixedPoint::kScale);
+        }
+    }
+
+    FixedPoint Current() const { return current_; }
+    bool Negative() const { return current_.TenThousandths < 0; }
+    uint64_t RoundedMagnitude() const {
+        return split_ ? whole_ + (fraction_ >= kHalf ? 1 : 0) : detail::RoundedMagnitude(current_);
+    }
+
+    // Raises the overflow error when the next number leaves the fixed-point range.
+    void Advance() {
+        if (__builtin_add_overflow(current_.TenThousandths, pitch_.TenThousandths, &current_.TenThousandths)) {
+            RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
+        }
+        if (!split_) return;
+        whole_ += pitchWhole_;
+        fraction_ += pitchFraction_;
+        if (fraction_ >= FixedPoint::kScale) {
+            fraction_ -= FixedPoint::kScale;
+            ++whole_;
+        }
+    }
+
+private:
+    static constexpr uint32_t kHalf = FixedPoint::kScale / 2;
+    FixedPoint current_;
+    FixedPoint pitch_;
+    bool split_;
+    uint64_t whole_ = 0;
+    uint32_t fraction_ = 0;
+    uint64_t pitchWhole_ = 0;
+    uint32_t pitchFraction_ = 0;
+};
+
+inline size_t NumberWidth(const ConversionSettings& settings) {
+    return static_cast<size_t>(std::max<int>(settings.NumLen, 0));
+}
+
+// Numbers lines one after the other: the current number, its digits, the digit test.
+class Numbering {
+public:
+    Numbering(const ConversionSettings& settings, const NumberWordStripper& stripper)
+        : stripper_(&stripper),
+          width_(NumberWidth(settings)),
+          limit_(DigitLimit(width_)),
+          numbers_(settings.NumStart, settings.NumPitch) {}
+
+    // Puts the line, from line to next (its CR LF, if it has one, included), with its old
+    // number replaced by the current one, and moves on to the next number; the text may be
+    // read up to readableEnd. False, having put nothing, when the current number has too many
+    // digits.
+    bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd, PointerSink& sink) {
+        if (!PutNumber(sink)) return false;
+        const std::string_view kept = stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
+        sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
+        numbers_.Advance();
+        return true;
+    }
+
+    // The start of a long line, whose end is still to come: its number and what it keeps of
+    // lineStart. False, having put nothing, when the number has too many digits. EndLine
+    // moves on to the next number once the line has ended.
+    bool Start(std::string_view lineStart, PointerSink& sink) {
+        if (!PutNumber(sink)) return false;
+        const std::string_view kept = stripper_->Strip(lineStart);
+        sink.Put(kept.data(), kept.size());
+        return true;
+    }
+    void EndLine() { numbers_.Advance(); }
+
+private:
+    // The current number and its blank; false, having put nothing, when it has too many digits.
+    bool PutNumber(PointerSink& sink) {
+        const uint64_t magnitude = numbers_.RoundedMagnitude();
+        const bool negative = numbers_.Negative();
+        if (limit_ != 0 && !negative && magnitude >= limit_) return false;
+        if (negative) {
+            PutNumberText(sink, numbers_.Current(), width_);
+        } else {
+            digits_.MoveTo(magnitude);
+            digits_.Put(sink, width_);
+        }
+        return true;
+    }
+
+    const NumberWordStripper* stripper_;
+    size_t width_;
+    uint64_t limit_;
+    LineNumbers numbers_;
+    NumberDigits digits_;
+};
+
+}  // namespace mainProc::detail

@@ -1,0 +1,50 @@
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "base/FixedPoint.h"
+
+// The three number options: their keys in the settings file, defaults and bounds, in one
+// table that the settings file and the window's field checks both read.
+namespace mainProc {
+
+enum class OptionId { Len, Start, Pitch };
+
+struct NumberOption {
+    OptionId Id;
+    std::string_view Key;  // in the settings file
+    int64_t Default;
+    // The bounds as the field messages show them; the window takes values from the lower
+    // to the upper, the settings file any value above 0 up to the upper.
+    std::string_view LowerText, UpperText;
+    bool Whole;  // a digit count: the buttons compare the value rounded to a whole number
+
+    constexpr int64_t Lower() const { return WholeOf(LowerText); }
+    constexpr int64_t Upper() const { return WholeOf(UpperText); }
+
+private:
+    static constexpr int64_t WholeOf(std::string_view digits) {
+        int64_t value = 0;
+        for (const char digit : digits) value = value * 10 + (digit - '0');
+        return value;
+    }
+};
+
+inline constexpr std::array<NumberOption, 3> kNumberOptions{{
+    {OptionId::Len, "len", 5, "1", "18", true},
+    {OptionId::Start, "start", 100, "1", "100000", false},
+    {OptionId::Pitch, "pitch", 100, "1", "100000", false},
+}};
+
+constexpr const NumberOption& Option(OptionId id) { return kNumberOptions[static_cast<size_t>(id)]; }
+static_assert(Option(OptionId::Len).Id == OptionId::Len && Option(OptionId::Start).Id == OptionId::Start &&
+                  Option(OptionId::Pitch).Id == OptionId::Pitch,
+              "the table is in the order of its ids");
+
+inline constexpr int16_t kDefaultNumLen = static_cast<int16_t>(Option(OptionId::Len).Default);
+inline constexpr FixedPoint kDefaultNumStart = FixedPoint::FromWhole(Option(OptionId::Start).Default);
+inline constexpr FixedPoint kDefaultNumPitch = FixedPoint::FromWhole(Option(OptionId::Pitch).Default);
+
+}  // namespace mainProc

@@ -1,0 +1,164 @@
+#include "conversion/ConversionPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "base/ErrorRecord.h"
+#include "conversion/Conversion.h"
+
+using mainProc::ConversionOutcome;
+using mainProc::ConversionPipeline;
+using mainProc::ConversionSettings;
+
+namespace {
+
+ConversionSettings Settings(const char* mode, int16_t numLen = 5) {
+    ConversionSettings settings;
+    settings.RunMode = mode;
+    settings.NumLen = numLen;
+    settings.NumStart = FixedPoint::FromWhole(100);
+    settings.NumPitch = FixedPoint::FromWhole(100);
+    return settings;
+}
+
+// A file of lines of varying length, some numbered already, so that pieces end anywhere.
+std::string SampleFile(size_t lines) {
+    std::string file;
+    for (size_t i = 0; i < lines; ++i) {
+        if (i % 3 == 0) file += std::to_string(i) + " ";
+        file += std::string(i % 17, static_cast<char>('a' + i % 26)) + "\x82\xa0\r\n";
+    }
+    return file;
+}
+
+// Hands out a file's bytes a piece at a time, as a file read would.
+struct FileReader {
+    std::string_view rest;
+    std::atomic<size_t> reads = 0;
+    size_t operator()(char* buffer, size_t capacity) {
+        const size_t count = std::min(capacity, rest.size());
+        std::copy_n(rest.data(), count, buffer);
+        rest.remove_prefix(count);
+        ++reads;
+        return count;
+    }
+};
+
+// The new text as the writes put it, at their offsets.
+struct FileWriter {
+    std::string file;
+    size_t writes = 0;
+    void Put(uint64_t offset, std::string_view bytes) {
+        if (file.size() < offset + bytes.size()) file.resize(offset + bytes.size(), '?');
+        std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
+        ++writes;
+    }
+};
+
+TEST(ConversionPipeline, WritesWhatTheWholeConversionBuildsWhateverThePieceSize) {
+    const std::string file = SampleFile(400);
+    for (const char* mode : {"S", "D"}) {
+        std::string whole;
+        ASSERT_EQ(mainProc::BuildConvertedText(file, Settings(mode), whole), ConversionOutcome::Converted);
+        whole += "\r\n";
+        for (const size_t piece : {size_t{1}, size_t{7}, size_t{64}, size_t{1000}, mainProc::kConversionPieceBytes}) {
+            FileReader reader{file};
+            FileWriter writer;
+            ConversionPipeline pipeline(std::ref(reader), [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); },
+                                        piece);
+            ASSERT_EQ(pipeline.Run(Settings(mode)), ConversionOutcome::Converted) << mode << " " << piece;
+            EXPECT_EQ(writer.file, whole) << mode << " " << piece;
+        }
+    }
+}
+
+// A piece is written while the next is read and converted: the bytes being written must not
+// change under the write. Each write waits until the next piece has been read, so that its
+// conversion runs while the write still holds the bytes.
+TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
+    const std::string file = SampleFile(300);
+    std::string whole;
+    ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
+    whole += "\r\n";
+    constexpr size_t kPiece = 97;
+    const size_t pieces = (file.size() + kPiece - 1) / kPiece;
+    FileReader reader{file};
+    std::string written;
+    size_t writes = 0;
+    const auto write = [&](uint64_t at, std::string_view bytes) {
+        EXPECT_EQ(at, written.size());
+        const std::string before(bytes);
+        ++writes;
+        // The read after this piece's; the write of what Finish gives has none after it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (writes <= pieces && reader.reads <= writes && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // room for the conversion
+        EXPECT_EQ(bytes, before) << "piece " << writes;
+        written += bytes;
+    };
+    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, kPiece).Run(Settings("S")), ConversionOutcome::Converted);
+    EXPECT_EQ(written, whole);
+}
+
+TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) {
+    const std::string file = SampleFile(200);
+    {
+        FileReader reader{file};
+        std::atomic<int> writes = 0;
+        ConversionPipeline pipeline(
+            std::ref(reader),
+            [&](uint64_t, std::string_view) {
+                if (++writes == 2) throw std::runtime_error("disk full");
+            },
+            64);
+        EXPECT_THROW(pipeline.Run(Settings("S")), std::runtime_error);
+        EXPECT_EQ(writes, 2) << "no piece is written after a failed one";
+    }
+    {
+        std::atomic<int> reads = 0;
+        std::atomic<bool> writing = false;
+        ConversionPipeline pipeline(
+            [&](char* buffer, size_t) -> size_t {
+                if (++reads == 3) throw std::runtime_error("device gone");
+                std::copy_n("line\r\n", 6, buffer);
+                return 6;
+            },
+            [&](uint64_t, std::string_view) {
+                writing = true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                writing = false;
+            },
+            64);
+        EXPECT_THROW(pipeline.Run(Settings("S")), std::runtime_error);
+        EXPECT_FALSE(writing) << "the write in hand ended before Run let go";
+    }
+}
+
+TEST(ConversionPipeline, DigitCountExceededAndConversionErrorsAreItsOutcome) {
+    const std::string file = SampleFile(50);
+    FileReader reader{file};
+    FileWriter writer;
+    const auto write = [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); };
+    // Numbers 100..5000 in steps of 100 need four digits.
+    EXPECT_EQ(ConversionPipeline(std::ref(reader), write, 16).Run(Settings("S", 3)),
+              ConversionOutcome::DigitCountExceeded);
+    FileReader empty{""};
+    try {
+        ConversionPipeline(std::ref(empty), write).Run(Settings("S"));
+        ADD_FAILURE() << "an empty file has no line to number";
+    } catch (const RaisedError& error) {
+        EXPECT_EQ(error.Record().Number, kErrInvalidArgument);
+    }
+}
+
+}  // namespace
