@@ -16,6 +16,19 @@ add_executable(Zorvek WIN32 ${ZORVEK_APP_SOURCES})
 target_link_libraries(Zorvek PRIVATE zorvek_win)
 target_link_options(Zorvek PRIVATE -municode)
 target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
+
+# The product is one file that users download, so its release build is made small: code is
+# optimised for size, each function and datum gets a section of its own so that the linker
+# drops those nothing uses, and the symbol tables and debug sections of the static libraries
+# are stripped. The conversion, which every byte of a file goes through, keeps the release
+# optimisation: at -O2 it took about a tenth more time under Wine (bench/run shows its speed).
+# No exe packer: virus scanners flag packed programs.
+set(ZORVEK_HOT_SOURCES src/core/Conversion.cpp)
+foreach(target zorvek_portable zorvek_win Zorvek)
+  target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
+endforeach()
+set_source_files_properties(${ZORVEK_HOT_SOURCES} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
+target_link_options(Zorvek PRIVATE "$<$<CONFIG:Release>:-s;-Wl,--gc-sections>")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 set_target_properties(Zorvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # The version lives in project(VERSION); the version resource and the manifest take it from
@@ -24,8 +37,9 @@ set(ZORVEK_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 configure_file(src/app/Version.h.in ${ZORVEK_GENERATED_DIR}/Version.h @ONLY)
 configure_file(src/app/Zorvek.exe.manifest.in ${ZORVEK_GENERATED_DIR}/Zorvek.exe.manifest @ONLY)
 target_include_directories(Zorvek PRIVATE ${ZORVEK_GENERATED_DIR})
+# windres reports no dependencies: name what the resources include, so a new icon is built in.
 set_source_files_properties(src/app/Zorvek.rc PROPERTIES
-  OBJECT_DEPENDS "${ZORVEK_GENERATED_DIR}/Version.h;${ZORVEK_GENERATED_DIR}/Zorvek.exe.manifest")
+  OBJECT_DEPENDS "${ZORVEK_GENERATED_DIR}/Version.h;${ZORVEK_GENERATED_DIR}/Zorvek.exe.manifest;${CMAKE_SOURCE_DIR}/src/app/Zorvek.ico")
 
 # One test program per file under tests/windows: a test that opens windows or locks files
 # cannot disturb another, and ctest names the failing area.

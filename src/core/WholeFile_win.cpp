@@ -41,6 +41,13 @@ DWORD WriteContent(const WholeFileApi& api, HANDLE file, std::string_view text, 
     return error;
 }
 
+// The digits of a number as a wide string; std::to_wstring would bring the C library's whole
+// wide printf into the program.
+std::wstring WideDecimal(unsigned long value) {
+    const std::string digits = std::to_string(value);
+    return std::wstring(digits.begin(), digits.end());
+}
+
 // The new content's file beside the target, removed again unless it replaced the target.
 class TempFile {
    public:
@@ -52,9 +59,9 @@ class TempFile {
     // A new hidden file in the target's folder, named so that it cannot clash with the
     // user's files nor with another run.
     DWORD Create(const std::wstring& target, const Deadline& deadline) {
-        const std::wstring stem = FolderOf(target) + L"~zorvek-" + std::to_wstring(GetCurrentProcessId()) + L"-";
+        const std::wstring stem = FolderOf(target) + L"~zorvek-" + WideDecimal(GetCurrentProcessId()) + L"-";
         for (unsigned serial = 0;; ++serial) {
-            path_ = stem + std::to_wstring(serial) + L".tmp";
+            path_ = stem + WideDecimal(serial) + L".tmp";
             if (file_.Open(path_, GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
             const DWORD error = LastError();
             path_.clear();

@@ -139,6 +139,9 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
     WriteBytes(folder_ / L"sub\\inner.txt", kText);
     WriteBytes(folder_ / L"locked.txt", kText);
     SetFileAttributesW((folder_ / L"locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    CreateDirectoryW((folder_ / L"empty").c_str(), nullptr);
+    WriteBytes(folder_ / L"hidden.txt", kText);
+    SetFileAttributesW((folder_ / L"hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN);
     struct Case {
         std::wstring path;
         const char* message;
@@ -147,6 +150,10 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
         {folder_ / L"locked.txt", "指定されたファイルのパスは、読み取り専用です。"},
         {folder_ / L"sub\\", "指定されたファイルのパスは、フォルダです。"},
         {folder_ / L"sub", "ファイルのパスが存在しません。"},
+        // The file search sees ordinary files only: a folder is called one only when it
+        // holds an ordinary file, and a hidden file is not found.
+        {folder_ / L"empty\\", "ファイルのパスが存在しません。"},
+        {folder_ / L"hidden.txt", "ファイルのパスが存在しません。"},
         // The search matches, but no single file is named.
         {folder_ / L"sub\\*.txt", "指定されたファイルのパスには「*」や「?」を使えません。"},
         {folder_ / L"sub\\inne?.txt", "指定されたファイルのパスには「*」や「?」を使えません。"},
@@ -165,6 +172,7 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
     EXPECT_EQ(ReadBytes(folder_ / L"locked.txt"), kText);
     EXPECT_EQ(ReadBytes(folder_ / L"sub\\inner.txt"), kText);
     SetFileAttributesW((folder_ / L"locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW((folder_ / L"hidden.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Commands, TheModeIsSetOnceThePathPassesEvenWhenANumberStopsTheRun) {

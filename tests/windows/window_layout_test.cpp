@@ -6,6 +6,7 @@
 #include <imm.h>
 
 #include <string>
+#include <vector>
 
 #include "app/IconResource.h"
 #include "settings/RunSettings.h"
@@ -304,7 +305,9 @@ TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
     EXPECT_TRUE(GetWindowLongW(panel, GWL_EXSTYLE) & WS_EX_STATICEDGE) << "framed";
 }
 
-TEST(Icon, TheProgramCarriesA32PixelSixteenColourIcon) {
+// Every size Windows asks for (title bar, taskbar, Explorer's views) has an image of its own
+// in 32-bit colour, and the system decodes it at that size.
+TEST(Icon, TheProgramCarriesAnImageDrawnForEachSize) {
     const char* exe = getenv("ZORVEK_EXE");
     ASSERT_NE(exe, nullptr);
     const HMODULE module = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -314,11 +317,33 @@ TEST(Icon, TheProgramCarriesA32PixelSixteenColourIcon) {
     const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
     ASSERT_NE(directory, nullptr);
     const WORD count = *reinterpret_cast<const WORD*>(directory + 4);
-    ASSERT_GE(count, 1);
-    const BYTE* entry = directory + 6;  // width, height, colours, reserved, planes, bit count, ...
-    EXPECT_EQ(entry[0], 32);
-    EXPECT_EQ(entry[1], 32);
-    EXPECT_EQ(entry[2], 16);
-    EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 4);
+    std::vector<int> sizes;
+    for (WORD i = 0; i < count; ++i) {
+        // width, height (0 for 256), colours, reserved, planes, bit count, bytes, id
+        const BYTE* entry = directory + 6 + 14 * i;
+        sizes.push_back(entry[0] == 0 ? 256 : entry[0]);
+        EXPECT_EQ(entry[0], entry[1]);
+        EXPECT_EQ(*reinterpret_cast<const WORD*>(entry + 6), 32) << "bits per pixel at " << sizes.back();
+    }
+    EXPECT_THAT(sizes, ::testing::ElementsAre(16, 20, 24, 32, 48, 256));
+    for (const int size : sizes) {
+        SCOPED_TRACE(size);
+        const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size, LR_DEFAULTCOLOR);
+        const HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
+        ASSERT_NE(image, nullptr);
+        const auto icon = CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
+                                                   SizeofResource(module, image), TRUE, 0x00030000, 0, 0,
+                                                   LR_DEFAULTCOLOR);
+        ASSERT_NE(icon, nullptr) << "the image decodes";
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size) << "the image chosen for this size is drawn at it";
+        EXPECT_EQ(bitmap.bmHeight, size);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
     FreeLibrary(module);
 }
