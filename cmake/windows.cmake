@@ -23,11 +23,10 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 # are stripped. The conversion, which every byte of a file goes through, keeps the release
 # optimisation: at -O2 it took about a tenth more time under Wine (bench/run shows its speed).
 # No exe packer: virus scanners flag packed programs.
-set(ZORVEK_HOT_SOURCES src/core/Conversion.cpp)
-foreach(target zorvek_portable zorvek_win Zorvek)
+foreach(target zorvek_base zorvek_settings zorvek_portable zorvek_win Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
 endforeach()
-set_source_files_properties(${ZORVEK_HOT_SOURCES} PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
+target_compile_options(zorvek_conversion PRIVATE "$<$<CONFIG:Release>:-ffunction-sections;-fdata-sections>")
 target_link_options(Zorvek PRIVATE "$<$<CONFIG:Release>:-s;-Wl,--gc-sections>")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 set_target_properties(Zorvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
