@@ -1,5 +1,5 @@
 # Native configuration: unit tests of the portable code, benchmarks, fuzzers.
-file(GLOB ZORVEK_NATIVE_TESTS CONFIGURE_DEPENDS tests/native/*.cpp)
+file(GLOB_RECURSE ZORVEK_NATIVE_TESTS CONFIGURE_DEPENDS tests/native/*.cpp)
 add_executable(zorvek_native_tests ${ZORVEK_NATIVE_TESTS})
 target_link_libraries(zorvek_native_tests PRIVATE zorvek_portable GTest::gtest_main GTest::gmock)
 target_include_directories(zorvek_native_tests PRIVATE tests)
