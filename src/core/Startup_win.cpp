@@ -96,7 +96,8 @@ void RunConversion() {
         // The keyboard gets ready beside the conversion; the thread ends before anything
         // else happens: a message, the key or the end of the process.
         ToolApi::KeyboardWarmUp keyboard;
-        const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
+        const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(),
+                                          UserNumberFormatUtf8()};
         const ConversionOutcome outcome = ConvertTargetFile(settings);
         keyboard.Wait();
         if (outcome == ConversionOutcome::DigitCountExceeded) {
