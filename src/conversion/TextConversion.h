@@ -79,12 +79,14 @@ class TextConversionOf final : public TextConversion {
     }
 
     ConversionOutcome Finish(PointerSink& sink) override {
-        if (carried_) RaiseOddLength();
+        // A number with too many digits or past the range comes first, wherever it came from:
+        // a stream that reports it before the end never sees an odd length.
         if (stopped_) {
             if (deferred_) std::rethrow_exception(deferred_);
             return ConversionOutcome::DigitCountExceeded;
         }
         if (exceeded_) return ConversionOutcome::DigitCountExceeded;
+        if (carried_) RaiseOddLength();
         if (!sawLine_) RaiseNoLine();
         // The last line, which no break ended. A text whose only break is a CR at its very
         // end is one line ended by that CR.

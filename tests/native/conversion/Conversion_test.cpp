@@ -550,4 +550,7 @@ TEST(BuildConvertedText, Utf16OfOddLengthIsRefused) {
             EXPECT_EQ(RaisedNumber(file, Settings(mode)), kErrInvalidFileFormat) << Printable(file) << " " << mode;
         }
     }
+    // A number with too many digits may stop a stream before the end, where the odd length
+    // shows: it comes first however the file is cut.
+    EXPECT_FALSE(Converted("\xFF\xFE" "a\0\r\0b\0\r\0c"s, Settings("S", 3, FixedPoint::FromWhole(900))).has_value());
 }
