@@ -6,6 +6,10 @@
 // The encodings a file's text may be in, as the conversion sees them: the size of a unit and
 // how a unit is read and written. The text is never decoded: units are compared with the few
 // characters that matter (CR, LF, the blank, digits and separators) and copied as they are.
+// For the small steps of the loop over a file's lines: as calls, which the compiler leaves
+// them as once they are templates over the unit, they cost as much as the work they do.
+#define ZORVEK_INLINE [[gnu::always_inline]] inline
+
 namespace mainProc::detail {
 
 // Bytes of the ANSI code page (or UTF-8 behind its mark). CR, LF and the blank are single

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "conversion/Encoding.h"
 
@@ -23,7 +24,7 @@ struct BlockBreaks {
 };
 
 template <class Units>
-BlockBreaks BreaksIn(const char* block, size_t units) {
+ZORVEK_INLINE BlockBreaks BreaksIn(const char* block, size_t units) {
     BlockBreaks breaks;
 #if defined(__SSE2__)
     // Sixteen units a step where the processor surely has the instructions for it.
@@ -106,6 +107,38 @@ const char* ForEachCompleteLine(const char* from, const char* const end, LineFn 
         block += units * kUnit;
     }
     return lineStart;
+}
+
+// The first unit equal to an ASCII value in [from, end), or nullptr: the C library's search
+// for the byte that holds it, which is many bytes a step, then a look at the whole unit.
+template <class Units>
+const char* FindUnit(const char* from, const char* const end, char value) {
+    constexpr size_t kUnit = Units::kUnit;
+    constexpr size_t kLow = Units::kBigEndian ? 1 : 0;  // where the byte is within its unit
+    for (const char* at = from + kLow; at < end;) {
+        at = static_cast<const char*>(std::memchr(at, value, static_cast<size_t>(end - at)));
+        if (at == nullptr) return nullptr;
+        const char* unit = at - kLow;
+        if ((unit - from) % kUnit == 0 && Units::At(unit) == static_cast<uint32_t>(value)) return unit;
+        ++at;
+    }
+    return nullptr;
+}
+
+// Whether [from, end) holds a break of higher rank than kind, which is LF or CR; crBefore
+// says that the unit just before from is a CR. Text that keeps to its break is searched for
+// the one unit that would change it (a CR in LF text, an LF in CR text), which in such text
+// is rarely there at all.
+template <class Units>
+bool HasHigherBreak(LineBreak kind, const char* from, const char* const end, bool crBefore) {
+    constexpr size_t kUnit = Units::kUnit;
+    if (kind == LineBreak::Cr) return FindUnit<Units>(from, end, '\n') != nullptr;
+    if (crBefore && Units::At(from) == '\n') return true;
+    for (const char* cr = FindUnit<Units>(from, end, '\r'); cr != nullptr;
+         cr = FindUnit<Units>(cr + kUnit, end, '\r')) {
+        if (cr + kUnit < end && Units::At(cr + kUnit) == '\n') return true;
+    }
+    return false;
 }
 
 // The highest-ranked break in [from, end), where crBefore says that the unit just before

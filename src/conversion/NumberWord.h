@@ -25,7 +25,7 @@ public:
 
     // The line without its number word, always a view into the line, so that callers can
     // tell where the kept part begins.
-    std::string_view Strip(std::string_view line) const {
+    ZORVEK_INLINE std::string_view Strip(std::string_view line) const {
         // Most lines begin with a letter, which no numeric word can: they are passed by
         // without looking for their first blank.
         if (line.empty() || !MayLead(line.front())) return line;
@@ -87,7 +87,7 @@ public:
         decimalLead_ = decimal.empty() ? u'0' : decimal.front();
     }
 
-    std::string_view Strip(std::string_view line) const {
+    ZORVEK_INLINE std::string_view Strip(std::string_view line) const {
         if (line.empty() || !MayLead(Units::At(line.data()))) return line;
         size_t end = 0;
         bool digitsOnly = true;

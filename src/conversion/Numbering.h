@@ -46,7 +46,7 @@ public:
     }
 
     // Raises the overflow error when the next number leaves the fixed-point range.
-    void Advance() {
+    ZORVEK_INLINE void Advance() {
         if (__builtin_add_overflow(current_.TenThousandths, pitch_.TenThousandths, &current_.TenThousandths)) {
             RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
         }
@@ -113,7 +113,8 @@ public:
     // number replaced by the current one, and moves on to the next number; the text may be
     // read up to readableEnd. False, having put nothing, when the current number has too many
     // digits.
-    bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd, PointerSink& sink) {
+    ZORVEK_INLINE bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd,
+                            PointerSink& sink) {
         if (!PutNumber(sink)) return false;
         const std::string_view kept = stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
@@ -134,7 +135,7 @@ public:
 
 private:
     // The current number and its blank; false, having put nothing, when it has too many digits.
-    bool PutNumber(PointerSink& sink) {
+    ZORVEK_INLINE bool PutNumber(PointerSink& sink) {
         const uint64_t magnitude = numbers_.RoundedMagnitude();
         const bool negative = numbers_.Negative();
         if (limit_ != 0 && !negative && magnitude >= limit_) return false;

@@ -32,12 +32,14 @@ class TextConversion {
 
 // Lines end at the file's own line break, which the stream does not know until it has seen
 // the deciding units: so it goes on from what it has seen and starts again when it sees a
-// higher-ranked break. A file with a CR LF in its first piece is sure at once and never
-// starts again, as before; an LF-only file is sure once its first piece has an LF, and each
-// further piece costs one search for a CR LF, not a second read of the whole file; only a
-// file whose pieces disagree (LF alone first, CR LF further on) is read again, at most twice
-// (CR, then LF, then CR LF). While the break is not sure, a number with too many digits or
-// beyond the range is held back: a later CR LF may make fewer, longer lines.
+// higher-ranked break. Chosen over reading the file once beforehand to find its break, which
+// an LF-only file (the whole file searched for a CR LF) would pay for with a second read:
+// here a file with a CR LF in its first piece is sure at once and never starts again, as
+// before; an LF-only file is sure of LF once its first piece has one, and each further piece
+// costs one search for a CR, in the piece just read; only a file whose pieces disagree (LF
+// alone first, CR LF further on) is read again, at most twice (CR, then LF, then CR LF).
+// While the break is not sure, a number with too many digits or beyond the range is held
+// back: a later CR LF may make fewer, longer lines.
 template <class Units>
 class TextConversionOf final : public TextConversion {
    public:
@@ -131,14 +133,12 @@ class TextConversionOf final : public TextConversion {
         const bool crBefore = crBefore_;
         crBefore_ = IsReturn(end - kUnit);
         bool endAtReturn = false;  // the first break is a CR that ended the last piece
-        if (kind_ != LineBreak::CrLf) {
-            const LineBreak seen = HighestBreak<Units>(from, end, crBefore);
-            if (seen > kind_) {
-                const bool restart = kind_ != LineBreak::None;
-                kind_ = seen;
-                if (restart) return ConversionOutcome::StartAgain;
-                endAtReturn = seen == LineBreak::Cr && crBefore;
-            }
+        if (kind_ == LineBreak::None) {
+            kind_ = HighestBreak<Units>(from, end, crBefore);
+            endAtReturn = kind_ == LineBreak::Cr && crBefore;
+        } else if (kind_ != LineBreak::CrLf && HasHigherBreak<Units>(kind_, from, end, crBefore)) {
+            kind_ = HighestBreak<Units>(from, end, crBefore);
+            return ConversionOutcome::StartAgain;
         }
         if (stopped_) return ConversionOutcome::Converted;
         try {
