@@ -543,6 +543,37 @@ TEST(BuildConvertedText, Utf16InBothByteOrders) {
     }
 }
 
+// Long UTF-16 texts, whose line ends are found sixteen units a step: units whose bytes are a
+// CR or LF byte are none, a lone CR or LF in a CR LF text stays in its line.
+TEST(BuildConvertedText, Utf16LinesOfLongTexts) {
+    std::mt19937 random(20240611);
+    const std::u16string units = u"a上㴍\u0D0A\u0A0D\u0D00\u0A00\u000D\u000A \xD800\xDC00";
+    for (const bool bigEndian : {false, true}) {
+        for (const std::u16string_view lineBreak : {u"\r\n", u"\n"}) {
+            std::u16string text, numbered;
+            for (int i = 0; i < 500; ++i) {
+                std::u16string line;
+                const size_t length = random() % 90;
+                for (size_t j = 0; j < length; ++j) {
+                    const char16_t unit = units[random() % units.size()];
+                    // Only a CR LF text keeps lone CR and LF units inside its lines.
+                    if ((unit == u'\r' || unit == u'\n') && (lineBreak == u"\n" || line.ends_with(u'\r'))) continue;
+                    line += unit;
+                }
+                if (lineBreak == u"\r\n" && line.ends_with(u'\r')) line.pop_back();
+                const std::string number = std::to_string(100 * (i + 1));
+                text += line;
+                text += lineBreak;
+                numbered += std::u16string(7 - number.size(), u'0') + std::u16string(number.begin(), number.end()) + u" " + line;
+                numbered += lineBreak;
+            }
+            SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian" : "little-endian") << ", "
+                                            << (lineBreak.size() == 2 ? "CR LF" : "LF"));
+            EXPECT_TRUE(FileAfter(Utf16File(text, bigEndian), Settings("S", 7)) == Utf16File(numbered, bigEndian));
+        }
+    }
+}
+
 // A UTF-16 file of odd length is cut off inside a unit: refused, whatever the rest holds.
 TEST(BuildConvertedText, Utf16OfOddLengthIsRefused) {
     for (const std::string& file : {"\xFF\xFE" "a"s, "\xFE\xFF" "\0a\0\n\0"s, "\xFF\xFE" "a\0\r\0\n\0b"s}) {
