@@ -35,14 +35,24 @@ void Write(std::FILE* file, std::string_view bytes) {
 mainProc::ConversionOutcome Streamed(const char* in, const char* out, const mainProc::ConversionSettings& settings) {
     const FilePointer source = Open(in, "rb");
     FilePointer target = Open(out, "wb");
-    const auto read = [&](char* buffer, size_t capacity) {
+    uint64_t readAt = 0;
+    const auto read = [&](uint64_t offset, char* buffer, size_t capacity) {
+        // Read again from the start only where a file's line breaks disagree.
+        if (offset != readAt) std::rewind(source.get());
         const size_t got = std::fread(buffer, 1, capacity, source.get());
         if (got == 0 && std::ferror(source.get())) throw std::runtime_error(std::string("cannot read ") + in);
+        readAt = offset + got;
         return got;
     };
-    // The pieces come in the order of the text: the offset is where the file already is.
-    const auto write = [file = target.get()](uint64_t, std::string_view bytes) { Write(file, bytes); };
-    if (mainProc::ConversionPipeline(read, write).Run(settings) != mainProc::ConversionOutcome::Converted) {
+    uint64_t writtenAt = 0;
+    const auto write = [file = target.get(), &writtenAt](uint64_t at, std::string_view bytes) {
+        if (at != writtenAt) std::rewind(file);
+        Write(file, bytes);
+        writtenAt = at + bytes.size();
+    };
+    // A text written again shorter than before: the generated files never make one.
+    const auto endAt = [](uint64_t) { throw std::runtime_error("a file with mixed line breaks is not measured"); };
+    if (mainProc::ConversionPipeline(read, write, endAt).Run(settings) != mainProc::ConversionOutcome::Converted) {
         return mainProc::ConversionOutcome::DigitCountExceeded;
     }
     if (std::fclose(target.release()) != 0) throw std::runtime_error(std::string("cannot write ") + out);
@@ -75,7 +85,7 @@ int main(int argc, char** argv) {
             const bench::FileBytes bytes = bench::ReadWhole(argv[2]);
             std::string text;
             outcome = mainProc::BuildConvertedText(bytes.View(), settings, text);
-            if (outcome == mainProc::ConversionOutcome::Converted) bench::WriteWhole(argv[3], text, "\r\n");
+            if (outcome == mainProc::ConversionOutcome::Converted) bench::WriteWhole(argv[3], text);
         } else {
             outcome = Streamed(argv[2], argv[3], settings);
         }

@@ -1,10 +1,14 @@
-// Writes a large Shift-JIS text for the benchmark: generate OUT [LINES]
+// Writes a large text for the benchmark: generate OUT [LINES] [--lf | --utf16le]
 // Lines of Japanese (hiragana, katakana, kanji, full-width punctuation and blanks) and
-// ASCII words, some indented, some empty, some already numbered, joined by CR LF. The
-// kanji are drawn from the whole first level, so trail bytes such as 0x5C and 0x40 occur.
-// The same arguments always give the same bytes.
+// ASCII words, some indented, some empty, some already numbered, joined by CR LF, in
+// Shift-JIS. The kanji are drawn from the whole first level, so trail bytes such as 0x5C and
+// 0x40 occur. --lf joins the lines by LF alone; --utf16le writes the same text in UTF-16 LE
+// with its mark. The same arguments always give the same bytes.
+#include <iconv.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iterator>
 #include <random>
@@ -94,23 +98,71 @@ private:
 
 }  // namespace
 
+// The Shift-JIS text in UTF-16 LE, through the C library's converter.
+class ToUtf16 {
+public:
+    ToUtf16() : converter_(iconv_open("UTF-16LE", "CP932")) {}
+    ~ToUtf16() {
+        if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
+    }
+    bool Ready() const { return converter_ != reinterpret_cast<iconv_t>(-1); }
+
+    bool Convert(std::string& text) {
+        std::string out(text.size() * 2, '\0');
+        char* in = text.data();
+        size_t inLeft = text.size();
+        char* at = out.data();
+        size_t outLeft = out.size();
+        if (iconv(converter_, &in, &inLeft, &at, &outLeft) == static_cast<size_t>(-1)) return false;
+        out.resize(out.size() - outLeft);
+        text = std::move(out);
+        return true;
+    }
+
+private:
+    iconv_t converter_;
+};
+
 int main(int argc, char** argv) {
+    bool lineFeeds = false;
+    bool utf16 = false;
+    if (argc > 2 && std::strcmp(argv[argc - 1], "--lf") == 0) {
+        lineFeeds = true;
+        --argc;
+    } else if (argc > 2 && std::strcmp(argv[argc - 1], "--utf16le") == 0) {
+        utf16 = true;
+        --argc;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OUT [LINES]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUT [LINES] [--lf | --utf16le]\n", argv[0]);
         return 2;
     }
     const unsigned long lines = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 3'000'000;
+    ToUtf16 toUtf16;
+    if (utf16 && !toUtf16.Ready()) {
+        std::perror("iconv CP932 to UTF-16LE");
+        return 1;
+    }
     std::FILE* file = std::fopen(argv[1], "wb");
     if (!file) {
         std::perror(argv[1]);
         return 1;
     }
     Text text(20240611);
-    std::string chunk;
+    std::string chunk = utf16 ? "\xFF\xFE" : "";
     for (unsigned long i = 0; i < lines; ++i) {
         chunk += text.Line();
-        chunk += "\r\n";
+        chunk += lineFeeds ? "\n" : "\r\n";
         if (chunk.size() >= (1u << 20) || i + 1 == lines) {
+            if (utf16) {
+                const bool marked = chunk.starts_with("\xFF\xFE");
+                if (marked) chunk.erase(0, 2);
+                if (!toUtf16.Convert(chunk)) {
+                    std::perror("iconv");
+                    return 1;
+                }
+                if (marked) chunk.insert(0, "\xFF\xFE");
+            }
             if (std::fwrite(chunk.data(), 1, chunk.size(), file) != chunk.size()) {
                 std::perror(argv[1]);
                 return 1;

@@ -1,17 +1,21 @@
 // The conversion of a whole text, adding and removing numbers, on arbitrary bytes:
-//  - the whole text at once and streamed in pieces of any size, the same outcome;
-//  - a UTF-8 byte-order mark stays in front; a UTF-16 one, or no line at all, is refused;
-//  - the file ends with CR LF and has as many lines as before;
+//  - the whole text at once and streamed in pieces of any size, the same outcome, pieces cut
+//    inside a UTF-16 unit and files that the stream reads again included;
+//  - a UTF-8 byte-order mark stays in front; no line at all is refused;
+//  - the file's lines end at its own break (CR LF, else LF, else CR), and so does the file;
 //  - every byte that is not part of a line number is kept: each line is a number, a blank
 //    and the old line without its leading numeric word (adding), or the old line without
 //    that word (removing);
 //  - the numbers count from the start by the increment, with at least the digit count;
 //  - adding twice gives what adding once gives;
-//  - removing after adding gives back each line that did not start with a numeric word.
+//  - removing after adding gives back each line that did not start with a numeric word;
+//  - a UTF-16 file (either byte order) converts as the same text in UTF-8 does, in units;
+//    one of odd length is refused.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,13 +31,21 @@ using mainProc::BuildConvertedText;
 using mainProc::ConversionOutcome;
 using mainProc::ConversionSettings;
 
-// The lines of a text: the pieces between CR LF; a final CR LF starts no further line.
-std::vector<std::string_view> Lines(std::string_view text) {
+// The line break of a text: CR LF if it holds one, else LF, else CR; CR LF when it has none.
+std::string_view BreakOf(std::string_view text) {
+    if (text.find("\r\n") != std::string_view::npos) return "\r\n";
+    if (text.find('\n') != std::string_view::npos) return "\n";
+    if (text.find('\r') != std::string_view::npos) return "\r";
+    return "\r\n";
+}
+
+// The lines of a text: the pieces between its breaks; a final break starts no further line.
+std::vector<std::string_view> Lines(std::string_view text, std::string_view lineBreak) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const size_t end = text.find("\r\n");
+        const size_t end = text.find(lineBreak);
         lines.push_back(text.substr(0, end));
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 2);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + lineBreak.size());
     }
     return lines;
 }
@@ -64,11 +76,11 @@ Run BuildRun(std::string_view bytes, const ConversionSettings& settings) {
         run.error = error.Record().Number;
         return run;
     }
-    if (run.converted) run.file = output + "\r\n";
+    if (run.converted) run.file = std::move(output);
     return run;
 }
 
-// The stream fed the file in pieces of the given size.
+// The stream fed the file in pieces of the given size, and again from the start when it asks.
 Run StreamRun(std::string_view bytes, const ConversionSettings& settings, size_t piece) {
     Run run;
     std::string file;
@@ -76,8 +88,17 @@ Run StreamRun(std::string_view bytes, const ConversionSettings& settings, size_t
         mainProc::ConversionStream stream(settings);
         mainProc::OutputBuffer output;
         run.converted = true;
+        int startedAgain = 0;
         for (size_t at = 0; at < bytes.size() && run.converted; at += piece) {
-            run.converted = stream.Convert(bytes.substr(at, piece), output) == ConversionOutcome::Converted;
+            const ConversionOutcome outcome = stream.Convert(bytes.substr(at, piece), output);
+            if (outcome == ConversionOutcome::StartAgain) {
+                // CR, then LF, then CR LF at most.
+                FUZZ_CHECK(++startedAgain <= 2 && output.Size == 0);
+                file.clear();
+                at = 0 - piece;
+                continue;
+            }
+            run.converted = outcome == ConversionOutcome::Converted;
             file += output.View();
         }
         if (run.converted) {
@@ -118,6 +139,67 @@ std::string Padded(uint64_t number, int width) {
     return text;
 }
 
+
+// The UTF-16 units of a valid UTF-8 text; nothing when it is not valid.
+std::optional<std::u16string> Utf16Of(std::string_view utf8) {
+    std::u16string units;
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
+                                         : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        if (length == 0 || i + length > utf8.size()) return std::nullopt;
+        uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+        for (size_t k = 1; k < length; ++k) {
+            const auto trail = static_cast<unsigned char>(utf8[i + k]);
+            if ((trail & 0xC0) != 0x80) return std::nullopt;
+            code = code << 6 | (trail & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) return std::nullopt;
+        if (code >= 0x10000) {
+            units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+            units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            units += static_cast<char16_t>(code);
+        }
+        i += length;
+    }
+    return units;
+}
+
+std::string Utf16File(std::u16string_view units, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// A text that is valid UTF-8 (and not marked: a mark there would be a character in UTF-16)
+// converts in UTF-16, either byte order, to the UTF-16 form of what it converts to in UTF-8,
+// with the locale's separators in UTF-8 for both.
+void CheckUtf16(std::string_view file, ConversionSettings settings) {
+    if (file.starts_with("\xEF\xBB\xBF") || !Utf16Of(settings.Format.DecimalSeparator) ||
+        !Utf16Of(settings.Format.GroupSeparator)) {
+        return;
+    }
+    const auto units = Utf16Of(file);
+    if (!units) return;
+    settings.FormatUtf8 = settings.Format;
+    for (const char* mode : {"S", "D"}) {
+        settings.RunMode = mode;
+        const Run utf8 = Convert(file, settings);
+        for (const bool bigEndian : {false, true}) {
+            const Run utf16 = Convert(Utf16File(*units, bigEndian), settings);
+            FUZZ_CHECK(utf16.error == utf8.error && utf16.converted == utf8.converted);
+            if (utf8.converted) FUZZ_CHECK(utf16.file == Utf16File(*Utf16Of(utf8.file), bigEndian));
+        }
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -144,15 +226,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pieceSize = provider.ConsumeIntegralInRange<size_t>(1, 130);
     const std::string file = provider.ConsumeRemainingBytesAsString();
 
+    // A file marked as UTF-16: refused when cut inside a unit or holding no line; otherwise
+    // its checks are those of the same text in UTF-8 (CheckUtf16).
+    if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF")) {
+        settings.FormatUtf8 = settings.Format;
+        const int32_t refusal = file.size() % 2 != 0 ? kErrInvalidFileFormat : file.size() == 2 ? kErrInvalidArgument : 0;
+        for (const char* mode : {"S", "D"}) {
+            settings.RunMode = mode;
+            const Run run = Convert(file, settings);
+            // A number with too many digits, or past the range, may stop the run before its end,
+            // where an odd length shows.
+            FUZZ_CHECK(run.error == refusal || (run.error == 0 && !run.converted) ||
+                       (run.error == kErrOverflow && kind == 7));
+        }
+        return 0;
+    }
+
     settings.RunMode = "S";
     const Run added = Convert(file, settings);
-    // A file marked as UTF-16 is refused whole, and so is one without a line.
-    const bool utf16 = file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF");
     // A UTF-8 mark stays in front of everything: the lines are those after it.
     const std::string_view mark = file.starts_with("\xEF\xBB\xBF") ? std::string_view("\xEF\xBB\xBF") : "";
     const std::string_view bytes = std::string_view(file).substr(mark.size());
-    const std::vector<std::string_view> lines = Lines(bytes);
-    if (utf16 || bytes.empty()) {
+    const std::string_view lineBreak = BreakOf(bytes);
+    const std::vector<std::string_view> lines = Lines(bytes, lineBreak);
+    if (bytes.empty()) {
         FUZZ_CHECK(added.error == kErrInvalidArgument);
         settings.RunMode = "D";
         FUZZ_CHECK(Convert(file, settings).error == kErrInvalidArgument);
@@ -160,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // Only numbers at the edge of the fixed-point range can overflow.
     FUZZ_CHECK(added.error == 0 || (added.error == kErrOverflow && kind == 7));
-
+    CheckUtf16(file, settings);
     // The digit test fails exactly when one of the lines' numbers has too many digits.
     if (whole && added.error == 0) {
         const uint64_t limit = settings.NumLen < 15 ? PowerOfTen(settings.NumLen) : UINT64_MAX;
@@ -175,8 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     if (added.converted) {
-        FUZZ_CHECK(added.file.starts_with(mark) && added.file.ends_with("\r\n"));
-        const std::vector<std::string_view> numbered = Lines(std::string_view(added.file).substr(mark.size()));
+        FUZZ_CHECK(added.file.starts_with(mark) && added.file.ends_with(lineBreak));
+        const std::vector<std::string_view> numbered =
+            Lines(std::string_view(added.file).substr(mark.size()), lineBreak);
         FUZZ_CHECK(numbered.size() == lines.size());
         std::vector<std::string_view> kept;
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -196,7 +294,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(KeepsAllButItsNumber(lines[i], kept.back(), settings.Format));
         }
 
-        // Adding again renumbers to the same text.
+        // Adding again renumbers to the same text: unless a last line that ends in a CR got the
+        // LF of an LF file after it, which makes the file one of CR LF.
+        if (BreakOf(std::string_view(added.file).substr(mark.size())) != lineBreak) return 0;
         const Run twice = Convert(added.file, settings);
         FUZZ_CHECK(twice.converted && twice.file == added.file);
 
@@ -205,7 +305,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Run restored = Convert(added.file, settings);
         FUZZ_CHECK(restored.converted && restored.error == 0);
         FUZZ_CHECK(restored.file.starts_with(mark));
-        const std::vector<std::string_view> restoredLines = Lines(std::string_view(restored.file).substr(mark.size()));
+        const std::vector<std::string_view> restoredLines =
+            Lines(std::string_view(restored.file).substr(mark.size()), lineBreak);
         FUZZ_CHECK(restoredLines.size() == lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
             FUZZ_CHECK(restoredLines[i] == kept[i]);
@@ -216,8 +317,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     settings.RunMode = "D";
     const Run removed = Convert(file, settings);
     FUZZ_CHECK(removed.converted && removed.error == 0);
-    FUZZ_CHECK(removed.file.starts_with(mark) && removed.file.ends_with("\r\n"));
-    const std::vector<std::string_view> stripped = Lines(std::string_view(removed.file).substr(mark.size()));
+    FUZZ_CHECK(removed.file.starts_with(mark) && removed.file.ends_with(lineBreak));
+    const std::vector<std::string_view> stripped = Lines(std::string_view(removed.file).substr(mark.size()), lineBreak);
     FUZZ_CHECK(stripped.size() == lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         FUZZ_CHECK(KeepsAllButItsNumber(lines[i], stripped[i], settings.Format));

@@ -9,3 +9,7 @@ void RaiseOverflow(std::string description) {
     if (description.empty()) description = "オーバーフローしました。";
     throw RaisedError({kErrOverflow, kAppName, std::move(description), {}, 0});
 }
+
+void RaiseInvalidFileFormat(std::string description) {
+    throw RaisedError({kErrInvalidFileFormat, kAppName, std::move(description), {}, 0});
+}

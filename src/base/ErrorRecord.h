@@ -22,6 +22,7 @@ inline constexpr int32_t kErrDeviceIo = 57;
 inline constexpr int32_t kErrDiskFull = 61;
 inline constexpr int32_t kErrPermissionDenied = 70;
 inline constexpr int32_t kErrFileAccess = 75;
+inline constexpr int32_t kErrInvalidFileFormat = 321;
 inline constexpr const char* kAppName = "Zorvek";
 
 // An error raised by a procedure; caught only where the program handles errors.
@@ -37,3 +38,5 @@ private:
 
 [[noreturn]] void RaiseInvalidArgument(std::string description = {});
 [[noreturn]] void RaiseOverflow(std::string description = {});
+// A file whose content cannot be what it says it is (a UTF-16 file cut inside a unit).
+[[noreturn]] void RaiseInvalidFileFormat(std::string description);

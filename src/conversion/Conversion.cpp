@@ -12,20 +12,22 @@ std::string_view StripLineNumber(std::string_view line, const NumberFormat& form
 
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output) {
-    output.clear();
     ConversionStream stream(settings);
     OutputBuffer piece;
-    for (size_t at = 0; at < fileBytes.size(); at += kConversionPieceBytes) {
-        if (stream.Convert(fileBytes.substr(at, kConversionPieceBytes), piece) == ConversionOutcome::DigitCountExceeded) {
-            return ConversionOutcome::DigitCountExceeded;
+    for (;;) {
+        output.clear();
+        ConversionOutcome outcome = ConversionOutcome::Converted;
+        for (size_t at = 0; at < fileBytes.size() && outcome == ConversionOutcome::Converted;
+             at += kConversionPieceBytes) {
+            outcome = stream.Convert(fileBytes.substr(at, kConversionPieceBytes), piece);
+            output.append(piece.View());
         }
+        if (outcome == ConversionOutcome::StartAgain) continue;
+        if (outcome == ConversionOutcome::DigitCountExceeded) return outcome;
+        outcome = stream.Finish(piece);
         output.append(piece.View());
+        return outcome;
     }
-    if (stream.Finish(piece) == ConversionOutcome::DigitCountExceeded) return ConversionOutcome::DigitCountExceeded;
-    output.append(piece.View());
-    // The write adds the final CR LF.
-    output.resize(output.size() - kLineBreak.size());
-    return ConversionOutcome::Converted;
 }
 
 }  // namespace mainProc

@@ -13,11 +13,13 @@ namespace mainProc {
 // format holds the separators in that code page.
 std::string_view StripLineNumber(std::string_view line, const NumberFormat& format);
 
-// Builds the new text of a file from its bytes: numbered ("S") or stripped ("D") lines
-// joined by CR LF, without the final CR LF (the write adds it). Raises the
-// invalid-argument error (5) when no line results and the overflow error (6) when the
-// current number leaves the fixed-point range; throws std::bad_alloc when memory runs out.
-// On DigitCountExceeded output is unspecified.
+// Builds the new content of a file from its bytes: its mark, then numbered ("S") or stripped
+// ("D") lines, each ended by the file's own line break (CR LF, else LF, else CR; CR LF for a
+// file with none). Bytes of the ANSI code page, or UTF-16 units behind an FF FE or FE FF
+// mark. Raises the invalid-argument error (5) when no line results, the overflow error (6)
+// when the current number leaves the fixed-point range and the invalid-file-format error
+// (321) for a UTF-16 file of odd length; throws std::bad_alloc when memory runs out. On
+// DigitCountExceeded output is unspecified.
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output);
 

@@ -1,5 +1,6 @@
 #include "conversion/ConversionPipeline.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -9,8 +10,8 @@
 
 namespace mainProc {
 
-ConversionPipeline::ConversionPipeline(ReadPiece read, WritePiece write, size_t pieceBytes)
-    : read_(std::move(read)), write_(std::move(write)), pieceBytes_(pieceBytes) {}
+ConversionPipeline::ConversionPipeline(ReadPiece read, WritePiece write, EndAt endAt, size_t pieceBytes)
+    : read_(std::move(read)), write_(std::move(write)), endAt_(std::move(endAt)), pieceBytes_(pieceBytes) {}
 
 ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     ConversionStream stream(settings);
@@ -22,18 +23,26 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     OutputBuffer outputs[2];
     size_t current = 0;
     uint64_t writtenAt = 0;
+    uint64_t writtenEnd = 0;  // the furthest any write reached
+    uint64_t readAt = 0;
     BackgroundTask writer;
     const auto handOver = [&] {
         const std::string_view bytes = outputs[current].View();
         writer.Start([this, at = writtenAt, bytes] { write_(at, bytes); });
         writtenAt += bytes.size();
+        writtenEnd = std::max(writtenEnd, writtenAt);
         current ^= 1;
     };
     for (;;) {
-        const size_t got = read_(piece.get(), pieceBytes_);
+        const size_t got = read_(readAt, piece.get(), pieceBytes_);
         if (got == 0) break;
-        if (stream.Convert({piece.get(), got}, outputs[current]) == ConversionOutcome::DigitCountExceeded) {
-            return ConversionOutcome::DigitCountExceeded;
+        readAt += got;
+        const ConversionOutcome outcome = stream.Convert({piece.get(), got}, outputs[current]);
+        if (outcome == ConversionOutcome::DigitCountExceeded) return outcome;
+        if (outcome == ConversionOutcome::StartAgain) {
+            readAt = 0;
+            writtenAt = 0;
+            continue;
         }
         handOver();
     }
@@ -42,6 +51,7 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     }
     handOver();
     writer.Wait();
+    if (writtenEnd > writtenAt) endAt_(writtenAt);
     return ConversionOutcome::Converted;
 }
 

@@ -14,15 +14,20 @@ namespace mainProc {
 // two converted.
 class ConversionPipeline {
 public:
-    // Fills the buffer with the next bytes of the file, at most capacity of them; 0 at its end.
-    using ReadPiece = std::function<size_t(char* buffer, size_t capacity)>;
+    // Fills the buffer with the bytes of the file from offset on, at most capacity of them; 0
+    // at its end. Offsets follow each other, except that the file may be read again from 0.
+    using ReadPiece = std::function<size_t(uint64_t offset, char* buffer, size_t capacity)>;
     // Writes bytes of the new text at an offset from its start. Runs on the writer thread,
-    // one piece after the other in the order of the text, never two at once.
+    // one piece after the other, never two at once; after the file is read again, the new
+    // text is written again from offset 0.
     using WritePiece = std::function<void(uint64_t offset, std::string_view bytes)>;
+    // Cuts what was written to the new text's length, where a text written again came out
+    // shorter than the first try. Called on the caller's thread once the writes are done.
+    using EndAt = std::function<void(uint64_t length)>;
 
-    ConversionPipeline(ReadPiece read, WritePiece write, size_t pieceBytes = kConversionPieceBytes);
+    ConversionPipeline(ReadPiece read, WritePiece write, EndAt endAt, size_t pieceBytes = kConversionPieceBytes);
 
-    // The whole new text, ending with CR LF, has been written when this returns Converted.
+    // The whole new text, ending with its line break, has been written when this returns Converted.
     // On DigitCountExceeded, or when the conversion, a read or a write throws (the exception
     // comes out here, on the caller's thread), part of it may have been written: whatever
     // it went into must not be kept. No write is in hand once this returns or throws.
@@ -31,6 +36,7 @@ public:
 private:
     ReadPiece read_;
     WritePiece write_;
+    EndAt endAt_;
     size_t pieceBytes_;
 };
 

@@ -15,12 +15,16 @@ struct ConversionSettings {
     int16_t NumLen = 0;
     FixedPoint NumStart{};
     FixedPoint NumPitch{};
-    NumberFormat Format;  // separators in the ANSI code page
+    NumberFormat Format;      // separators in the ANSI code page, for files of bytes
+    NumberFormat FormatUtf8;  // the same in UTF-8, for UTF-16 files
 };
 
-enum class ConversionOutcome { Converted, DigitCountExceeded };
+// StartAgain comes only from ConversionStream::Convert: the text so far was cut at a line
+// break that a later piece shows is not the file's own. The stream has started over: feed it
+// the file again from its first byte; everything it put out before counts no more.
+enum class ConversionOutcome { Converted, DigitCountExceeded, StartAgain };
 
-// The line break of the files the conversion reads and writes.
+// The line break of a text that holds none, and the one that WriteWholeFile adds.
 inline constexpr std::string_view kLineBreak = "\r\n";
 
 // How much of a file a run reads, converts and writes at a time. Each piece costs a read, a

@@ -1,8 +1,13 @@
 #pragma once
 #include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "base/NumericText.h"
+#include "conversion/Encoding.h"
 
 namespace mainProc::detail {
 
@@ -20,7 +25,7 @@ public:
 
     // The line without its number word, always a view into the line, so that callers can
     // tell where the kept part begins.
-    std::string_view Strip(std::string_view line) const {
+    ZORVEK_INLINE std::string_view Strip(std::string_view line) const {
         // Most lines begin with a letter, which no numeric word can: they are passed by
         // without looking for their first blank.
         if (line.empty() || !MayLead(line.front())) return line;
@@ -60,5 +65,124 @@ private:
     char decimalLead_;
     std::array<bool, 256> inNumbers_ = {};  // bytes that a numeric word may hold
 };
+
+// The same for a line of UTF-16 units. A numeric word holds the same characters as in bytes:
+// ASCII digits, signs and exponent letters, and the units of the locale's separators; any
+// other unit (full-width digits included, as in bytes) ends the search at once. Only a word
+// that may be numeric is made UTF-8 for the one numeric test. format holds the separators in
+// UTF-8.
+template <class Units>
+class Utf16NumberWordStripper {
+public:
+    explicit Utf16NumberWordStripper(const NumberFormat& format) : format_(format) {
+        for (const char c : std::string_view("0123456789+-eE")) inNumbers_[static_cast<unsigned char>(c)] = true;
+        const std::u16string decimal = Utf16Of(format.DecimalSeparator);
+        for (const char16_t unit : decimal + Utf16Of(format.GroupSeparator)) {
+            if (unit < inNumbers_.size()) {
+                inNumbers_[unit] = true;
+            } else {
+                otherUnits_.push_back(unit);
+            }
+        }
+        decimalLead_ = decimal.empty() ? u'0' : decimal.front();
+    }
+
+    ZORVEK_INLINE std::string_view Strip(std::string_view line) const {
+        if (line.empty() || !MayLead(Units::At(line.data()))) return line;
+        size_t end = 0;
+        bool digitsOnly = true;
+        for (; end < line.size(); end += kUnit) {
+            const uint32_t unit = Units::At(line.data() + end);
+            if (unit == ' ') break;
+            if (!InNumbers(unit)) return line;
+            digitsOnly = digitsOnly && unit >= '0' && unit <= '9';
+        }
+        if (!digitsOnly && !IsNumeric(Utf8Of(line.substr(0, end)), format_)) return line;
+        return line.substr(end == line.size() ? end : end + kUnit);
+    }
+
+    bool Decided(std::string_view lineStart) const {
+        if (lineStart.empty()) return false;
+        if (!MayLead(Units::At(lineStart.data()))) return true;
+        for (size_t at = 0; at < lineStart.size(); at += kUnit) {
+            const uint32_t unit = Units::At(lineStart.data() + at);
+            if (unit == ' ' || !InNumbers(unit)) return true;
+        }
+        return false;
+    }
+
+private:
+    static constexpr size_t kUnit = Units::kUnit;
+
+    bool MayLead(uint32_t lead) const { return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_; }
+
+    bool InNumbers(uint32_t unit) const {
+        if (unit < inNumbers_.size()) return inNumbers_[unit];
+        for (const char16_t other : otherUnits_) {
+            if (other == unit) return true;
+        }
+        return false;
+    }
+
+    // Separators come from the locale as valid UTF-8.
+    static std::u16string Utf16Of(std::string_view utf8) {
+        std::u16string units;
+        for (size_t i = 0; i < utf8.size();) {
+            const auto lead = static_cast<unsigned char>(utf8[i]);
+            const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
+            for (size_t k = 1; k < length && i + k < utf8.size(); ++k) code = code << 6 | (utf8[i + k] & 0x3F);
+            i += length;
+            if (code >= 0x10000) {
+                units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+                units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+            } else {
+                units += static_cast<char16_t>(code);
+            }
+        }
+        return units;
+    }
+
+    // A word of units that are all in numbers: ASCII, or units of the separators, whose
+    // surrogate pairs (if a separator had one) are joined again.
+    static std::string Utf8Of(std::string_view word) {
+        std::string utf8;
+        for (size_t at = 0; at < word.size(); at += kUnit) {
+            uint32_t code = Units::At(word.data() + at);
+            if (code >= 0xD800 && code < 0xDC00 && at + kUnit < word.size()) {
+                const uint32_t low = Units::At(word.data() + at + kUnit);
+                if (low >= 0xDC00 && low < 0xE000) {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    at += kUnit;
+                }
+            }
+            if (code < 0x80) {
+                utf8 += static_cast<char>(code);
+            } else if (code < 0x800) {
+                utf8 += static_cast<char>(0xC0 | code >> 6);
+                utf8 += static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                utf8 += static_cast<char>(0xE0 | code >> 12);
+                utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+                utf8 += static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                utf8 += static_cast<char>(0xF0 | code >> 18);
+                utf8 += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+                utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+                utf8 += static_cast<char>(0x80 | (code & 0x3F));
+            }
+        }
+        return utf8;
+    }
+
+    const NumberFormat& format_;
+    uint32_t decimalLead_;
+    std::array<bool, 128> inNumbers_ = {};  // ASCII units that a numeric word may hold
+    std::vector<char16_t> otherUnits_;       // and the separators' other units
+};
+
+template <class Units>
+using NumberWordStripperFor =
+    std::conditional_t<Units::kUnit == 1, NumberWordStripper, Utf16NumberWordStripper<Units>>;
 
 }  // namespace mainProc::detail

@@ -7,6 +7,7 @@
 #include "base/ErrorRecord.h"
 #include "base/FixedPoint.h"
 #include "conversion/ConversionSettings.h"
+#include "conversion/Encoding.h"
 #include "conversion/NumberText.h"
 #include "conversion/NumberWord.h"
 #include "conversion/OutputBuffer.h"
@@ -45,7 +46,7 @@ public:
     }
 
     // Raises the overflow error when the next number leaves the fixed-point range.
-    void Advance() {
+    ZORVEK_INLINE void Advance() {
         if (__builtin_add_overflow(current_.TenThousandths, pitch_.TenThousandths, &current_.TenThousandths)) {
             RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
         }
@@ -69,14 +70,40 @@ private:
     uint32_t pitchFraction_ = 0;
 };
 
+// The number text as units of a wider encoding: each character of the text becomes a unit.
+// Numbers are short; a unit at a time is enough.
+template <class Units>
+class UnitSink {
+public:
+    explicit UnitSink(PointerSink& sink) : sink_(sink) {}
+    void PutShort(const char* text, size_t count) {
+        char* at = sink_.Take(count * Units::kUnit);
+        for (size_t i = 0; i < count; ++i, at += Units::kUnit) Units::Store(at, static_cast<unsigned char>(text[i]));
+    }
+    void PutWord(uint64_t word, size_t count) {
+        char* at = sink_.Take(count * Units::kUnit);
+        for (size_t i = 0; i < count; ++i, at += Units::kUnit) Units::Store(at, (word >> (8 * i)) & 0xFF);
+    }
+    void Fill(size_t count, char c) {
+        char* at = sink_.Take(count * Units::kUnit);
+        for (size_t i = 0; i < count; ++i, at += Units::kUnit) Units::Store(at, static_cast<unsigned char>(c));
+    }
+
+private:
+    PointerSink& sink_;
+};
+
 inline size_t NumberWidth(const ConversionSettings& settings) {
     return static_cast<size_t>(std::max<int>(settings.NumLen, 0));
 }
 
 // Numbers lines one after the other: the current number, its digits, the digit test.
+template <class Units>
 class Numbering {
 public:
-    Numbering(const ConversionSettings& settings, const NumberWordStripper& stripper)
+    using Stripper = NumberWordStripperFor<Units>;
+
+    Numbering(const ConversionSettings& settings, const Stripper& stripper)
         : stripper_(&stripper),
           width_(NumberWidth(settings)),
           limit_(DigitLimit(width_)),
@@ -86,7 +113,8 @@ public:
     // number replaced by the current one, and moves on to the next number; the text may be
     // read up to readableEnd. False, having put nothing, when the current number has too many
     // digits.
-    bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd, PointerSink& sink) {
+    ZORVEK_INLINE bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd,
+                            PointerSink& sink) {
         if (!PutNumber(sink)) return false;
         const std::string_view kept = stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
@@ -107,20 +135,30 @@ public:
 
 private:
     // The current number and its blank; false, having put nothing, when it has too many digits.
-    bool PutNumber(PointerSink& sink) {
+    ZORVEK_INLINE bool PutNumber(PointerSink& sink) {
         const uint64_t magnitude = numbers_.RoundedMagnitude();
         const bool negative = numbers_.Negative();
         if (limit_ != 0 && !negative && magnitude >= limit_) return false;
+        if constexpr (Units::kUnit == 1) {
+            PutDigits(sink, magnitude, negative);
+        } else {
+            UnitSink<Units> units(sink);
+            PutDigits(units, magnitude, negative);
+        }
+        return true;
+    }
+
+    template <class Sink>
+    void PutDigits(Sink& sink, uint64_t magnitude, bool negative) {
         if (negative) {
             PutNumberText(sink, numbers_.Current(), width_);
         } else {
             digits_.MoveTo(magnitude);
             digits_.Put(sink, width_);
         }
-        return true;
     }
 
-    const NumberWordStripper* stripper_;
+    const Stripper* stripper_;
     size_t width_;
     uint64_t limit_;
     LineNumbers numbers_;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -95,6 +96,8 @@ public:
     }
     void Fill(size_t count, char c) { at_ = std::fill_n(at_, count, c); }
     char* At() const { return at_; }
+    // Room for count bytes that the caller writes itself.
+    char* Take(size_t count) { return std::exchange(at_, at_ + count); }
 
     // Bytes past the end of what was put that Put and the number's words may write.
     static constexpr size_t kSlack = 64;

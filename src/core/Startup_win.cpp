@@ -105,7 +105,8 @@ void RunConversion() {
         // else happens: a message, the key or the end of the process. With no window of ours
         // loaded, the editor started this run from its command line and is still in front.
         ToolApi::KeyboardWarmUp keyboard(LoadedForms().empty());
-        const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
+        const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(),
+                                          UserNumberFormatUtf8()};
         const ConversionOutcome outcome = ConvertTargetFile(settings);
         keyboard.Wait();
         if (outcome == ConversionOutcome::DigitCountExceeded) {

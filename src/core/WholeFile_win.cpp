@@ -34,10 +34,12 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
     throw RaisedError(FileErrorRecord(action, TargetFile, error));
 }
 
-// The text and the closing CR LF, from the start of the file.
-DWORD WriteContent(const WholeFileApi& api, HANDLE file, std::string_view text, const Deadline& deadline) {
+// The text and its ending (the closing CR LF, or nothing when the text has its own), from the
+// start of the file.
+DWORD WriteContent(const WholeFileApi& api, HANDLE file, std::string_view text, std::string_view ending,
+                   const Deadline& deadline) {
     DWORD error = WriteAll(api, file, 0, text, deadline);
-    if (error == ERROR_SUCCESS) error = WriteAll(api, file, text.size(), kLineBreak, deadline);
+    if (error == ERROR_SUCCESS && !ending.empty()) error = WriteAll(api, file, text.size(), ending, deadline);
     return error;
 }
 
@@ -213,7 +215,7 @@ DWORD SaveBackup(const WholeFileApi& api, std::string_view content, std::wstring
 // kept in memory and in a backup file first; the file is first grown to its new length, so
 // a full disk fails before any old byte is overwritten; a write that breaks off later is
 // undone from memory, and when even that fails, the error names the backup file.
-void WriteInPlace(const WholeFileApi& api, const std::wstring& target, std::string_view text,
+void WriteInPlace(const WholeFileApi& api, const std::wstring& target, std::string_view text, std::string_view ending,
                   const Deadline& deadline) {
     OpenFile file(api);
     DWORD error = Attempt(deadline, [&] {
@@ -230,10 +232,10 @@ void WriteInPlace(const WholeFileApi& api, const std::wstring& target, std::stri
     error = SaveBackup(api, old, backup, deadline);
     if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
 
-    const uint64_t newLength = text.size() + kLineBreak.size();
+    const uint64_t newLength = text.size() + ending.size();
     if (newLength > old.size()) error = SetLength(api, file.Handle(), newLength, deadline);
     if (error == ERROR_SUCCESS) {
-        error = WriteContent(api, file.Handle(), text, deadline);
+        error = WriteContent(api, file.Handle(), text, ending, deadline);
         if (error == ERROR_SUCCESS) error = SetLength(api, file.Handle(), newLength, deadline);
         if (error == ERROR_SUCCESS) error = Flush(api, file.Handle(), deadline);
     }
@@ -313,8 +315,7 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
     }
 
     // Each piece has its own time for retries: a big file may take longer than that to read.
-    uint64_t readAt = 0;
-    const auto read = [&](char* buffer, size_t capacity) -> size_t {
+    const auto read = [&](uint64_t readAt, char* buffer, size_t capacity) -> size_t {
         DWORD got = 0;
         const DWORD failed = Attempt(Deadline(api), [&] {
             OVERLAPPED at = At(readAt);
@@ -323,19 +324,49 @@ std::optional<ConversionOutcome> ConvertIntoNewFile(const ConversionSettings& se
             return GetLastError() == ERROR_HANDLE_EOF;
         });
         if (failed != ERROR_SUCCESS) Fail(FileAction::Read, failed);
-        readAt += got;
         return got;
     };
     const auto write = [&api, file = temp.Handle()](uint64_t at, std::string_view bytes) {
         const DWORD failed = WriteAll(api, file, at, bytes, Deadline(api));
         if (failed != ERROR_SUCCESS) Fail(FileAction::Write, failed);
     };
-    if (ConversionPipeline(read, write).Run(settings) == ConversionOutcome::DigitCountExceeded) {
+    const auto endAt = [&api, file = temp.Handle()](uint64_t length) {
+        const DWORD failed = SetLength(api, file, length, Deadline(api));
+        if (failed != ERROR_SUCCESS) Fail(FileAction::Write, failed);
+    };
+    if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;
     }
     source.Close();
     if (!PutInPlaceOf(api, target, kept, temp, Deadline(api))) return std::nullopt;
     return ConversionOutcome::Converted;
+}
+
+// The new content goes completely into a flushed file beside the target, which then
+// replaces the target, keeping its attributes and (on Windows) its security and creation
+// time; a failure at any point leaves the old content in place and the new file removed.
+// Only where the folder or the file system refuses that, or where the file is linked, does
+// WriteInPlace write over the file itself.
+void ReplaceContent(std::string_view text, std::string_view ending) {
+    const WholeFileApi& api = FileApi();
+    const Deadline deadline(api);
+    const std::wstring target = FullPath(Utf8ToWide(TargetFile));
+    DWORD attributes = INVALID_FILE_ATTRIBUTES;
+    const DWORD kept = KeptAttributes(api, target, attributes, deadline);
+    if (IsLinked(api, target, attributes)) {
+        WriteInPlace(api, target, text, ending, deadline);
+        return;
+    }
+    TempFile temp(api);
+    DWORD error = temp.Create(target, deadline);
+    if (error == ERROR_SUCCESS) {
+        error = WriteContent(api, temp.Handle(), text, ending, deadline);
+        if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+        if (PutInPlaceOf(api, target, kept, temp, deadline)) return;
+    } else if (!TempFile::FolderRefusesNewFiles(error)) {
+        Fail(FileAction::Write, error);
+    }
+    WriteInPlace(api, target, text, ending, deadline);
 }
 
 }  // namespace
@@ -356,32 +387,7 @@ std::string ReadWholeFile() {
     return bytes;
 }
 
-// The new content goes completely into a flushed file beside the target, which then
-// replaces the target, keeping its attributes and (on Windows) its security and creation
-// time; a failure at any point leaves the old content in place and the new file removed.
-// Only where the folder or the file system refuses that, or where the file is linked, does
-// WriteInPlace write over the file itself.
-void WriteWholeFile(std::string_view text) {
-    const WholeFileApi& api = FileApi();
-    const Deadline deadline(api);
-    const std::wstring target = FullPath(Utf8ToWide(TargetFile));
-    DWORD attributes = INVALID_FILE_ATTRIBUTES;
-    const DWORD kept = KeptAttributes(api, target, attributes, deadline);
-    if (IsLinked(api, target, attributes)) {
-        WriteInPlace(api, target, text, deadline);
-        return;
-    }
-    TempFile temp(api);
-    DWORD error = temp.Create(target, deadline);
-    if (error == ERROR_SUCCESS) {
-        error = WriteContent(api, temp.Handle(), text, deadline);
-        if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
-        if (PutInPlaceOf(api, target, kept, temp, deadline)) return;
-    } else if (!TempFile::FolderRefusesNewFiles(error)) {
-        Fail(FileAction::Write, error);
-    }
-    WriteInPlace(api, target, text, deadline);
-}
+void WriteWholeFile(std::string_view text) { ReplaceContent(text, kLineBreak); }
 
 ConversionOutcome ConvertTargetFile(const ConversionSettings& settings) {
     if (const auto outcome = ConvertIntoNewFile(settings)) return *outcome;
@@ -390,7 +396,7 @@ ConversionOutcome ConvertTargetFile(const ConversionSettings& settings) {
     if (BuildConvertedText(ReadWholeFile(), settings, converted) == ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;
     }
-    WriteWholeFile(converted);
+    ReplaceContent(converted, {});
     return ConversionOutcome::Converted;
 }
 

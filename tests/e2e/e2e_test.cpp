@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -298,8 +299,9 @@ class ToolFromEditor : public ::testing::Test {
 
 // One run of the report: the editor was in front, the tool ended by itself, exactly one F5
 // key-down and no key-up reached the editor, and after reloading it shows the file, which
-// holds `expected`.
-void ExpectRun(const Report& report, int index, const std::string& expected) {
+// holds `expected`. The stand-in editor shows a file as ANSI text: what it shows is compared
+// only for such files.
+void ExpectRun(const Report& report, int index, const std::string& expected, bool ansiText = true) {
     std::string p = "run" + std::to_string(index) + ".";
     auto at = [&](const char* key) {
         auto it = report.find(p + key);
@@ -319,9 +321,11 @@ void ExpectRun(const Report& report, int index, const std::string& expected) {
     EXPECT_EQ(at("reloaded"), "1");
     EXPECT_EQ(at("file_hex"), Hex(expected))
         << "the file after the run: " << Readable(Unhex(at("file_hex"))) << "\nexpected: " << Readable(expected);
-    EXPECT_EQ(at("shown_hex"), Hex(expected))
-        << "what the editor shows after the run: " << Readable(Unhex(at("shown_hex")))
-        << "\nexpected: " << Readable(expected);
+    if (ansiText) {
+        EXPECT_EQ(at("shown_hex"), Hex(expected))
+            << "what the editor shows after the run: " << Readable(Unhex(at("shown_hex")))
+            << "\nexpected: " << Readable(expected);
+    }
 }
 
 struct Scenario {
@@ -369,6 +373,102 @@ TEST_P(AddThenDelete, EditorShowsNumberedTextThenLinesBack) {
 
 INSTANTIATE_TEST_SUITE_P(ToolFromEditor, AddThenDelete, ::testing::ValuesIn(kScenarios),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// Files of other line breaks and encodings, as bytes: LF alone, CR alone, UTF-16 in both byte
+// orders, a surrogate pair included.
+std::string Utf16(const std::wstring& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const wchar_t unit : text) {
+        const char high = static_cast<char>(unit >> 8), low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+struct BytesScenario {
+    const char* name;
+    std::string before;
+    std::string added;
+    std::string deleted;
+};
+
+std::vector<BytesScenario> BytesScenarios() {
+    return {
+        {"LineFeeds", ShiftJis("一行目\n二行目\n"), ShiftJis("00100 一行目\n00200 二行目\n"), ShiftJis("一行目\n二行目\n")},
+        {"CarriageReturns", ShiftJis("表\r2024 ソ"), ShiftJis("00100 表\r00200 ソ\r"), ShiftJis("表\rソ\r")},
+        {"Utf16LittleEndian", Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false),
+         Utf16(L"00100 一行目\r\n00200 \U0001F600 二行目\r\n", false), Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false)},
+        {"Utf16BigEndianLineFeeds", Utf16(L"上\n下", true), Utf16(L"00100 上\n00200 下\n", true),
+         Utf16(L"上\n下\n", true)},
+    };
+}
+
+class AddThenDeleteBytes : public ToolFromEditor, public ::testing::WithParamInterface<BytesScenario> {};
+
+void PrintTo(const BytesScenario& scenario, std::ostream* os) { *os << scenario.name; }
+
+TEST_P(AddThenDeleteBytes, FileHoldsNumberedLinesThenLinesBack) {
+    const BytesScenario& scenario = GetParam();
+    WorkFolder work;
+    std::wstring file = work.FilePath(L"", L"lines.txt");
+    ASSERT_TRUE(WriteBytes(file, scenario.before));
+
+    HostRun run = RunHost(work, file, {work.ToolCopy(ToolPath()), {L"-S", L"-D"}, {}});
+
+    EXPECT_EQ(run.exitCode, 0u) << Dump(run.report);
+    ASSERT_EQ(run.report["runs"], "2") << "no report from the host";
+    const bool ansi = std::string_view(scenario.name).find("Utf16") == std::string_view::npos;
+    ExpectRun(run.report, 1, scenario.added, ansi);
+    ExpectRun(run.report, 2, scenario.deleted, ansi);
+    EXPECT_EQ(run.report["stray_f5"], "0");
+    EXPECT_TRUE(ReadBytes(file) == scenario.deleted);
+}
+
+INSTANTIATE_TEST_SUITE_P(ToolFromEditor, AddThenDeleteBytes, ::testing::ValuesIn(BytesScenarios()),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// The text of the tool's message box, once it is in front; the box is then closed with Enter.
+std::wstring ReadAndCloseMessageBox() {
+    for (DWORD waited = 0; waited < 20000; waited += 50) {
+        const HWND box = GetForegroundWindow();
+        wchar_t className[16] = L"";
+        if (box != nullptr && GetClassNameW(box, className, 16) && std::wstring(className) == L"#32770") {
+            std::wstring text;
+            for (HWND child = nullptr; (child = FindWindowExW(box, child, L"Static", nullptr)) != nullptr;) {
+                wchar_t part[2048] = L"";
+                GetWindowTextW(child, part, 2048);
+                text += part;
+            }
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return text;
+        }
+        Sleep(50);
+    }
+    return L"(no message box)";
+}
+
+// A UTF-16 file of odd length is cut off inside a character: the tool says so in its box,
+// leaves the file as it was and sends no key.
+TEST_F(ToolFromEditor, Utf16OfOddLengthIsRefusedUntouchedWithoutKey) {
+    WorkFolder work;
+    const std::wstring file = work.FilePath(L"", L"cut.txt");
+    const std::string content = Utf16(L"一行目\r\n二", false) + "\x8C";
+    ASSERT_TRUE(WriteBytes(file, content));
+    std::wstring message;
+
+    HostRun run = RunHost(work, file, {work.ToolCopy(ToolPath()), {L"-S"}, {L"--key-timeout", L"1500"}},
+                          [&] { message = ReadAndCloseMessageBox(); });
+
+    SCOPED_TRACE(Dump(run.report));
+    EXPECT_NE(message.find(Widen("UTF-16 のファイルの長さが奇数です。")), std::wstring::npos) << Utf8(message);
+    EXPECT_NE(message.find(Widen("ファイルは変更していません。")), std::wstring::npos) << Utf8(message);
+    EXPECT_EQ(run.report["run1.tool_ended"], "1");
+    EXPECT_EQ(run.report["run1.f5_down"], "0");
+    EXPECT_EQ(run.report["run1.f5_up"], "0");
+    EXPECT_EQ(run.report["stray_f5"], "0");
+    EXPECT_TRUE(ReadBytes(file) == content);
+}
 
 // A missing file is no usable path: the tool opens its window instead of converting, sends
 // no F5 and creates no file. The host ends the waiting tool through its process handle.

@@ -236,7 +236,6 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
             std::string expected;
             if (lastNumber < 1'000'000) {
                 ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected), mainProc::ConversionOutcome::Converted);
-                expected += "\r\n";
                 EXPECT_EQ(effects, kCompleted);
             } else {
                 expected = content;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "conversion/ConversionSettings.h"
 #include "core/FileErrors.h"
 #include "settings/RunSettings.h"
 #include "core/WholeFile_win.h"
@@ -374,6 +375,27 @@ TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
             EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << c.what;
             SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL);
         }
+    }
+}
+
+// LF-only lines fill the first piece and a CR LF comes further on: the file's lines end at
+// CR LF, so the conversion reads the file again and writes the new text again from its
+// start, which is shorter than what the first try wrote: the new file is cut to its length.
+// Where no new file can be made, the same content is written over the file itself.
+TEST_F(WholeFile, ConvertsAFileReadAgainToItsOwnLength) {
+    std::string content;
+    while (content.size() <= mainProc::kConversionPieceBytes) content += "12 x\n";
+    content += "end\r\n";
+    const std::string expected = "00100 x\n" + content.substr(5);
+    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100)};
+    for (const bool newFile : {true, false}) {
+        WriteBytes(target_, content);
+        mainProc::FileApi() = saved_;
+        if (!newFile) mainProc::FileApi().CreateFile = NoNewFiles;
+        injected = {ERROR_SUCCESS, target_, nullptr, 0, false};
+        ASSERT_EQ(mainProc::ConvertTargetFile(settings), mainProc::ConversionOutcome::Converted);
+        EXPECT_TRUE(ReadBytes(target_) == expected) << "new file " << newFile;
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
     }
 }
 

@@ -41,9 +41,14 @@ std::string SampleFile(size_t lines) {
 
 // Hands out a file's bytes a piece at a time, as a file read would.
 struct FileReader {
-    std::string_view rest;
+    std::string_view file;
+    std::string_view rest = file;
     std::atomic<size_t> reads = 0;
-    size_t operator()(char* buffer, size_t capacity) {
+    size_t fromStart = 0;  // reads that began again at 0
+    size_t operator()(uint64_t offset, char* buffer, size_t capacity) {
+        EXPECT_TRUE(offset == file.size() - rest.size() || offset == 0) << offset;
+        if (offset == 0 && rest.size() != file.size()) ++fromStart;
+        rest = file.substr(static_cast<size_t>(offset));
         const size_t count = std::min(capacity, rest.size());
         std::copy_n(rest.data(), count, buffer);
         rest.remove_prefix(count);
@@ -61,19 +66,24 @@ struct FileWriter {
         std::copy(bytes.begin(), bytes.end(), file.begin() + static_cast<std::ptrdiff_t>(offset));
         ++writes;
     }
+    void EndAt(uint64_t length) {
+        EXPECT_LT(length, file.size()) << "cut only where something is left over";
+        file.resize(length);
+    }
 };
+
+void NoEnd(uint64_t length) { ADD_FAILURE() << "cut to " << length; }
 
 TEST(ConversionPipeline, WritesWhatTheWholeConversionBuildsWhateverThePieceSize) {
     const std::string file = SampleFile(400);
     for (const char* mode : {"S", "D"}) {
         std::string whole;
         ASSERT_EQ(mainProc::BuildConvertedText(file, Settings(mode), whole), ConversionOutcome::Converted);
-        whole += "\r\n";
         for (const size_t piece : {size_t{1}, size_t{7}, size_t{64}, size_t{1000}, mainProc::kConversionPieceBytes}) {
             FileReader reader{file};
             FileWriter writer;
-            ConversionPipeline pipeline(std::ref(reader), [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); },
-                                        piece);
+            ConversionPipeline pipeline(
+                std::ref(reader), [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); }, NoEnd, piece);
             ASSERT_EQ(pipeline.Run(Settings(mode)), ConversionOutcome::Converted) << mode << " " << piece;
             EXPECT_EQ(writer.file, whole) << mode << " " << piece;
         }
@@ -87,7 +97,6 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
     const std::string file = SampleFile(300);
     std::string whole;
     ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
-    whole += "\r\n";
     constexpr size_t kPiece = 97;
     const size_t pieces = (file.size() + kPiece - 1) / kPiece;
     FileReader reader{file};
@@ -106,7 +115,7 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
         EXPECT_EQ(bytes, before) << "piece " << writes;
         written += bytes;
     };
-    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, kPiece).Run(Settings("S")), ConversionOutcome::Converted);
+    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings("S")), ConversionOutcome::Converted);
     EXPECT_EQ(written, whole);
 }
 
@@ -120,7 +129,7 @@ TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) 
             [&](uint64_t, std::string_view) {
                 if (++writes == 2) throw std::runtime_error("disk full");
             },
-            64);
+            NoEnd, 64);
         EXPECT_THROW(pipeline.Run(Settings("S")), std::runtime_error);
         EXPECT_EQ(writes, 2) << "no piece is written after a failed one";
     }
@@ -128,7 +137,7 @@ TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) 
         std::atomic<int> reads = 0;
         std::atomic<bool> writing = false;
         ConversionPipeline pipeline(
-            [&](char* buffer, size_t) -> size_t {
+            [&](uint64_t, char* buffer, size_t) -> size_t {
                 if (++reads == 3) throw std::runtime_error("device gone");
                 std::copy_n("line\r\n", 6, buffer);
                 return 6;
@@ -138,7 +147,7 @@ TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) 
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 writing = false;
             },
-            64);
+            NoEnd, 64);
         EXPECT_THROW(pipeline.Run(Settings("S")), std::runtime_error);
         EXPECT_FALSE(writing) << "the write in hand ended before Run let go";
     }
@@ -150,14 +159,42 @@ TEST(ConversionPipeline, DigitCountExceededAndConversionErrorsAreItsOutcome) {
     FileWriter writer;
     const auto write = [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); };
     // Numbers 100..5000 in steps of 100 need four digits.
-    EXPECT_EQ(ConversionPipeline(std::ref(reader), write, 16).Run(Settings("S", 3)),
+    EXPECT_EQ(ConversionPipeline(std::ref(reader), write, NoEnd, 16).Run(Settings("S", 3)),
               ConversionOutcome::DigitCountExceeded);
     FileReader empty{""};
     try {
-        ConversionPipeline(std::ref(empty), write).Run(Settings("S"));
+        ConversionPipeline(std::ref(empty), write, NoEnd).Run(Settings("S"));
         ADD_FAILURE() << "an empty file has no line to number";
     } catch (const RaisedError& error) {
         EXPECT_EQ(error.Record().Number, kErrInvalidArgument);
+    }
+}
+
+// A file whose first pieces end their lines in LF alone and whose later ones hold a CR LF is
+// read and written again from the start with CR LF; what the first try wrote beyond the
+// second one's end is cut off.
+TEST(ConversionPipeline, AFileReadAgainIsWrittenAgainAndCutToItsLength) {
+    std::string file;
+    for (int i = 0; i < 300; ++i) file += "12 x\n";
+    file += "last\r\n";
+    std::string whole;
+    ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
+    ASSERT_EQ(whole, "00100 x\n" + file.substr(5));
+    for (const size_t piece : {size_t{1}, size_t{64}, size_t{1000}}) {
+        FileReader reader{file};
+        FileWriter writer;
+        bool cut = false;
+        ConversionPipeline pipeline(
+            std::ref(reader), [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); },
+            [&](uint64_t length) {
+                cut = true;
+                writer.EndAt(length);
+            },
+            piece);
+        ASSERT_EQ(pipeline.Run(Settings("S")), ConversionOutcome::Converted) << piece;
+        EXPECT_EQ(writer.file, whole) << piece;
+        EXPECT_EQ(reader.fromStart, 1u) << piece;
+        EXPECT_TRUE(cut) << piece;
     }
 }
 

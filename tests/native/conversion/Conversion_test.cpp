@@ -36,21 +36,28 @@ struct StreamRun {
     std::string file;  // the whole new text
 };
 
-// The stream fed the bytes in pieces: cut at the given places (ascending), the rest whole.
+// The stream fed the bytes in pieces: cut at the given places (ascending), the rest whole;
+// fed again from the start when it asks for it.
 StreamRun Streamed(std::string_view bytes, const ConversionSettings& settings, const std::vector<size_t>& cuts) {
     StreamRun run;
     ConversionStream stream(settings);
     mainProc::OutputBuffer output;
-    size_t from = 0;
-    for (size_t cut : cuts) {
-        run.outcome = stream.Convert(bytes.substr(from, cut - from), output);
+    std::vector<size_t> ends = cuts;
+    ends.push_back(bytes.size());
+    for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++]) {
+        run.outcome = stream.Convert(bytes.substr(from, ends[i] - from), output);
         if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
+        if (run.outcome == ConversionOutcome::StartAgain) {
+            EXPECT_EQ(output.Size, 0u);
+            run.file.clear();
+            i = 0;
+            from = 0;
+            run.outcome = stream.Convert(bytes.substr(0, ends[0]), output);
+            EXPECT_NE(run.outcome, ConversionOutcome::StartAgain);
+            if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
+        }
         run.file += output.View();
-        from = cut;
     }
-    run.outcome = stream.Convert(bytes.substr(from), output);
-    if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
-    run.file += output.View();
     run.outcome = stream.Finish(output);
     run.file += output.View();
     return run;
@@ -82,7 +89,7 @@ std::optional<std::string> Converted(std::string_view bytes, const ConversionSet
         const StreamRun streamed = Streamed(bytes, settings, cuts);
         EXPECT_EQ(streamed.outcome, outcome) << "file: " << Printable(std::string(bytes)) << ", " << cuts.size()
                                              << " cuts";
-        if (outcome == ConversionOutcome::Converted && streamed.file != output + "\r\n") {
+        if (outcome == ConversionOutcome::Converted && streamed.file != output) {
             ADD_FAILURE() << "file: " << Printable(std::string(bytes)) << ", " << cuts.size() << " cuts, first at "
                           << (cuts.empty() ? 0 : cuts.front()) << "\nstreamed: " << Printable(streamed.file)
                           << "\nwhole:    " << Printable(output);
@@ -93,11 +100,11 @@ std::optional<std::string> Converted(std::string_view bytes, const ConversionSet
     return output;
 }
 
-// The file as it is after the run: the new text and the CR LF that the write adds.
+// The file as it is after the run.
 std::string FileAfter(std::string_view bytes, const ConversionSettings& settings) {
     const auto text = Converted(bytes, settings);
     EXPECT_TRUE(text.has_value()) << "digit count exceeded";
-    return text.value_or("") + "\r\n";
+    return text.value_or("");
 }
 
 std::string Printable(const std::string& bytes) {
@@ -170,9 +177,7 @@ TEST(BuildConvertedText, AddNumbersEveryLineAndEndsWithOneCrLf) {
             {"\r\n", "00100 \r\n"},
             {"\r\n\r\n", "00100 \r\n00200 \r\n"},
             {"alpha\r\n\r\n", "00100 alpha\r\n00200 \r\n"},
-            // CR alone and LF alone are ordinary bytes inside a line.
-            {"a\nb\nc\n", "00100 a\nb\nc\n\r\n"},
-            {"a\rb\r", "00100 a\rb\r\r\n"},
+            // In a text with a CR LF, CR alone and LF alone are ordinary bytes inside a line.
             {"a\r\r\nb", "00100 a\r\r\n00200 b\r\n"},
             {"a\r\n\nb", "00100 a\r\n00200 \nb\r\n"},
             {"a\n\r\nb", "00100 a\n\r\n00200 b\r\n"},
@@ -207,7 +212,7 @@ TEST(BuildConvertedText, RemoveTakesOffALeadingNumericWordAndOneBlank) {
             {"\x82\x50\x82\x51 x", "\x82\x50\x82\x51 x\r\n"},  // full-width digits
             {"1e x\r\n- x\r\n. x\r\n,5 x\r\n5- x\r\n(5) x\r\n0x1F x\r\n\\5 x",
              "1e x\r\n- x\r\n. x\r\n,5 x\r\n5- x\r\n(5) x\r\n0x1F x\r\n\\5 x\r\n"},
-            {"00100\nalpha", "00100\nalpha\r\n"},
+            {"00100\nalpha\r\n", "00100\nalpha\r\n"},
         },
         Settings("D"));
 
@@ -230,13 +235,15 @@ TEST(BuildConvertedText, BytesOutsideTheNumbersPassThroughUnchanged) {
     ExpectConversions(removeCases, Settings("D"));
 
     // The text may be a view into a larger buffer: a LF at its start pairs with no CR before it.
-    const std::string buffer = "\r\nx";
+    const std::string buffer = "\r\nx\r\n";
     EXPECT_EQ(FileAfter(std::string_view(buffer).substr(1), Settings("S")), "00100 \nx\r\n");
 
+    // LF (10) comes before CR (13): LF alone ends the lines, the CR is a byte of the second.
     std::string allBytes;
     for (int c = 0; c < 256; ++c) allBytes += static_cast<char>(c);
-    ExpectConversions({{allBytes, "00100 " + allBytes + "\r\n"}}, Settings("S"));
-    ExpectConversions({{allBytes, allBytes + "\r\n"}}, Settings("D"));
+    ExpectConversions({{allBytes, "00100 " + allBytes.substr(0, 11) + "00200 " + allBytes.substr(11) + "\n"}},
+                      Settings("S"));
+    ExpectConversions({{allBytes, allBytes + "\n"}}, Settings("D"));
 }
 
 TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
@@ -269,7 +276,7 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
             EXPECT_FALSE(text.has_value());
         } else {
             ASSERT_TRUE(text.has_value());
-            EXPECT_EQ(*text + "\r\n", c.after);
+            EXPECT_EQ(*text, c.after);
         }
     }
 }
@@ -306,7 +313,7 @@ TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
             EXPECT_FALSE(text.has_value());
         } else {
             ASSERT_TRUE(text.has_value());
-            EXPECT_EQ(*text + "\r\n", c.after);
+            EXPECT_EQ(*text, c.after);
         }
     }
 }
@@ -401,10 +408,11 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
     }
 }
 
-TEST(BuildConvertedText, Utf8MarkStaysInFrontAndUtf16IsRefused) {
+TEST(BuildConvertedText, Utf8MarkStaysInFront) {
     const std::string mark = "\xEF\xBB\xBF";
     ExpectConversions({{mark + "alpha\r\n1 beta", mark + "00100 alpha\r\n00200 beta\r\n"},
-                       {mark + "00100 alpha\r\n", mark + "00100 alpha\r\n"}},
+                       {mark + "00100 alpha\r\n", mark + "00100 alpha\r\n"},
+                       {mark + "alpha\nbeta", mark + "00100 alpha\n00200 beta\n"}},
                       Settings("S"));
     ExpectConversions({{mark + "00100 alpha\r\n00200 beta\r\n", mark + "alpha\r\nbeta\r\n"},
                        {mark + "12 x", mark + "x\r\n"}},
@@ -413,9 +421,167 @@ TEST(BuildConvertedText, Utf8MarkStaysInFrontAndUtf16IsRefused) {
     ExpectConversions({{"\xC3\xBC\r\n\xE6\x96\x87 1", "00100 \xC3\xBC\r\n00200 \xE6\x96\x87 1\r\n"}}, Settings("S"));
     // A mark alone leaves no line to convert, as an empty file does.
     EXPECT_EQ(RaisedNumber(mark, Settings("S")), kErrInvalidArgument);
-    for (const std::string utf16 : {"\xFF\xFE" "a\0\r\0\n\0"s, "\xFE\xFF\0a\0\r\0\n"s}) {
-        for (const char* mode : {"S", "D"}) {
-            EXPECT_EQ(RaisedNumber(utf16, Settings(mode)), kErrInvalidArgument) << mode;
+}
+
+// The line break is the file's own: CR LF wherever the text holds one, else LF, else CR.
+TEST(BuildConvertedText, LinesEndAtTheFilesOwnBreak) {
+    ExpectConversions(
+        {
+            {"alpha\nbeta\n", "00100 alpha\n00200 beta\n"},
+            {"alpha\nbeta", "00100 alpha\n00200 beta\n"},
+            {"alpha\n\nbeta\n\n", "00100 alpha\n00200 \n00300 beta\n00400 \n"},
+            {"\n", "00100 \n"},
+            {"alpha\rbeta\r", "00100 alpha\r00200 beta\r"},
+            {"alpha\rbeta", "00100 alpha\r00200 beta\r"},
+            {"\r\r", "00100 \r00200 \r"},
+            {"alpha\r", "00100 alpha\r"},
+            // A CR in an LF file, and LF before CR, stay inside their lines.
+            {"a\rb\nc\n", "00100 a\rb\n00200 c\n"},
+            {"a\n\rb", "00100 a\n00200 \rb\n"},
+            {"a\rb\r\nc\nd", "00100 a\rb\r\n00200 c\nd\r\n"},
+            // One CR LF anywhere keeps the whole file at CR LF, as before.
+            {"a\nb\nc\r\n", "00100 a\nb\nc\r\n"},
+            {"a\rb\rc\r\nd\re", "00100 a\rb\rc\r\n00200 d\re\r\n"},
+            {"1 a\n2 b\n3 c\r\n4 d", "00100 a\n2 b\n3 c\r\n00200 d\r\n"},
+            // No break at all: one line, ended with CR LF.
+            {"alpha", "00100 alpha\r\n"},
+        },
+        Settings("S"));
+    ExpectConversions(
+        {
+            {"00100 alpha\n00200 beta\n", "alpha\nbeta\n"},
+            {"1 a\r2 b", "a\rb\r"},
+            {"12\n", "\n"},
+            {"12\r", "\r"},
+            {"1 a\n2 b\r\n3 c", "a\n2 b\r\nc\r\n"},
+        },
+        Settings("D"));
+}
+
+// While a stream has seen LF alone, a number with too many digits may belong to a line that
+// a later CR LF makes longer: the digit test counts the lines of the file's own break.
+TEST(BuildConvertedText, DigitTestCountsTheLinesOfTheFilesOwnBreak) {
+    const auto narrow = Settings("S", 3, FixedPoint::FromWhole(900));
+    EXPECT_FALSE(Converted("a\nb\nc\n", narrow).has_value());
+    EXPECT_EQ(Converted("a\nb\nc\r\n", narrow), "900 a\nb\nc\r\n");
+    EXPECT_EQ(Converted("a\rb\rc\nd", narrow), std::nullopt);
+    EXPECT_EQ(Converted("a\rb\rc\r\nd", narrow), std::nullopt);
+    EXPECT_EQ(Converted("a\rb\nc\r\n", narrow), "900 a\rb\nc\r\n");
+    // Past the fixed-point range likewise.
+    const auto nearTheTop = Settings("S", 18, FixedPoint{INT64_MAX - FixedPoint::FromWhole(100).TenThousandths});
+    EXPECT_EQ(RaisedNumber("a\nb\nc", nearTheTop), kErrOverflow);
+    EXPECT_EQ(RaisedNumber("a\nb\nc\r\n", nearTheTop), 0);
+    EXPECT_EQ(RaisedNumber("a\nb\nc\r\nd", nearTheTop), kErrOverflow);
+}
+
+namespace {
+
+// A text as a UTF-16 file with its mark, in either byte order.
+std::string Utf16File(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// UTF-16 files are numbered in units, in their byte order, by the same rules as bytes.
+TEST(BuildConvertedText, Utf16InBothByteOrders) {
+    struct Case {
+        const char* mode;
+        std::u16string before;
+        std::u16string after;
+    };
+    const std::vector<Case> cases = {
+        {"S", u"一行目\r\n二行目\r\n", u"00100 一行目\r\n00200 二行目\r\n"},
+        {"S", u"一行目\n二行目", u"00100 一行目\n00200 二行目\n"},
+        {"S", u"一行目\r二行目\r", u"00100 一行目\r00200 二行目\r"},
+        {"S", u"a\nb\r\nc", u"00100 a\nb\r\n00200 c\r\n"},
+        {"S", u"ひとつ", u"00100 ひとつ\r\n"},
+        {"S", u"00100 a\r\n00200 b\r\n", u"00100 a\r\n00200 b\r\n"},
+        // Units whose bytes look like CR, LF, a blank or digits are none of them: 㴍 (3D0D),
+        // 上 (4E0A), ਊ (0A0A), ℠ (2120), ı (0131), 㐱 (3431).
+        {"S", u"㴍上ਊ\r\n", u"00100 㴍上ਊ\r\n"},
+        {"D", u"1℠ x\n1ı x\n㐱 x\n", u"1℠ x\n1ı x\n㐱 x\n"},
+        // Surrogate pairs and lone halves pass through exactly.
+        {"S", u"\U0001F600 \xD800x\n\xDC00\n", u"00100 \U0001F600 \xD800x\n00200 \xDC00\n"},
+        {"D", u"12 \U0001F600\xDBFF\n\xDFFF 1\n", u"\U0001F600\xDBFF\n\xDFFF 1\n"},
+        // The numeric word: sign, separators, decimal part, exponent; full-width digits and an
+        // ideographic space after a number are not numbers, as in bytes.
+        {"D", u"-5 a\r\n1,234.5 b\r\n2e-3 c\r\n12a d\r\n１２ e\r\n12　f\r\n12\tg\r\n",
+         u"a\r\nb\r\nc\r\n12a d\r\n１２ e\r\n12　f\r\n12\tg\r\n"},
+        {"D", u"00100 a\n00200 b", u"a\nb\n"},
+        {"D", u"12", u"\r\n"},
+    };
+    for (const bool bigEndian : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian " : "little-endian ") << c.mode);
+            ExpectConversions({{Utf16File(c.before, bigEndian), Utf16File(c.after, bigEndian)}}, Settings(c.mode));
+        }
+        // Renumbering, and adding then removing.
+        const std::string file = Utf16File(u"00100 a\n00200 b\n", bigEndian);
+        EXPECT_EQ(FileAfter(file, Settings("S", 5, FixedPoint::FromWhole(10), FixedPoint::FromWhole(10))),
+                  Utf16File(u"00010 a\n00020 b\n", bigEndian));
+        EXPECT_EQ(FileAfter(FileAfter(Utf16File(u"α\nβ\n", bigEndian), Settings("S")), Settings("D")),
+                  Utf16File(u"α\nβ\n", bigEndian));
+        // The locale's separators, given in UTF-8: a no-break space groups digits in France.
+        auto french = Settings("D");
+        french.FormatUtf8 = {",", "\xC2\xA0"};
+        ExpectConversions({{Utf16File(u"1\u00A0234,5 a\n1.5 b\n", bigEndian), Utf16File(u"a\n1.5 b\n", bigEndian)}},
+                          french);
+        // The digit test, the overflow and an empty file as for bytes.
+        EXPECT_FALSE(Converted(Utf16File(u"a\nb", bigEndian), Settings("S", 3, FixedPoint::FromWhole(900))));
+        EXPECT_EQ(FileAfter(Utf16File(u"a", bigEndian), Settings("S", 20)),
+                  Utf16File(u"00000000000000000100 a\r\n", bigEndian));
+        EXPECT_EQ(RaisedNumber(Utf16File(u"", bigEndian), Settings("S")), kErrInvalidArgument);
+        EXPECT_EQ(RaisedNumber(Utf16File(u"a\nb", bigEndian), Settings("S", 18, {INT64_MAX})), kErrOverflow);
+    }
+}
+
+// Long UTF-16 texts, whose line ends are found sixteen units a step: units whose bytes are a
+// CR or LF byte are none, a lone CR or LF in a CR LF text stays in its line.
+TEST(BuildConvertedText, Utf16LinesOfLongTexts) {
+    std::mt19937 random(20240611);
+    const std::u16string units = u"a上㴍\u0D0A\u0A0D\u0D00\u0A00\u000D\u000A \xD800\xDC00";
+    for (const bool bigEndian : {false, true}) {
+        for (const std::u16string_view lineBreak : {u"\r\n", u"\n"}) {
+            std::u16string text, numbered;
+            for (int i = 0; i < 500; ++i) {
+                std::u16string line;
+                const size_t length = random() % 90;
+                for (size_t j = 0; j < length; ++j) {
+                    const char16_t unit = units[random() % units.size()];
+                    // Only a CR LF text keeps lone CR and LF units inside its lines.
+                    if ((unit == u'\r' || unit == u'\n') && (lineBreak == u"\n" || line.ends_with(u'\r'))) continue;
+                    line += unit;
+                }
+                if (lineBreak == u"\r\n" && line.ends_with(u'\r')) line.pop_back();
+                const std::string number = std::to_string(100 * (i + 1));
+                text += line;
+                text += lineBreak;
+                numbered += std::u16string(7 - number.size(), u'0') + std::u16string(number.begin(), number.end()) + u" " + line;
+                numbered += lineBreak;
+            }
+            SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian" : "little-endian") << ", "
+                                            << (lineBreak.size() == 2 ? "CR LF" : "LF"));
+            EXPECT_TRUE(FileAfter(Utf16File(text, bigEndian), Settings("S", 7)) == Utf16File(numbered, bigEndian));
         }
     }
+}
+
+// A UTF-16 file of odd length is cut off inside a unit: refused, whatever the rest holds.
+TEST(BuildConvertedText, Utf16OfOddLengthIsRefused) {
+    for (const std::string& file : {"\xFF\xFE" "a"s, "\xFE\xFF" "\0a\0\n\0"s, "\xFF\xFE" "a\0\r\0\n\0b"s}) {
+        for (const char* mode : {"S", "D"}) {
+            EXPECT_EQ(RaisedNumber(file, Settings(mode)), kErrInvalidFileFormat) << Printable(file) << " " << mode;
+        }
+    }
+    // A number with too many digits may stop a stream before the end, where the odd length
+    // shows: it comes first however the file is cut.
+    EXPECT_FALSE(Converted("\xFF\xFE" "a\0\r\0b\0\r\0c"s, Settings("S", 3, FixedPoint::FromWhole(900))).has_value());
 }
