@@ -45,7 +45,7 @@ std::string CommandText() {
 
 RunEffects& Effects() {
     static RunEffects effects{
-        LoadOptions,          ::GetCommandLineW, ::ShowMainForm, ShowDigitCountMessage,
+        LoadOptions,          ::GetCommandLineW,  ::ShowMainForm, ShowDigitCountMessage, ShowNotice,
         subBase::ReportError, ToolApi::PressKey, EndProcessNow,
     };
     return effects;
@@ -53,6 +53,10 @@ RunEffects& Effects() {
 
 void ShowDigitCountMessage() {
     MessageBoxW(nullptr, Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
+}
+
+void ShowNotice(const std::string& text) {
+    MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 bool IsUsableTarget(std::string_view utf8Path) {
@@ -97,6 +101,9 @@ void RunConversion() {
         // else happens: a message, the key or the end of the process.
         ToolApi::KeyboardWarmUp keyboard;
         const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi()};
+        // What an interrupted run left is mended first, and the user hears of it before the
+        // file is converted further.
+        if (const std::string mended = MendTargetFile(); !mended.empty()) effects.ShowNotice(mended);
         const ConversionOutcome outcome = ConvertTargetFile(settings);
         keyboard.Wait();
         if (outcome == ConversionOutcome::DigitCountExceeded) {
