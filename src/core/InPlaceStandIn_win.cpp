@@ -22,6 +22,13 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring&, c
         return source.Open(replacement, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
     });
     if (error != ERROR_SUCCESS) Fail(error);
+    // The file grows to its new length first, so a full disk fails before any old byte goes.
+    LARGE_INTEGER newSize = {}, oldSize = {};
+    if (!api.GetSize(source.Handle(), &newSize) || !api.GetSize(held, &oldSize)) Fail(LastError());
+    if (newSize.QuadPart > oldSize.QuadPart) {
+        error = SetLength(api, held, static_cast<uint64_t>(newSize.QuadPart), Deadline(api));
+        if (error != ERROR_SUCCESS) Fail(error);
+    }
     const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
     uint64_t at = 0;
     for (;;) {

@@ -235,12 +235,13 @@ void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeO
     RewriteInPlace(api, target.Held(), target.Path(), temp.Path());
 }
 
-// The new content's file: beside the target, or in the temporary folder where the target's
-// folder refuses new files (the content then goes over the file itself). writeOver tells.
+// The new content's file: beside the target, or in the temporary folder where the content
+// goes over the file itself (writeOver tells): for a linked file, so that the file's disk
+// needs room only for what the file grows by, and where the target's folder refuses new files.
 void CreateTemp(const WholeFileApi& api, const Target& target, TempFile& temp, bool& writeOver) {
     writeOver = target.Linked();
-    DWORD error = temp.Create(FolderOf(target.Path()), Deadline(api));
-    if (error != ERROR_SUCCESS && TempFile::FolderRefusesNewFiles(error)) {
+    DWORD error = temp.Create(writeOver ? TemporaryFolder() : FolderOf(target.Path()), Deadline(api));
+    if (error != ERROR_SUCCESS && !writeOver && TempFile::FolderRefusesNewFiles(error)) {
         writeOver = true;
         error = temp.Create(TemporaryFolder(), Deadline(api));
     }
