@@ -109,6 +109,21 @@ ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t window
     return {problem.number, kAppName, std::move(text), {}, 0};
 }
 
+ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath) {
+    std::string text = "ファイル" + Quoted(utf8Path) +
+                       "を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）があります。";
+    text += "新しい内容は" + Quoted(utf8KeptPath) + "に保存してあります。そのファイルの名前を変えて使ってください。";
+    text += WindowsErrorNote(windowsError);
+    return {Classify(windowsError).number, kAppName, std::move(text), {}, 0};
+}
+
+ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
+    std::string text = "ファイル" + Quoted(utf8Path) +
+                       "は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
+                       "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。";
+    return {kErrPermissionDenied, kAppName, std::move(text), {}, 0};
+}
+
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
     std::string text = "ファイル" + Quoted(utf8Path) + "は大きすぎて（" + std::to_string(size) +
                        " バイト）、メモリに読み込めません。ファイルは変更されていません。";

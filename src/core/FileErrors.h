@@ -55,6 +55,14 @@ ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32
 ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
                                       std::string_view utf8BackupPath);
 
+// The new content could not take the file's place, and no file of the user's is under its
+// name any more (something else stands there): the new content was kept at keptPath.
+ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath);
+
+// Another program wrote the file in a moment when the run had to let go of it: nothing was
+// written, so that what the other program wrote is not lost.
+ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path);
+
 // The file is larger than memory can hold (or than a 32-bit size can count).
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
 

@@ -40,6 +40,19 @@ TEST(FileErrorRecord, BackupPathNamedWhenTheUndoFailed) {
     EXPECT_EQ(record.Description.find("元の内容のまま"), std::string::npos);
 }
 
+// Neither record may tell the user that the old content is in place: it is not.
+TEST(FileErrorRecord, KeptNewContentAndChangedFileSayWhereTheContentIs) {
+    const ErrorRecord kept = NewContentKeptRecord("C:\\a.txt", WinError::kAccessDenied, "C:\\a.txt.zorvek-new");
+    EXPECT_EQ(kept.Number, kErrPermissionDenied);
+    EXPECT_NE(kept.Description.find("「C:\\a.txt.zorvek-new」に保存"), std::string::npos);
+    const ErrorRecord changed = ChangedMeanwhileRecord("C:\\a.txt");
+    EXPECT_NE(changed.Description.find("「C:\\a.txt」"), std::string::npos);
+    EXPECT_NE(changed.Description.find("そのプログラムが書いた内容のまま"), std::string::npos);
+    for (const ErrorRecord& record : {kept, changed}) {
+        EXPECT_EQ(record.Description.find("元の内容のまま"), std::string::npos) << record.Description;
+    }
+}
+
 TEST(IsLastingFileError, WaitsOnlyForWhatCanPass) {
     for (uint32_t lasting : {WinError::kFileNotFound, WinError::kPathNotFound, WinError::kDiskFull,
                              WinError::kInvalidName, WinError::kNotEnoughMemory}) {
