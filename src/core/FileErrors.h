@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/ErrorRecord.h"
@@ -62,6 +63,13 @@ ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32
 // A failed in-place write whose undo failed as well: the old content is in backupPath.
 ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
                                       std::string_view utf8BackupPath);
+
+// A write over the file itself that an earlier run left unfinished, whose old content could
+// not be put back: the old content is in backupPath.
+ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8BackupPath);
+
+// What the user is told when an unfinished write of an earlier run was undone.
+std::string InterruptedRewriteMendedText(std::string_view utf8Path);
 
 // The file is larger than memory can hold (or than a 32-bit size can count).
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
