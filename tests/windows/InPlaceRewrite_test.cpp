@@ -71,6 +71,19 @@ HANDLE Hold(const std::wstring& path) {
     return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
 }
 
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
 // Where an injected fault strikes: writes to the held file that start at or after
 // `fromOffset` fail `failures` times (negative: always), after writing half of what they
 // were given, or the process dies there.
@@ -83,6 +96,7 @@ struct Fault {
     const mainProc::WholeFileApi* mendDuring = nullptr;  // calls Mend from inside the write, once
     std::wstring mendTarget;
     std::string mended = "not called";
+    std::vector<std::wstring> seenAfterMend;  // in the recovery folder
 } fault;
 
 bool Strikes(HANDLE file, LPOVERLAPPED at) {
@@ -93,6 +107,7 @@ bool Strikes(HANDLE file, LPOVERLAPPED at) {
 BOOL WINAPI FaultyWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
     if (file == fault.file && fault.mendDuring != nullptr) {
         fault.mended = mainProc::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget);
+        fault.seenAfterMend = NamesIn(mainProc::RecoveryFolder());
     }
     if (!Strikes(file, at)) return WriteFile(file, data, size, written, at);
     if (fault.failures > 0) --fault.failures;
@@ -122,19 +137,6 @@ HANDLE WINAPI NoticingBackup(LPCWSTR path, DWORD access, DWORD share, LPSECURITY
     const HANDLE file = CreateFileW(path, access, share, security, disposition, flags, model);
     if (disposition == CREATE_NEW && std::wstring(path).ends_with(L".backup")) fault.file = file;
     return file;
-}
-
-std::vector<std::wstring> NamesIn(const std::wstring& folder) {
-    std::vector<std::wstring> names;
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..") names.push_back(name);
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
-    return names;
 }
 
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -328,17 +330,29 @@ TEST_F(InPlaceRewrite, BackupGoesUnderTheTemporaryFolderWhenTheFirstChoiceFails)
 }
 
 // A run that looks for an interrupted write while another write of the same file is going
-// on (here: this process's own) leaves that write alone.
-TEST_F(InPlaceRewrite, RecordOfARunningWriteIsLeftAlone) {
-    api_.Write = FaultyWrite;
+// on (here: this process's own) leaves that write and its backup alone, also before the
+// record that names the backup is written.
+TEST_F(InPlaceRewrite, RunningWriteIsLeftAlone) {
+    struct Case {
+        const char* what;
+        bool inBackup;
+        size_t seen;
+    } cases[] = {{"while the old content is copied aside", true, 1}, {"while the file is written over", false, 2}};
     const mainProc::WholeFileApi plain;
-    fault.mendDuring = &plain;
-    fault.mendTarget = target_;
     const std::string replacement = Pattern(kPiece + 1, 2);
-    Rewrite("old content", replacement, target_);
-    EXPECT_EQ(fault.mended, "");
-    EXPECT_TRUE(ReadBytes(target_) == replacement);
-    EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{});
+    for (const auto& c : cases) {
+        api_ = {};
+        api_.Write = FaultyWrite;
+        if (c.inBackup) api_.CreateFile = NoticingBackup;
+        fault = {};
+        fault.mendDuring = &plain;
+        fault.mendTarget = target_;
+        Rewrite(Pattern(2 * kPiece, 1), replacement, target_);
+        EXPECT_EQ(fault.mended, "") << c.what;
+        EXPECT_EQ(fault.seenAfterMend.size(), c.seen) << c.what;
+        EXPECT_TRUE(ReadBytes(target_) == replacement) << c.what;
+        EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << c.what;
+    }
 }
 
 // The dying side, in a process of its own (this program started again): rewrites the file
