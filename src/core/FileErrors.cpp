@@ -124,6 +124,21 @@ ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
     return {kErrPermissionDenied, kAppName, std::move(text), {}, 0};
 }
 
+ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError,
+                                     std::string_view utf8BackupPath) {
+    const FileProblem problem = Classify(windowsError);
+    std::string text = "前回の処理が途中で終わっていたため、ファイル" + Quoted(utf8Path) +
+                       "は書きかけのままです。処理前の内容に戻そうとしましたが、できませんでした。";
+    text += problem.reason;
+    text += "処理前の内容は" + Quoted(utf8BackupPath) + "に保存してあります。そのファイルから元に戻してください。";
+    text += WindowsErrorNote(windowsError);
+    return {problem.number, kAppName, std::move(text), {}, 0};
+}
+
+std::string InterruptedRewriteMendedText(std::string_view utf8Path) {
+    return "前回の処理が途中で終わっていたため、ファイル" + Quoted(utf8Path) + "を処理前の内容に戻しました。";
+}
+
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
     std::string text = "ファイル" + Quoted(utf8Path) + "は大きすぎて（" + std::to_string(size) +
                        " バイト）、メモリに読み込めません。ファイルは変更されていません。";
@@ -157,7 +172,8 @@ ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem p
 }
 
 ErrorRecord OutOfMemoryRecord() {
-    return {kErrOutOfMemory, kAppName,
+    return {kErrOutOfMemory,
+            kAppName,
             "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"
             "ファイルは変更されていません。",
             {},

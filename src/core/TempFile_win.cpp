@@ -4,6 +4,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/WinText_win.h"
+
 namespace mainProc {
 
 namespace {
@@ -46,9 +48,9 @@ bool RunMayBeAlive(DWORD pid, const FILETIME& made) {
 }  // namespace
 
 DWORD TempFile::Create(const std::wstring& folder, const Deadline& deadline) {
-    const std::wstring stem = folder + std::wstring(kPrefix) + std::to_wstring(GetCurrentProcessId()) + L"-";
+    const std::wstring stem = folder + std::wstring(kPrefix) + WideDecimal(GetCurrentProcessId()) + L"-";
     for (unsigned serial = 0;; ++serial) {
-        path_ = stem + std::to_wstring(serial) + std::wstring(kSuffix);
+        path_ = stem + WideDecimal(serial) + std::wstring(kSuffix);
         // WRITE_DAC: the target's permissions are given to it before it takes the target's place.
         if (file_.Open(path_, GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
         const DWORD error = LastError();

@@ -12,7 +12,7 @@
 #include "conversion/ConversionPipeline.h"
 #include "core/FileErrors.h"
 #include "core/FileSteps_win.h"
-#include "core/InPlaceStandIn_win.h"
+#include "core/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"
 #include "core/TempFile_win.h"
 #include "core/mainProc.h"
@@ -156,7 +156,7 @@ bool RenameRefused(DWORD error) {
 [[noreturn]] void KeepForUser(const WholeFileApi& api, const std::wstring& target, TempFile& temp, DWORD error) {
     std::wstring kept = temp.Path();
     for (int serial = 1; serial <= 100; ++serial) {
-        const std::wstring name = target + L".zorvek-new" + (serial > 1 ? L"-" + std::to_wstring(serial) : L"");
+        const std::wstring name = target + L".zorvek-new" + (serial > 1 ? L"-" + WideDecimal(serial) : L"");
         if (api.Move(temp.Path().c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
             kept = name;
             break;

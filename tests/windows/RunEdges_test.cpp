@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/FileErrors.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "core/Startup_win.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "core/FileErrors.h"
+#include "core/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"
@@ -41,16 +42,17 @@ private:
 };
 
 // Every zvk*.tmp backup in the temporary folder: a finished write leaves none of its own.
+// The backups that writes over a file itself keep in the recovery folder.
 std::vector<std::wstring> BackupFiles() {
-    wchar_t folder[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, folder);
+    const std::wstring folder = mainProc::RecoveryFolder();
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((std::wstring(folder) + L"zvk*.tmp").c_str(), &entry);
+    HANDLE search = FindFirstFileW((folder + L"*.backup").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(std::wstring(folder) + entry.cFileName);
+    do names.push_back(folder + entry.cFileName);
     while (FindNextFileW(search, &entry));
     FindClose(search);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -241,10 +243,6 @@ TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
     EXPECT_EQ(IdentityOf(target_), IdentityOf(other));
 }
 
-// The write over the file itself (hard links, a folder that refuses new files, a file that
-// someone else holds open) is a plain copy until it keeps a backup and undoes a failed write.
-constexpr bool kWriteOverIsAPlainCopy = true;
-
 // Injected failures below WriteWholeFile. Function pointers carry no context: the fakes
 // read theirs from here.
 struct Injected {
@@ -364,7 +362,6 @@ TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
 // Each step fails once, with an error that is not retried, so that the undo after it runs
 // through the real functions.
 TEST_F(WholeFile, InPlaceFailureIsUndone) {
-    if (kWriteOverIsAPlainCopy) GTEST_SKIP() << "the write over the file itself keeps no backup yet";
     struct Case {
         const char* what;
         void (*inject)(mainProc::WholeFileApi&);
@@ -389,7 +386,6 @@ TEST_F(WholeFile, InPlaceFailureIsUndone) {
 }
 
 TEST_F(WholeFile, FailedUndoNamesTheBackupOfTheOldContent) {
-    if (kWriteOverIsAPlainCopy) GTEST_SKIP() << "the write over the file itself keeps no backup yet";
     const std::string old = "old content, the user's own";
     WriteBytes(target_, old);
     mainProc::FileApi().RetryBudgetMs = 200;
@@ -409,6 +405,7 @@ TEST_F(WholeFile, FailedUndoNamesTheBackupOfTheOldContent) {
         EXPECT_NE(error.Record().Description.find("「" + Utf8(added[0]) + "」に保存"), std::string::npos)
             << error.Record().Description;
         DeleteFileW(added[0].c_str());
+        DeleteFileW((added[0].substr(0, added[0].size() - 7) + L".record").c_str());
     }
 }
 

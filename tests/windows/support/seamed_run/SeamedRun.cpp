@@ -16,7 +16,7 @@
 #include <string>
 
 #include "core/FileErrors.h"
-#include "core/RunSettings.h"
+#include "settings/RunSettings.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"
 #include "platform/Locale_win.h"
