@@ -6,8 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/ConversionSettings.h"
 #include "base/ErrorRecord.h"
+#include "base/Text.h"
+#include "conversion/ConversionSettings.h"
 #include "core/FileErrors.h"
 #include "core/FileSteps_win.h"
 #include "core/RewriteRecord.h"
@@ -25,7 +26,7 @@ constexpr uint64_t kLargestRecord = 64 * 1024;
 std::wstring RecoveryFolderUnder(std::wstring base) {
     if (base.empty()) return base;
     if (base.back() != L'\\' && base.back() != L'/') base += L'\\';
-    return base + L"Zorvek\\recovery\\";
+    return Joined({base, L"Zorvek\\recovery\\"});
 }
 
 // The folder and its parent, made where missing.
@@ -122,7 +123,7 @@ bool IsMissing(const std::wstring& path) {
 std::wstring WithoutLongPrefix(std::wstring_view path) {
     constexpr std::wstring_view kPrefix = L"\\\\?\\";
     constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
-    if (path.starts_with(kUncPrefix)) return L"\\\\" + std::wstring(path.substr(kUncPrefix.size()));
+    if (path.starts_with(kUncPrefix)) return Joined({L"\\\\", path.substr(kUncPrefix.size())});
     if (path.starts_with(kPrefix)) return std::wstring(path.substr(kPrefix.size()));
     return std::wstring(path);
 }
@@ -138,17 +139,17 @@ bool SamePath(const std::wstring& a, const std::wstring& b) {
 std::vector<std::wstring> FilesIn(const std::wstring& folder, std::wstring_view ending) {
     std::vector<std::wstring> paths;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((folder + L"zorvek-*" + std::wstring(ending)).c_str(), &entry);
+    const HANDLE search = FindFirstFileW(Joined({folder, L"zorvek-*", ending}).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return paths;
     do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) paths.push_back(folder + entry.cFileName);
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) paths.push_back(Joined({folder, entry.cFileName}));
     } while (FindNextFileW(search, &entry));
     FindClose(search);
     return paths;
 }
 
 std::wstring WithEnding(const std::wstring& path, std::wstring_view from, std::wstring_view to) {
-    return path.substr(0, path.size() - from.size()) + std::wstring(to);
+    return Joined({std::wstring_view(path).substr(0, path.size() - from.size()), to});
 }
 
 // A backup without a record: its writer died before it touched the file, or finished and
@@ -216,9 +217,9 @@ class Backup {
                 error = LastError();
                 continue;
             }
-            const std::wstring stem = folder + L"zorvek-" + WideDecimal(GetCurrentProcessId()) + L"-";
+            const std::wstring pid = WideDecimal(GetCurrentProcessId());
             for (unsigned serial = 0; serial < 100; ++serial) {
-                backupPath_ = stem + WideDecimal(serial) + std::wstring(kBackupEnd);
+                backupPath_ = Joined({folder, L"zorvek-", pid, L"-", WideDecimal(serial), kBackupEnd});
                 if (file_.Open(backupPath_, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL)) {
                     return ERROR_SUCCESS;
                 }

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/Text.h"
+
 namespace {
 
 constexpr std::string_view kFirstLine = "zorvek rewrite 1";
@@ -18,16 +20,10 @@ bool ReadNumber(std::string_view text, Number& number) {
 }  // namespace
 
 std::string FormatRewriteRecord(const RewriteRecord& record) {
-    std::string text(kFirstLine);
-    text += kLineBreak;
-    text += "pid=" + std::to_string(record.processId) + std::string(kLineBreak);
-    text += "started=" + std::to_string(record.processStart) + std::string(kLineBreak);
-    text += "length=" + std::to_string(record.oldLength) + std::string(kLineBreak);
-    text += "target=" + record.target + std::string(kLineBreak);
-    text += "backup=" + record.backup + std::string(kLineBreak);
-    text += kLastLine;
-    text += kLineBreak;
-    return text;
+    return Joined({kFirstLine, kLineBreak, "pid=", std::to_string(record.processId), kLineBreak,
+                   "started=", std::to_string(record.processStart), kLineBreak, "length=",
+                   std::to_string(record.oldLength), kLineBreak, "target=", record.target, kLineBreak,
+                   "backup=", record.backup, kLineBreak, kLastLine, kLineBreak});
 }
 
 std::optional<RewriteRecord> ParseRewriteRecord(std::string_view text) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/Text.h"
 #include "platform/WinText_win.h"
 
 namespace mainProc {
@@ -48,9 +49,9 @@ bool RunMayBeAlive(DWORD pid, const FILETIME& made) {
 }  // namespace
 
 DWORD TempFile::Create(const std::wstring& folder, const Deadline& deadline) {
-    const std::wstring stem = folder + std::wstring(kPrefix) + WideDecimal(GetCurrentProcessId()) + L"-";
+    const std::wstring pid = WideDecimal(GetCurrentProcessId());
     for (unsigned serial = 0;; ++serial) {
-        path_ = stem + WideDecimal(serial) + std::wstring(kSuffix);
+        path_ = Joined({folder, kPrefix, pid, L"-", WideDecimal(serial), kSuffix});
         // WRITE_DAC: the target's permissions are given to it before it takes the target's place.
         if (file_.Open(path_, GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
         const DWORD error = LastError();
@@ -79,14 +80,14 @@ std::wstring TemporaryFolder() {
 void RemoveInterruptedTempFiles(const WholeFileApi& api, const std::wstring& folder) {
     if (folder.empty()) return;
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((folder + std::wstring(kPrefix) + L"*" + std::wstring(kSuffix)).c_str(), &entry);
+    HANDLE search = FindFirstFileW(Joined({folder, kPrefix, L"*", kSuffix}).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return;
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::optional<DWORD> pid = ProcessOfTempName(entry.cFileName);
         if (!pid || RunMayBeAlive(*pid, entry.ftCreationTime)) continue;
         // A file that someone holds without letting it be deleted stays.
-        api.Delete((folder + entry.cFileName).c_str());
+        api.Delete(Joined({folder, entry.cFileName}).c_str());
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 }

@@ -3,11 +3,10 @@
 #include <aclapi.h>
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
+#include "base/Text.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConversionPipeline.h"
 #include "core/FileErrors.h"
@@ -33,20 +32,6 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 
 [[noreturn]] void Fail(FileAction action, DWORD error) {
     throw RaisedError(FileErrorRecord(action, TargetFile, error));
-}
-
-// Sizes a buffer for a whole file; a file beyond memory is reported, not a crash.
-std::string BufferFor(uint64_t size) {
-    std::string bytes;
-    if (size > bytes.max_size()) throw RaisedError(FileTooLargeRecord(TargetFile, size));
-    try {
-        bytes.resize(static_cast<size_t>(size));
-    } catch (const std::bad_alloc&) {
-        throw RaisedError(FileTooLargeRecord(TargetFile, size));
-    } catch (const std::length_error&) {
-        throw RaisedError(FileTooLargeRecord(TargetFile, size));
-    }
-    return bytes;
 }
 
 // What tells that a file is still the one a run read, with the content it read.
@@ -156,7 +141,8 @@ bool RenameRefused(DWORD error) {
 [[noreturn]] void KeepForUser(const WholeFileApi& api, const std::wstring& target, TempFile& temp, DWORD error) {
     std::wstring kept = temp.Path();
     for (int serial = 1; serial <= 100; ++serial) {
-        const std::wstring name = target + L".zorvek-new" + (serial > 1 ? L"-" + WideDecimal(serial) : L"");
+        const std::wstring name =
+            serial > 1 ? Joined({target, L".zorvek-new-", WideDecimal(serial)}) : Joined({target, L".zorvek-new"});
         if (api.Move(temp.Path().c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
             kept = name;
             break;
@@ -247,22 +233,6 @@ void CreateTemp(const WholeFileApi& api, const Target& target, TempFile& temp, b
 }
 
 }  // namespace
-
-std::string ReadWholeFile() {
-    const WholeFileApi& api = FileApi();
-    const Deadline deadline(api);
-    const std::wstring path = Utf8ToWide(TargetFile);
-    OpenFile file(api);
-    DWORD error = Attempt(deadline, [&] { return OpenForReading(file, path); });
-    if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
-    LARGE_INTEGER size = {};
-    error = Attempt(deadline, [&] { return api.GetSize(file.Handle(), &size) != FALSE; });
-    if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
-    std::string bytes = BufferFor(static_cast<uint64_t>(size.QuadPart));
-    error = ReadAll(api, file.Handle(), bytes, deadline);
-    if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
-    return bytes;
-}
 
 void WriteWholeFile(std::string_view text) {
     const WholeFileApi& api = FileApi();
