@@ -62,6 +62,14 @@ foreach(test_source ${ZORVEK_WINDOWS_TESTS})
     ENVIRONMENT "ZORVEK_EXE=${CMAKE_BINARY_DIR}/Zorvek.exe;ZORVEK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
+# A run in a process of its own that dies or pauses at a chosen step, for the tests of runs
+# killed halfway and of two runs at once.
+add_executable(zorvek_seamed_run tests/windows/support/seamed_run/SeamedRun.cpp)
+target_link_libraries(zorvek_seamed_run PRIVATE zorvek_win)
+target_link_options(zorvek_seamed_run PRIVATE -municode)
+target_compile_options(zorvek_seamed_run PRIVATE ${ZORVEK_WARNINGS})
+set_target_properties(zorvek_seamed_run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # The full-disk test again, on a real small file system that a script mounts for it (as
 # root; skipped elsewhere).
 if(TARGET harden_faults_test)

@@ -45,3 +45,20 @@ std::string FullWidth(std::string_view text) {
 }
 
 }  // namespace subBase
+
+namespace {
+
+template <class Char>
+std::basic_string<Char> JoinedParts(std::initializer_list<std::basic_string_view<Char>> parts) {
+    size_t size = 0;
+    for (const auto part : parts) size += part.size();
+    std::basic_string<Char> text;
+    text.reserve(size);
+    for (const auto part : parts) text += part;
+    return text;
+}
+
+}  // namespace
+
+std::string Joined(std::initializer_list<std::string_view> parts) { return JoinedParts(parts); }
+std::wstring Joined(std::initializer_list<std::wstring_view> parts) { return JoinedParts(parts); }

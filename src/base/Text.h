@@ -1,8 +1,13 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
 // Small operations on UTF-8 texts and on raw bytes alike.
+
+// The parts one after the other; one call in place of a chain of +, which makes much code.
+std::string Joined(std::initializer_list<std::string_view> parts);
+std::wstring Joined(std::initializer_list<std::wstring_view> parts);
 
 // Removes blanks (U+0020) at both ends; tabs and other spaces stay.
 std::string_view TrimBlanks(std::string_view text);

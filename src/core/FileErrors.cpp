@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+#include "base/Text.h"
+
 namespace {
 
 struct FileProblem {
@@ -58,9 +60,7 @@ FileProblem Classify(uint32_t error) {
     }
 }
 
-std::string WindowsErrorNote(uint32_t error) { return "（Windows のエラー番号 " + std::to_string(error) + "）"; }
-
-std::string Quoted(std::string_view path) { return "「" + std::string(path) + "」"; }
+std::string WindowsErrorNote(uint32_t error) { return Joined({"（Windows のエラー番号 ", std::to_string(error), "）"}); }
 
 }  // namespace
 
@@ -91,28 +91,61 @@ bool IsLastingFileError(uint32_t windowsError) {
 
 ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
     const FileProblem problem = Classify(windowsError);
-    std::string text = "ファイル" + Quoted(utf8Path) +
-                       (action == FileAction::Read ? "を読み込めませんでした。" : "に書き込めませんでした。");
-    text += problem.reason;
-    text += action == FileAction::Read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。";
-    text += WindowsErrorNote(windowsError);
-    return {problem.number, kAppName, std::move(text), {}, 0};
+    const bool read = action == FileAction::Read;
+    return {problem.number, kAppName,
+            Joined({"ファイル「", utf8Path, read ? "」を読み込めませんでした。" : "」に書き込めませんでした。",
+                    problem.reason, read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。",
+                    WindowsErrorNote(windowsError)}),
+            {}, 0};
 }
 
 ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
                                       std::string_view utf8BackupPath) {
     const FileProblem problem = Classify(windowsError);
-    std::string text = "ファイル" + Quoted(utf8Path) + "への書き込みが途中で失敗し、元に戻すこともできませんでした。";
-    text += problem.reason;
-    text += "元の内容は" + Quoted(utf8BackupPath) + "に保存してあります。そのファイルから元に戻してください。";
-    text += WindowsErrorNote(windowsError);
-    return {problem.number, kAppName, std::move(text), {}, 0};
+    return {problem.number, kAppName,
+            Joined({"ファイル「", utf8Path, "」への書き込みが途中で失敗し、元に戻すこともできませんでした。",
+                    problem.reason, "元の内容は「", utf8BackupPath,
+                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)}),
+            {}, 0};
+}
+
+ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath) {
+    return {Classify(windowsError).number, kAppName,
+            Joined({"ファイル「", utf8Path,
+                    "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）があります。",
+                    "新しい内容は「", utf8KeptPath, "」に保存してあります。そのファイルの名前を変えて使ってください。",
+                    WindowsErrorNote(windowsError)}),
+            {}, 0};
+}
+
+ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
+    return {kErrPermissionDenied, kAppName,
+            Joined({"ファイル「", utf8Path,
+                    "」は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
+                    "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"}),
+            {}, 0};
+}
+
+ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError,
+                                     std::string_view utf8BackupPath) {
+    const FileProblem problem = Classify(windowsError);
+    return {problem.number, kAppName,
+            Joined({"前回の処理が途中で終わっていたため、ファイル「", utf8Path,
+                    "」は書きかけのままです。処理前の内容に戻そうとしましたが、できませんでした。", problem.reason,
+                    "処理前の内容は「", utf8BackupPath, "」に保存してあります。そのファイルから元に戻してください。",
+                    WindowsErrorNote(windowsError)}),
+            {}, 0};
+}
+
+std::string InterruptedRewriteMendedText(std::string_view utf8Path) {
+    return Joined({"前回の処理が途中で終わっていたため、ファイル「", utf8Path, "」を処理前の内容に戻しました。"});
 }
 
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
-    std::string text = "ファイル" + Quoted(utf8Path) + "は大きすぎて（" + std::to_string(size) +
-                       " バイト）、メモリに読み込めません。ファイルは変更されていません。";
-    return {kErrOutOfMemory, kAppName, std::move(text), {}, 0};
+    return {kErrOutOfMemory, kAppName,
+            Joined({"ファイル「", utf8Path, "」は大きすぎて（", std::to_string(size),
+                    " バイト）、メモリに読み込めません。ファイルは変更されていません。"}),
+            {}, 0};
 }
 
 ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError) {
@@ -120,19 +153,18 @@ ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem p
     int32_t number = kErrPermissionDenied;
     switch (problem) {
         case SettingsProblem::ReadOnly:
-            text += "設定ファイル" + Quoted(utf8Path) +
-                    "が読み取り専用になっています。読み取り専用を解除してから、もう一度保存してください。";
+            text += Joined({"設定ファイル「", utf8Path,
+                            "」が読み取り専用になっています。読み取り専用を解除してから、もう一度保存してください。"});
             break;
         case SettingsProblem::Folder:
-            text += Quoted(utf8Path) +
-                    "は設定ファイルではなくフォルダーです。そのフォルダーの名前を変えるか移動してから、"
-                    "もう一度保存してください。";
+            text += Joined({"「", utf8Path,
+                            "」は設定ファイルではなくフォルダーです。そのフォルダーの名前を変えるか移動してから、"
+                            "もう一度保存してください。"});
             break;
         case SettingsProblem::CannotWrite: {
             const FileProblem cause = Classify(windowsError);
             number = cause.number;
-            text += "設定ファイル" + Quoted(utf8Path) + "に書き込めません。";
-            text += cause.reason;
+            text += Joined({"設定ファイル「", utf8Path, "」に書き込めません。", cause.reason});
             break;
         }
     }
@@ -142,7 +174,8 @@ ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem p
 }
 
 ErrorRecord OutOfMemoryRecord() {
-    return {kErrOutOfMemory, kAppName,
+    return {kErrOutOfMemory,
+            kAppName,
             "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"
             "ファイルは変更されていません。",
             {},
@@ -151,7 +184,7 @@ ErrorRecord OutOfMemoryRecord() {
 
 ErrorRecord UnexpectedErrorRecord(std::string_view detail) {
     std::string text = "予期しないエラーが発生しました。";
-    if (!detail.empty()) text += "（" + std::string(detail) + "）";
+    if (!detail.empty()) text += Joined({"（", detail, "）"});
     return {kErrInternal, kAppName, std::move(text), {}, 0};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/ErrorRecord.h"
@@ -54,6 +55,21 @@ ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32
 // A failed in-place write whose undo failed as well: the old content is in backupPath.
 ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
                                       std::string_view utf8BackupPath);
+
+// The new content could not take the file's place, and no file of the user's is under its
+// name any more (something else stands there): the new content was kept at keptPath.
+ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath);
+
+// Another program wrote the file in a moment when the run had to let go of it: nothing was
+// written, so that what the other program wrote is not lost.
+ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path);
+
+// A write over the file itself that an earlier run left unfinished, whose old content could
+// not be put back: the old content is in backupPath.
+ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8BackupPath);
+
+// What the user is told when an unfinished write of an earlier run was undone.
+std::string InterruptedRewriteMendedText(std::string_view utf8Path);
 
 // The file is larger than memory can hold (or than a 32-bit size can count).
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);

@@ -31,7 +31,41 @@ OVERLAPPED At(uint64_t offset) {
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
 
 bool OpenForReading(OpenFile& file, const std::wstring& path) {
-    return file.Open(path, GENERIC_READ, FILE_SHARE_WRITE, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+    return file.Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+}
+
+bool OpenHeld(OpenFile& file, const std::wstring& path) {
+    return file.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
+}
+
+std::wstring ShownPath(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\" + path.substr(7);
+    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
+    return path;
+}
+
+DWORD ResolveFinalPath(const WholeFileApi& api, const std::wstring& path, std::wstring& final,
+                       const Deadline& deadline) {
+    OpenFile file(api);
+    const DWORD error = Attempt(deadline, [&] {
+        return file.Open(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         OPEN_EXISTING, 0);
+    });
+    if (error != ERROR_SUCCESS) return error;
+    final = FullPath(path);
+    std::wstring resolved(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        const DWORD length = GetFinalPathNameByHandleW(file.Handle(), resolved.data(),
+                                                       static_cast<DWORD>(resolved.size()), FILE_NAME_NORMALIZED);
+        if (length == 0) break;
+        if (length < resolved.size()) {
+            resolved.resize(length);
+            final = std::move(resolved);
+            break;
+        }
+        resolved.resize(length + 1);
+    }
+    return ERROR_SUCCESS;
 }
 
 DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline) {

@@ -49,6 +49,8 @@ OVERLAPPED At(uint64_t offset);
 
 std::wstring FolderOf(const std::wstring& path);
 std::wstring FullPath(const std::wstring& path);
+// A path as the user writes it: without the \\?\ prefix that resolved paths carry.
+std::wstring ShownPath(const std::wstring& path);
 
 // An open handle, closed through the api when it goes out of scope.
 class OpenFile {
@@ -74,8 +76,16 @@ class OpenFile {
     HANDLE handle_ = INVALID_HANDLE_VALUE;
 };
 
-// Others may write the file while it is read, but not read it.
+// Others may read the file while it is read, but nobody may write it.
 bool OpenForReading(OpenFile& file, const std::wstring& path);
+// The target of a run, held from its first read to its last write: others may read it,
+// nobody else may write, rename or remove it.
+bool OpenHeld(OpenFile& file, const std::wstring& path);
+
+// The path where the file named by path really is: links followed, the name in the case it
+// has on disk. The full path itself where the file system cannot say.
+DWORD ResolveFinalPath(const WholeFileApi& api, const std::wstring& path, std::wstring& final,
+                       const Deadline& deadline);
 
 // Reads into bytes from offset 0 at fixed offsets, so a retried read cannot skip or
 // repeat bytes. A file that got shorter meanwhile leaves bytes shorter.

@@ -53,7 +53,7 @@ void ShowMainFormOverEditor() {
 
 RunEffects& Effects() {
     static RunEffects effects{
-        LoadOptions,          ::GetCommandLineW, ::ShowMainForm, ShowDigitCountMessage,
+        LoadOptions,          ::GetCommandLineW,  ::ShowMainForm, ShowDigitCountMessage, ShowNotice,
         subBase::ReportError, ToolApi::PressKeyForEditor, EndProcessNow,
     };
     return effects;
@@ -61,6 +61,10 @@ RunEffects& Effects() {
 
 void ShowDigitCountMessage() {
     MessageBoxW(LoadedFormWindow(), Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
+}
+
+void ShowNotice(const std::string& text) {
+    MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
 bool IsUsableTarget(std::string_view utf8Path) {
@@ -107,6 +111,9 @@ void RunConversion() {
         ToolApi::KeyboardWarmUp keyboard(LoadedForms().empty());
         const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(),
                                           UserNumberFormatUtf8()};
+        // What an interrupted run left is mended first, and the user hears of it before the
+        // file is converted further.
+        if (const std::string mended = MendTargetFile(); !mended.empty()) effects.ShowNotice(mended);
         const ConversionOutcome outcome = ConvertTargetFile(settings);
         keyboard.Wait();
         if (outcome == ConversionOutcome::DigitCountExceeded) {

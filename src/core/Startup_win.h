@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "base/ErrorRecord.h"
@@ -15,6 +16,7 @@ struct RunEffects {
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
     void (*ShowMainForm)();                          // opens or shows the window, not modal
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
+    void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
     void (*ReportError)(const ErrorRecord& record);  // the modal unexpected-error box
     void (*PressKey)(uint8_t virtualKey);            // the key-down, when the editor is in front
     void (*EndProcess)();                            // ends the process at once
@@ -24,6 +26,8 @@ RunEffects& Effects();
 
 // The box shown when a line number needs more digits than the digit count.
 void ShowDigitCountMessage();
+// A box that tells the user something a run did on the way, such as mending the file.
+void ShowNotice(const std::string& text);
 
 // The usability test of a target path: not empty, found by the ordinary-file search,
 // attributes readable and neither read-only nor folder. A failure counts as not usable.

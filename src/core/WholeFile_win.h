@@ -3,9 +3,10 @@
 
 namespace mainProc {
 
-// The file primitives under ReadWholeFile and WriteWholeFile, and how long a failing step
+// The file primitives under reading and rewriting the target, and how long a failing step
 // is retried. Tests replace entries to inject failures (a full disk, a write that breaks
-// off, a folder that refuses new files); the program never changes them.
+// off, a folder that refuses new files, a run that dies at a given step); the program never
+// changes them.
 struct WholeFileApi {
     decltype(&::CreateFileW) CreateFile = ::CreateFileW;
     decltype(&::GetFileSizeEx) GetSize = ::GetFileSizeEx;
@@ -15,7 +16,7 @@ struct WholeFileApi {
     decltype(&::SetEndOfFile) SetEnd = ::SetEndOfFile;
     decltype(&::FlushFileBuffers) Flush = ::FlushFileBuffers;
     decltype(&::CloseHandle) Close = ::CloseHandle;
-    decltype(&::ReplaceFileW) Replace = ::ReplaceFileW;
+    decltype(&::MoveFileExW) Move = ::MoveFileExW;
     decltype(&::DeleteFileW) Delete = ::DeleteFileW;
     decltype(&::GetFileAttributesW) GetAttributes = ::GetFileAttributesW;
     decltype(&::SetFileAttributesW) SetAttributes = ::SetFileAttributesW;

@@ -17,10 +17,15 @@ std::string ReadWholeFile();
 // Replaces the content of TargetFile with text and CR LF, so that either the old or the new
 // content is in the file, never a mix. Retries like ReadWholeFile.
 void WriteWholeFile(std::string_view text);
+// Mends what an interrupted run left on TargetFile; a Japanese text saying what was done,
+// or empty when there was nothing to mend.
+std::string MendTargetFile();
 // Converts TargetFile by the settings and writes the new content as WriteWholeFile does,
-// streaming the file through the conversion into a new file that replaces it, so that a
-// run holds only a piece of the file in memory; a file that must keep its identity (linked,
-// or in a folder that refuses new files) is converted whole and written over itself. On
-// DigitCountExceeded or an error the file is unchanged.
+// streaming the file through the conversion into a new file that then takes its place (or
+// is copied over it where the file must keep its identity), so that a run holds only a
+// piece of the file in memory. The file is held from the first read to the last write:
+// others may read it meanwhile, nobody else may write it. A link is followed: the file it
+// names is converted and the link stays. On DigitCountExceeded or an error the file is
+// unchanged.
 ConversionOutcome ConvertTargetFile(const ConversionSettings& settings);
 }  // namespace mainProc

@@ -5,6 +5,14 @@
 #include "base/ErrorRecord.h"
 #include "platform/WinText_win.h"
 
+namespace {
+
+// The length of a leading \\?\ long-path prefix: its question mark is part of the path's
+// form, not a wildcard.
+size_t PrefixLength(std::wstring_view path) { return path.starts_with(L"\\\\?\\") ? 4 : 0; }
+
+}  // namespace
+
 bool OrdinaryFileExists(std::string_view utf8Path) {
     if (utf8Path.empty()) return false;
     std::wstring pattern = Utf8ToWide(utf8Path);
@@ -24,7 +32,7 @@ bool OrdinaryFileExists(std::string_view utf8Path) {
 
 uint32_t PathAttributes(std::string_view utf8Path) {
     const std::wstring path = Utf8ToWide(utf8Path);
-    if (path.empty() || path.find_first_of(L"*?") != std::wstring::npos) {
+    if (path.empty() || path.find_first_of(L"*?", PrefixLength(path)) != std::wstring::npos) {
         RaiseInvalidArgument("ファイルの属性を読み取れません。");
     }
     const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -40,6 +40,34 @@ TEST(FileErrorRecord, BackupPathNamedWhenTheUndoFailed) {
     EXPECT_EQ(record.Description.find("元の内容のまま"), std::string::npos);
 }
 
+// Neither record may tell the user that the old content is in place: it is not.
+TEST(FileErrorRecord, KeptNewContentAndChangedFileSayWhereTheContentIs) {
+    const ErrorRecord kept = NewContentKeptRecord("C:\\a.txt", WinError::kAccessDenied, "C:\\a.txt.zorvek-new");
+    EXPECT_EQ(kept.Number, kErrPermissionDenied);
+    EXPECT_NE(kept.Description.find("「C:\\a.txt.zorvek-new」に保存"), std::string::npos);
+    const ErrorRecord changed = ChangedMeanwhileRecord("C:\\a.txt");
+    EXPECT_NE(changed.Description.find("「C:\\a.txt」"), std::string::npos);
+    EXPECT_NE(changed.Description.find("そのプログラムが書いた内容のまま"), std::string::npos);
+    for (const ErrorRecord& record : {kept, changed}) {
+        EXPECT_EQ(record.Description.find("元の内容のまま"), std::string::npos) << record.Description;
+    }
+}
+
+// After an earlier run was cut off in a write over the file: what was done, or where the old
+// content is when it could not be put back.
+TEST(InterruptedRewrite, SaysWhatBecameOfTheFile) {
+    const std::string mended = InterruptedRewriteMendedText("C:\\文書\\a.txt");
+    EXPECT_NE(mended.find("「C:\\文書\\a.txt」を処理前の内容に戻しました"), std::string::npos) << mended;
+
+    const ErrorRecord record =
+        InterruptedRewriteRecord("C:\\文書\\a.txt", WinError::kSharingViolation, "C:\\r\\zorvek-1-0.backup");
+    EXPECT_EQ(record.Number, kErrPermissionDenied);
+    for (const char* words :
+         {"「C:\\文書\\a.txt」", "書きかけ", "使用中", "「C:\\r\\zorvek-1-0.backup」に保存", "エラー番号 32）"}) {
+        EXPECT_NE(record.Description.find(words), std::string::npos) << words << " not in: " << record.Description;
+    }
+}
+
 TEST(IsLastingFileError, WaitsOnlyForWhatCanPass) {
     for (uint32_t lasting : {WinError::kFileNotFound, WinError::kPathNotFound, WinError::kDiskFull,
                              WinError::kInvalidName, WinError::kNotEnoughMemory}) {

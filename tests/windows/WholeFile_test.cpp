@@ -10,6 +10,7 @@
 
 #include "conversion/ConversionSettings.h"
 #include "core/FileErrors.h"
+#include "core/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"
@@ -42,16 +43,17 @@ private:
 };
 
 // Every zvk*.tmp backup in the temporary folder: a finished write leaves none of its own.
+// The backups that writes over a file itself keep in the recovery folder.
 std::vector<std::wstring> BackupFiles() {
-    wchar_t folder[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, folder);
+    const std::wstring folder = mainProc::RecoveryFolder();
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((std::wstring(folder) + L"zvk*.tmp").c_str(), &entry);
+    HANDLE search = FindFirstFileW((folder + L"*.backup").c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return names;
-    do names.push_back(std::wstring(folder) + entry.cFileName);
+    do names.push_back(folder + entry.cFileName);
     while (FindNextFileW(search, &entry));
     FindClose(search);
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -220,19 +222,16 @@ TEST_F(WholeFile, DefaultRetryTimeIsAFewSeconds) {
     EXPECT_LT(elapsed, 4900);
 }
 
-// An editor that keeps the file open for reading and writing, but not for deleting, stops
-// the replace; the file is then written over in place.
-TEST_F(WholeFile, WritesInPlaceWhenAHolderForbidsOnlyReplacing) {
+// A program that holds the file for writing keeps a run out even when it shares the file
+// with other writers: what it writes must not be lost under the run's new content.
+TEST_F(WholeFile, HolderThatMayWriteKeepsTheRunOut) {
     mainProc::FileApi().RetryBudgetMs = 500;
     WriteBytes(target_, "old content");
-    const FileIdentity identity = IdentityOf(target_);
     {
         Holder holder(target_, FILE_SHARE_READ | FILE_SHARE_WRITE, 1500);
-        mainProc::WriteWholeFile("new");
+        const ErrorRecord record = ExpectWriteFails("new", "old content");
+        EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
     }
-    EXPECT_EQ(ReadBytes(target_), "new\r\n");
-    EXPECT_EQ(IdentityOf(target_), identity);
-    EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }
 
 TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
@@ -278,34 +277,22 @@ BOOL WINAPI FailingFlush(HANDLE file) { return FailNow() ? FALSE : FlushFileBuff
 
 BOOL WINAPI FailingSetEnd(HANDLE file) { return FailNow() ? FALSE : SetEndOfFile(file); }
 
-BOOL WINAPI RefusedReplace(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
+BOOL WINAPI RefusedMove(LPCWSTR, LPCWSTR, DWORD) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
 }
 
-// A replace that moves the target aside and then fails, as Wine's may when the new file
-// cannot be renamed.
-BOOL WINAPI HalfDoneReplace(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
-    std::wstring aside = replaced;
-    aside = aside.substr(0, aside.rfind(L'\\') + 1) + L"rf1234.tmp";
-    MoveFileExW(replaced, aside.c_str(), 0);
-    SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+BOOL WINAPI FailingMove(LPCWSTR, LPCWSTR, DWORD) {
+    SetLastError(ERROR_WRITE_FAULT);
     return FALSE;
 }
 
-// A replace that leaves an empty file behind, as Wine's does when the target is held.
-BOOL WINAPI LitteringReplace(LPCWSTR replaced, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID) {
-    std::wstring litter = replaced;
-    litter = litter.substr(0, litter.rfind(L'\\') + 1) + L"rf5678.tmp";
-    CloseHandle(CreateFileW(litter.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
-    SetLastError(ERROR_SHARING_VIOLATION);
-    return FALSE;
-}
-
-// A folder that refuses new files: only the user's file can be opened there.
+// A folder that refuses new files: only the user's file can be opened there. The
+// temporary folder still takes them.
 HANDLE WINAPI NoNewFiles(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                          DWORD flags, HANDLE model) {
-    if (disposition == CREATE_NEW) {
+    const std::wstring folder = injected.target.substr(0, injected.target.rfind(L'\\') + 1);
+    if (disposition == CREATE_NEW && std::wstring(path).find(folder.substr(folder.find(L':') - 1)) != std::wstring::npos) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -338,18 +325,13 @@ TEST_F(WholeFile, FailureWhileWritingTheNewFileLeavesTheOldContent) {
     }
 }
 
-// Whatever a failed replace leaves, the user's file keeps its name, the next attempts run,
-// and nothing is left in the folder.
-TEST_F(WholeFile, FailedReplaceIsCleanedUpAfter) {
-    for (auto replace : {HalfDoneReplace, LitteringReplace}) {
-        WriteBytes(target_, "old content");
-        mainProc::FileApi() = saved_;
-        mainProc::FileApi().RetryBudgetMs = 200;
-        mainProc::FileApi().Replace = replace;
-        mainProc::WriteWholeFile("new");
-        EXPECT_EQ(ReadBytes(target_), "new\r\n");
-        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
-    }
+// A rename that fails while the user's file is still under its name removes the new file.
+TEST_F(WholeFile, FailedRenameLeavesTheOldFileAndRemovesTheNew) {
+    WriteBytes(target_, "old content");
+    mainProc::FileApi().RetryBudgetMs = 200;
+    mainProc::FileApi().Move = FailingMove;
+    const ErrorRecord record = ExpectWriteFails("new", "old content");
+    EXPECT_EQ(record.Number, kErrDeviceIo);
 }
 
 TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
@@ -358,7 +340,7 @@ TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
         void (*inject)(mainProc::WholeFileApi&);
     } cases[] = {
         {"folder refuses new files", [](mainProc::WholeFileApi& api) { api.CreateFile = NoNewFiles; }},
-        {"replace refused", [](mainProc::WholeFileApi& api) { api.Replace = RefusedReplace; }},
+        {"rename refused", [](mainProc::WholeFileApi& api) { api.Move = RefusedMove; }},
     };
     for (const auto& c : cases) {
         for (const std::string& text : {std::string("short"), std::string(5000, 'L')}) {
@@ -445,6 +427,7 @@ TEST_F(WholeFile, FailedUndoNamesTheBackupOfTheOldContent) {
         EXPECT_NE(error.Record().Description.find("「" + Utf8(added[0]) + "」に保存"), std::string::npos)
             << error.Record().Description;
         DeleteFileW(added[0].c_str());
+        DeleteFileW((added[0].substr(0, added[0].size() - 7) + L".record").c_str());
     }
 }
 

@@ -308,7 +308,8 @@ TEST(DISABLED_OtherProcess, HoldsTheFile) {
 }
 
 // A holder that lets go within the retry time is waited for; one that holds on longer is
-// reported. One that only forbids replacing the file has the file written in place.
+// reported, also when it shares the file with other writers: a run never writes beside
+// another writer.
 TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
     constexpr DWORD kBudget = 1500;
     struct Case {
@@ -318,13 +319,12 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
     } cases[] = {
         {Hold::Exclusive, 600, true},
         {Hold::Exclusive, 4000, false},
-        {Hold::NoReplacing, 4000, true},
+        {Hold::NoReplacing, 4000, false},
     };
     for (const auto& c : cases) {
         const std::string what = (c.hold == Hold::Exclusive ? "exclusive, " : "no replacing, ") +
                                  std::to_string(c.milliseconds) + " ms";
         WriteBytes(file_, "alpha\r\nbeta\r\n");
-        const FileIdentity identity = IdentityOf(file_);
         mainProc::FileApi() = seams_.OriginalFileApi();
         mainProc::FileApi().RetryBudgetMs = kBudget;
         std::vector<SeenBox> boxes;
@@ -340,7 +340,6 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
             EXPECT_TRUE(boxes.empty()) << what;
             EXPECT_EQ(ReadBytes(file_), "00100 alpha\r\n00200 beta\r\n") << what;
             EXPECT_GE(elapsed, 400) << what << ": the hold did not stop the run";
-            if (c.hold == Hold::NoReplacing) EXPECT_EQ(IdentityOf(file_), identity) << what;
         } else {
             EXPECT_EQ(effects, Reported(kErrPermissionDenied)) << what;
             ExpectOneErrorBox(boxes, {"使用中", "閉じてから"});
@@ -353,8 +352,8 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
     }
 }
 
-// Removed after the usability test found it: before the read, or after the read while the
-// new content is made. Reported at once, and not made again.
+// Removed after the usability test found it, before the read: reported at once, and not
+// made again. Once the run holds the file, nobody can remove it until the run ends.
 HANDLE WINAPI RemovedBeforeOpening(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                    DWORD disposition, DWORD flags, HANDLE model) {
     DeleteFileW(path);
@@ -363,32 +362,33 @@ HANDLE WINAPI RemovedBeforeOpening(LPCWSTR path, DWORD access, DWORD share, LPSE
 
 // The file the fake below removes: it is given only the new file's handle.
 std::wstring removedTarget;
+bool removedWhileHeld = false;
 
 BOOL WINAPI RemovedBeforeReplacing(HANDLE newFile) {
-    DeleteFileW(removedTarget.c_str());
+    removedWhileHeld = removedWhileHeld || DeleteFileW(removedTarget.c_str());
     return FlushFileBuffers(newFile);
 }
 
 TEST_F(Faults, FileRemovedAfterTheUsabilityTestIsReportedAndNotMadeAgain) {
-    struct Case {
-        const char* what;
-        void (*inject)(mainProc::WholeFileApi&);
-    } cases[] = {
-        {"before the read", [](mainProc::WholeFileApi& api) { api.CreateFile = RemovedBeforeOpening; }},
-        {"before the replace", [](mainProc::WholeFileApi& api) { api.Flush = RemovedBeforeReplacing; }},
-    };
     removedTarget = file_;
-    for (const auto& c : cases) {
-        WriteBytes(file_, "alpha\r\n");
-        mainProc::FileApi() = seams_.OriginalFileApi();
-        c.inject(mainProc::FileApi());
-        const auto start = Clock::now();
-        const std::vector<SeenBox> boxes = RunFromEditor(file_, L"-D");
-        EXPECT_LT(MillisecondsSince(start), 1000) << c.what << ": a removed file was waited for";
-        EXPECT_EQ(effects, Reported(kErrFileNotFound)) << c.what;
-        ExpectOneErrorBox(boxes, {"見つかりません", Utf8(file_).c_str()});
-        EXPECT_TRUE(folder_.Names().empty()) << c.what;
-    }
+    WriteBytes(file_, "alpha\r\n");
+    mainProc::FileApi() = seams_.OriginalFileApi();
+    mainProc::FileApi().CreateFile = RemovedBeforeOpening;
+    const auto start = Clock::now();
+    const std::vector<SeenBox> boxes = RunFromEditor(file_, L"-D");
+    EXPECT_LT(MillisecondsSince(start), 1000) << "a removed file was waited for";
+    EXPECT_EQ(effects, Reported(kErrFileNotFound));
+    ExpectOneErrorBox(boxes, {"見つかりません", Utf8(file_).c_str()});
+    EXPECT_TRUE(folder_.Names().empty());
+
+    WriteBytes(file_, "00100 alpha\r\n");
+    mainProc::FileApi() = seams_.OriginalFileApi();
+    mainProc::FileApi().Flush = RemovedBeforeReplacing;
+    EXPECT_TRUE(RunFromEditor(file_, L"-D").empty());
+    EXPECT_FALSE(removedWhileHeld) << "the file was removed while the run held it";
+    EXPECT_EQ(effects, kCompleted);
+    EXPECT_EQ(ReadBytes(file_), "alpha\r\n");
+    EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }
 
 // A save of the options that cannot be written is refused before anything is written, and

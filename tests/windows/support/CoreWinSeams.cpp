@@ -29,6 +29,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
         RecordedCommandLine,
         [] { effects.push_back("ShowMainForm"); },
         [] { effects.push_back("DigitCountMessage"); },
+        [](const std::string& text) { effects.push_back("Notice " + text); },
         showErrorBox ? [](const ErrorRecord& record) {
             RecordReport(record);
             subBase::ReportError(record);

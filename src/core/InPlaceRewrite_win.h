@@ -1,0 +1,30 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "core/WholeFile_win.h"
+
+namespace mainProc {
+
+// Copies the finished file `replacement` over `target` in pieces through `held` (a handle
+// on target opened GENERIC_READ|GENERIC_WRITE, shared for reading only, held by the caller
+// for the whole run), keeping a backup of the old content in a recovery folder (with a record
+// naming the target) until the write has completed and is flushed; then removes backup and
+// record. On failure, the old content is restored; if even that fails, the error names the
+// backup. Throws RaisedError like the rest of WholeFile_win.cpp.
+void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& target, const std::wstring& replacement);
+
+// Restores the old content of `target` from a backup that an interrupted rewrite left, and
+// removes stale records whose process is gone. Returns a Japanese text for the user saying
+// what was done, or empty when nothing was to mend. To be called before the run opens the
+// target, since the target is opened here for writing. Throws RaisedError naming the backup
+// when the old content cannot be put back: the run must then leave the file alone.
+std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target);
+
+// The folders where backups of writes over a file itself are kept: under the user's local
+// application data, else under the temporary folder.
+std::wstring RecoveryFolder();
+std::wstring FallbackRecoveryFolder();
+
+}  // namespace mainProc

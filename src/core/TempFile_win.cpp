@@ -1,0 +1,95 @@
+#include "core/TempFile_win.h"
+
+#include <cwctype>
+#include <optional>
+#include <utility>
+
+#include "base/Text.h"
+#include "platform/WinText_win.h"
+
+namespace mainProc {
+
+namespace {
+
+constexpr std::wstring_view kPrefix = L"~zorvek-";
+constexpr std::wstring_view kSuffix = L".tmp";
+
+// The process number in a name of the pattern ~zorvek-<pid>-<n>.tmp; nothing for any
+// other name, so that no file of the user's is ever taken for ours.
+std::optional<DWORD> ProcessOfTempName(std::wstring_view name) {
+    if (!name.starts_with(kPrefix) || !name.ends_with(kSuffix)) return std::nullopt;
+    name = name.substr(kPrefix.size(), name.size() - kPrefix.size() - kSuffix.size());
+    const size_t dash = name.find(L'-');
+    if (dash == 0 || dash == std::wstring_view::npos || dash + 1 == name.size() || dash > 10) return std::nullopt;
+    uint64_t pid = 0;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (i == dash) continue;
+        if (!std::iswdigit(name[i])) return std::nullopt;
+        if (i < dash) pid = pid * 10 + (name[i] - L'0');
+    }
+    if (pid > 0xFFFFFFFFu) return std::nullopt;
+    return static_cast<DWORD>(pid);
+}
+
+// Whether the run that made a file at `made` may still be at work on it: its process is
+// alive and was started before the file was made (process numbers are reused).
+bool RunMayBeAlive(DWORD pid, const FILETIME& made) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: someone's, alive
+    DWORD code = 0;
+    FILETIME started, ended, kernel, user;
+    bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    if (alive && GetProcessTimes(process, &started, &ended, &kernel, &user)) {
+        alive = CompareFileTime(&started, &made) <= 0;
+    }
+    CloseHandle(process);
+    return alive;
+}
+
+}  // namespace
+
+DWORD TempFile::Create(const std::wstring& folder, const Deadline& deadline) {
+    const std::wstring pid = WideDecimal(GetCurrentProcessId());
+    for (unsigned serial = 0;; ++serial) {
+        path_ = Joined({folder, kPrefix, pid, L"-", WideDecimal(serial), kSuffix});
+        // WRITE_DAC: the target's permissions are given to it before it takes the target's place.
+        if (file_.Open(path_, GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
+        const DWORD error = LastError();
+        path_.clear();
+        if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && serial < 100) continue;
+        if (FolderRefusesNewFiles(error) || !deadline.Retry(error)) return error;
+    }
+}
+
+bool TempFile::FolderRefusesNewFiles(DWORD error) {
+    return error == ERROR_ACCESS_DENIED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
+           error == ERROR_INVALID_FUNCTION || error == ERROR_FILENAME_EXCED_RANGE;
+}
+
+void TempFile::Remove() {
+    file_.Close();
+    if (!path_.empty()) RemoveOwnFile(api_, std::exchange(path_, {}));
+}
+
+std::wstring TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(folder, length);
+}
+
+void RemoveInterruptedTempFiles(const WholeFileApi& api, const std::wstring& folder) {
+    if (folder.empty()) return;
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(Joined({folder, kPrefix, L"*", kSuffix}).c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::optional<DWORD> pid = ProcessOfTempName(entry.cFileName);
+        if (!pid || RunMayBeAlive(*pid, entry.ftCreationTime)) continue;
+        // A file that someone holds without letting it be deleted stays.
+        api.Delete(Joined({folder, entry.cFileName}).c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+}
+
+}  // namespace mainProc

@@ -1,0 +1,440 @@
+// RewriteInPlace and MendInterruptedRewrite on real files: a write over the file itself keeps
+// the file's identity, streams in pieces, undoes a failure, and leaves what a later run needs
+// to undo it when the process dies halfway; that later run puts the old bytes back.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "conversion/ConversionSettings.h"
+#include "base/ErrorRecord.h"
+#include "core/FileErrors.h"
+#include "core/InPlaceRewrite_win.h"
+#include "settings/RunSettings.h"
+#include "support/CoreWinFiles.h"
+
+// What this program has allocated through operator new and not yet freed, and the most it
+// has held at once: the memory a rewrite takes is measured from these.
+namespace {
+std::atomic<size_t> liveBytes{0};
+std::atomic<size_t> peakBytes{0};
+constexpr size_t kHeader = 16;  // keeps the block aligned as operator new must
+
+void* Allocate(size_t size) {
+    auto* block = static_cast<unsigned char*>(std::malloc(size + kHeader));
+    if (block == nullptr) throw std::bad_alloc();
+    *reinterpret_cast<size_t*>(block) = size;
+    const size_t live = liveBytes += size;
+    size_t peak = peakBytes;
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return block + kHeader;
+}
+
+void Free(void* pointer) {
+    if (pointer == nullptr) return;
+    auto* block = static_cast<unsigned char*>(pointer) - kHeader;
+    liveBytes -= *reinterpret_cast<size_t*>(block);
+    std::free(block);
+}
+}  // namespace
+
+void* operator new(size_t size) { return Allocate(size); }
+void* operator new[](size_t size) { return Allocate(size); }
+void operator delete(void* pointer) noexcept { Free(pointer); }
+void operator delete[](void* pointer) noexcept { Free(pointer); }
+void operator delete(void* pointer, size_t) noexcept { Free(pointer); }
+void operator delete[](void* pointer, size_t) noexcept { Free(pointer); }
+
+namespace {
+
+constexpr size_t kPiece = mainProc::kConversionPieceBytes;
+
+// Bytes that differ from piece to piece, so that a piece written at the wrong offset shows.
+std::string Pattern(size_t size, unsigned seed) {
+    std::string bytes(size, '\0');
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(((i + seed) * 2654435761u) >> 13);
+    return bytes;
+}
+
+std::wstring Environment(const wchar_t* name) {
+    wchar_t value[MAX_PATH * 2] = {};
+    return GetEnvironmentVariableW(name, value, MAX_PATH * 2) ? value : L"";
+}
+
+// The file held as a run holds it while it writes over it.
+HANDLE Hold(const std::wstring& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+}
+
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+// Where an injected fault strikes: writes to the held file that start at or after
+// `fromOffset` fail `failures` times (negative: always), after writing half of what they
+// were given, or the process dies there.
+struct Fault {
+    HANDLE file = INVALID_HANDLE_VALUE;
+    uint64_t fromOffset = 0;
+    int failures = 0;
+    DWORD error = ERROR_IO_DEVICE;
+    bool die = false;
+    const mainProc::WholeFileApi* mendDuring = nullptr;  // calls Mend from inside the write, once
+    std::wstring mendTarget;
+    std::string mended = "not called";
+    std::vector<std::wstring> seenAfterMend;  // in the recovery folder
+} fault;
+
+bool Strikes(HANDLE file, LPOVERLAPPED at) {
+    const uint64_t offset = at ? (uint64_t{at->OffsetHigh} << 32 | at->Offset) : 0;
+    return file == fault.file && offset >= fault.fromOffset && fault.failures != 0;
+}
+
+BOOL WINAPI FaultyWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
+    if (file == fault.file && fault.mendDuring != nullptr) {
+        fault.mended = mainProc::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget);
+        fault.seenAfterMend = NamesIn(mainProc::RecoveryFolder());
+    }
+    if (!Strikes(file, at)) return WriteFile(file, data, size, written, at);
+    if (fault.failures > 0) --fault.failures;
+    WriteFile(file, data, size / 2, written, at);
+    if (fault.die) TerminateProcess(GetCurrentProcess(), 3);
+    SetLastError(fault.error);
+    return FALSE;
+}
+
+BOOL WINAPI FaultySetEnd(HANDLE file) {
+    if (file != fault.file || fault.failures == 0) return SetEndOfFile(file);
+    if (fault.failures > 0) --fault.failures;
+    SetLastError(fault.error);
+    return FALSE;
+}
+
+BOOL WINAPI FaultyFlush(HANDLE file) {
+    if (file != fault.file || fault.failures == 0) return FlushFileBuffers(file);
+    if (fault.failures > 0) --fault.failures;
+    SetLastError(fault.error);
+    return FALSE;
+}
+
+// The backup is the one file the rewrite opens for writing without sharing.
+HANDLE WINAPI NoticingBackup(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                             DWORD flags, HANDLE model) {
+    const HANDLE file = CreateFileW(path, access, share, security, disposition, flags, model);
+    if (disposition == CREATE_NEW && std::wstring(path).ends_with(L".backup")) fault.file = file;
+    return file;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class InPlaceRewrite : public ::testing::Test {
+   protected:
+    void SetUp() override {
+        savedAppData_ = Environment(L"LOCALAPPDATA");
+        SetEnvironmentVariableW(L"LOCALAPPDATA", appData_.Path().c_str());
+        // Errors must name the file they were given, not the run's global one.
+        mainProc::TargetFile = "C:\\not the file.txt";
+        fault = {};
+    }
+    void TearDown() override {
+        SetEnvironmentVariableW(L"LOCALAPPDATA", savedAppData_.empty() ? nullptr : savedAppData_.c_str());
+        fault = {};
+    }
+
+    std::wstring Recovery() const { return mainProc::RecoveryFolder(); }
+
+    // Writes replacement over target through a held handle, as a run does.
+    void Rewrite(const std::string& old, const std::string& replacement, const std::wstring& target) {
+        WriteBytes(target, old);
+        WriteBytes(replacement_, replacement);
+        const HANDLE held = Hold(target);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
+        if (fault.file == INVALID_HANDLE_VALUE && fault.failures != 0) fault.file = held;
+        if (fault.mendDuring != nullptr) fault.file = held;
+        try {
+            mainProc::RewriteInPlace(api_, held, target, replacement_);
+        } catch (...) {
+            CloseHandle(held);
+            throw;
+        }
+        CloseHandle(held);
+    }
+
+    ScratchFolder folder_;
+    ScratchFolder appData_;
+    const std::wstring target_ = folder_ / L"a.txt";
+    const std::wstring replacement_ = folder_ / L"new.tmp";
+    mainProc::WholeFileApi api_;
+    std::wstring savedAppData_;
+};
+
+TEST_F(InPlaceRewrite, FileGetsExactlyTheNewBytesAndStaysTheSameFile) {
+    struct Case {
+        size_t oldSize, newSize;
+    } cases[] = {
+        {10, 30},
+        {30, 10},
+        {0, 5},
+        {5, 0},
+        {kPiece, kPiece},
+        {3 * kPiece + 7, 2 * kPiece + 1},
+        {kPiece - 1, 4 * kPiece + 3},
+    };
+    WriteBytes(target_, "");
+    const FileIdentity identity = IdentityOf(target_);
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.oldSize) + " -> " + std::to_string(c.newSize);
+        const std::string replacement = Pattern(c.newSize, 7);
+        Rewrite(Pattern(c.oldSize, 1), replacement, target_);
+        EXPECT_TRUE(ReadBytes(target_) == replacement) << what;
+        EXPECT_EQ(IdentityOf(target_), identity) << what;
+        EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << what << ": backup or record left behind";
+    }
+}
+
+TEST_F(InPlaceRewrite, HardLinkedFileChangesUnderBothNamesAndStaysLinked) {
+    const std::wstring other = folder_ / L"b.txt";
+    WriteBytes(target_, "old");
+    ASSERT_TRUE(CreateHardLinkW(other.c_str(), target_.c_str(), nullptr)) << GetLastError();
+    const std::string replacement = Pattern(2 * kPiece + 11, 3);
+    Rewrite("old content of a linked file", replacement, target_);
+    EXPECT_TRUE(ReadBytes(target_) == replacement);
+    EXPECT_TRUE(ReadBytes(other) == replacement);
+    EXPECT_EQ(IdentityOf(other), IdentityOf(target_));
+    const HANDLE file = CreateFileW(target_.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information = {};
+    EXPECT_TRUE(GetFileInformationByHandle(file, &information));
+    CloseHandle(file);
+    EXPECT_EQ(information.nNumberOfLinks, 2u);
+}
+
+// A file six pieces long goes through with one piece of memory and a little besides.
+TEST_F(InPlaceRewrite, MemoryStaysAtAboutOnePieceWhateverTheSize) {
+    const std::string old = Pattern(6 * kPiece + 5, 1);
+    const std::string replacement = Pattern(7 * kPiece + 9, 2);
+    WriteBytes(target_, old);
+    WriteBytes(replacement_, replacement);
+    const HANDLE held = Hold(target_);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const size_t before = liveBytes;
+    peakBytes = before;
+    mainProc::RewriteInPlace(api_, held, target_, replacement_);
+    const size_t taken = peakBytes - before;
+    CloseHandle(held);
+    EXPECT_GE(taken, kPiece) << "the piece buffer went unseen: is operator new counted?";
+    EXPECT_LT(taken, kPiece + 64 * 1024);
+    EXPECT_TRUE(ReadBytes(target_) == replacement);
+}
+
+// Each fault strikes once, with an error that is not retried (a disk that fills, although
+// the file was grown first: a compressed or thinly provisioned one), with the old content
+// several pieces long and after the first piece of the new one is already in place; the
+// undo then runs through the real functions.
+TEST_F(InPlaceRewrite, FailureOnTheWayIsUndoneFromTheBackup) {
+    struct Case {
+        const char* what;
+        void (*inject)(mainProc::WholeFileApi&);
+        DWORD error;
+        int32_t number;
+        size_t newSize;
+    } cases[] = {
+        {"write breaks off in the second piece", [](mainProc::WholeFileApi& api) { api.Write = FaultyWrite; },
+         ERROR_DISK_FULL, kErrDiskFull, 2 * kPiece},
+        // Growing the file reserves the room before any old byte is overwritten.
+        {"disk full while growing", [](mainProc::WholeFileApi& api) { api.SetEnd = FaultySetEnd; }, ERROR_DISK_FULL,
+         kErrDiskFull, 5 * kPiece},
+        {"flush fails", [](mainProc::WholeFileApi& api) { api.Flush = FaultyFlush; }, ERROR_DISK_FULL, kErrDiskFull,
+         kPiece / 2},
+    };
+    const std::string old = Pattern(3 * kPiece + 100, 1);
+    for (const auto& c : cases) {
+        api_ = {};
+        c.inject(api_);
+        fault = {};
+        fault.fromOffset = kPiece;
+        fault.failures = 1;
+        fault.error = c.error;
+        try {
+            Rewrite(old, Pattern(c.newSize, 2), target_);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const RaisedError& error) {
+            EXPECT_EQ(error.Record().Number, c.number) << c.what;
+            EXPECT_TRUE(Contains(error.Record().Description, "「" + Utf8(target_) + "」")) << c.what;
+            EXPECT_TRUE(Contains(error.Record().Description, "元の内容のまま")) << c.what;
+        }
+        EXPECT_EQ(fault.failures, 0) << c.what << ": the fault was not reached";
+        EXPECT_TRUE(ReadBytes(target_) == old) << c.what;
+        EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << c.what;
+    }
+}
+
+// Where even the undo fails, the user is told where the old content is; the backup and its
+// record stay, so that the next run can put it back.
+TEST_F(InPlaceRewrite, FailedUndoNamesTheBackupWhichKeepsTheOldContent) {
+    api_.Write = FaultyWrite;
+    api_.RetryBudgetMs = 200;
+    fault.fromOffset = kPiece;
+    fault.failures = -1;
+    const std::string old = Pattern(2 * kPiece + 3, 1);
+    try {
+        Rewrite(old, Pattern(3 * kPiece, 2), target_);
+        FAIL() << "no error";
+    } catch (const RaisedError& error) {
+        const std::vector<std::wstring> names = NamesIn(Recovery());
+        ASSERT_EQ(names.size(), 2u);
+        const std::wstring backup = Recovery() + (names[0].ends_with(L".backup") ? names[0] : names[1]);
+        EXPECT_TRUE(ReadBytes(backup) == old);
+        EXPECT_TRUE(Contains(error.Record().Description, "「" + Utf8(backup) + "」に保存"))
+            << error.Record().Description;
+        EXPECT_TRUE(Contains(error.Record().Description, "「" + Utf8(target_) + "」"));
+    }
+}
+
+// A recovery folder that cannot be made (a file is in its way) gives way to one under the
+// temporary folder.
+TEST_F(InPlaceRewrite, BackupGoesUnderTheTemporaryFolderWhenTheFirstChoiceFails) {
+    WriteBytes(appData_ / L"Zorvek", "a file where the folder would be");
+    api_.Write = FaultyWrite;
+    api_.RetryBudgetMs = 200;
+    fault.failures = -1;
+    try {
+        Rewrite("old", "new content", target_);
+        FAIL() << "no error";
+    } catch (const RaisedError& error) {
+        const std::string& text = error.Record().Description;
+        const std::string folder = Utf8(mainProc::FallbackRecoveryFolder());
+        EXPECT_TRUE(Contains(text, "「" + folder + "zorvek-")) << text;
+    }
+    // Cleaned up, as the next run would.
+    api_ = {};
+    for (const std::wstring& name : NamesIn(mainProc::FallbackRecoveryFolder())) {
+        if (name.starts_with(L"zorvek-" + std::to_wstring(GetCurrentProcessId()) + L"-")) {
+            DeleteFileW((mainProc::FallbackRecoveryFolder() + name).c_str());
+        }
+    }
+}
+
+// A run that looks for an interrupted write while another write of the same file is going
+// on (here: this process's own) leaves that write and its backup alone, also before the
+// record that names the backup is written.
+TEST_F(InPlaceRewrite, RunningWriteIsLeftAlone) {
+    struct Case {
+        const char* what;
+        bool inBackup;
+        size_t seen;
+    } cases[] = {{"while the old content is copied aside", true, 1}, {"while the file is written over", false, 2}};
+    const mainProc::WholeFileApi plain;
+    const std::string replacement = Pattern(kPiece + 1, 2);
+    for (const auto& c : cases) {
+        api_ = {};
+        api_.Write = FaultyWrite;
+        if (c.inBackup) api_.CreateFile = NoticingBackup;
+        fault = {};
+        fault.mendDuring = &plain;
+        fault.mendTarget = target_;
+        Rewrite(Pattern(2 * kPiece, 1), replacement, target_);
+        EXPECT_EQ(fault.mended, "") << c.what;
+        EXPECT_EQ(fault.seenAfterMend.size(), c.seen) << c.what;
+        EXPECT_TRUE(ReadBytes(target_) == replacement) << c.what;
+        EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << c.what;
+    }
+}
+
+// The dying side, in a process of its own (this program started again): rewrites the file
+// named in the environment and dies inside the write that ZORVEK_DIE_IN names.
+TEST(DISABLED_DyingWriter, DiesHalfwayThrough) {
+    mainProc::WholeFileApi api;
+    api.Write = FaultyWrite;
+    fault.fromOffset = kPiece;
+    fault.failures = 1;
+    fault.die = true;
+    const std::wstring target = Environment(L"ZORVEK_DIE_TARGET");
+    if (Environment(L"ZORVEK_DIE_IN") == L"backup") api.CreateFile = NoticingBackup;
+    const HANDLE held = Hold(target);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    if (fault.file == INVALID_HANDLE_VALUE) fault.file = held;
+    mainProc::RewriteInPlace(api, held, target, Environment(L"ZORVEK_DIE_REPLACEMENT"));
+    FAIL() << "the write went through";
+}
+
+DWORD RunDyingWriter(const std::wstring& target, const std::wstring& replacement, const wchar_t* dieIn) {
+    wchar_t self[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    std::wstring commandLine =
+        L"\"" + std::wstring(self) + L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_DyingWriter.*";
+    SetEnvironmentVariableW(L"ZORVEK_DIE_TARGET", target.c_str());
+    SetEnvironmentVariableW(L"ZORVEK_DIE_REPLACEMENT", replacement.c_str());
+    SetEnvironmentVariableW(L"ZORVEK_DIE_IN", dieIn);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    for (const wchar_t* name : {L"ZORVEK_DIE_TARGET", L"ZORVEK_DIE_REPLACEMENT", L"ZORVEK_DIE_IN"}) {
+        SetEnvironmentVariableW(name, nullptr);
+    }
+    if (!started) return GetLastError();
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+// A process that dies while it copies the old content aside has not touched the file; one
+// that dies halfway through the write over the file leaves it half-written, and the next
+// run puts exactly the old bytes back and says so. Either way nothing stays behind.
+TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
+    struct Case {
+        const wchar_t* dieIn;
+        bool mended;
+    } cases[] = {{L"backup", false}, {L"target", true}};
+    const std::string old = Pattern(3 * kPiece + 17, 1);
+    const std::string replacement = Pattern(4 * kPiece + 5, 2);
+    for (const auto& c : cases) {
+        const std::string what = Utf8(c.dieIn);
+        WriteBytes(target_, old);
+        WriteBytes(replacement_, replacement);
+        ASSERT_EQ(RunDyingWriter(target_, replacement_, c.dieIn), 3u) << what << ": the writer did not die there";
+        const std::string left = ReadBytes(target_);
+        EXPECT_EQ(left == old, !c.mended) << what;
+        EXPECT_FALSE(left == replacement) << what;
+
+        // Another file's run leaves this file's backup alone.
+        const std::wstring other = folder_ / L"other.txt";
+        WriteBytes(other, "other");
+        EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, other), "") << what;
+        EXPECT_EQ(ReadBytes(other), "other") << what;
+        EXPECT_EQ(NamesIn(Recovery()).size(), c.mended ? 2u : 0u) << what;
+
+        // The same file, named with the long-path prefix and in other case.
+        const std::wstring sameFile = L"\\\\?\\" + (folder_ / L"A.TXT");
+        const std::string told = mainProc::MendInterruptedRewrite(api_, sameFile);
+        EXPECT_TRUE(ReadBytes(target_) == old) << what;
+        if (c.mended) {
+            EXPECT_TRUE(Contains(told, "「" + Utf8(sameFile) + "」を処理前の内容に戻しました")) << what << ": " << told;
+        } else {
+            EXPECT_EQ(told, "") << what;
+        }
+        EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << what;
+        EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, target_), "") << what << ": mended twice";
+    }
+}
+
+}  // namespace
