@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "helpers/FieldMessages.h"
-#include "helpers/subBase.h"
+#include "ui/FieldMessages.h"
+#include "ui/subBase_win.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FormControls_win.h"
 
 using namespace window_test;
 

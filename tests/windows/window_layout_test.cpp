@@ -10,9 +10,9 @@
 
 #include "app/IconResource.h"
 #include "settings/RunSettings.h"
-#include "helpers/LoadedForms.h"
+#include "ui/LoadedForms.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FormControls_win.h"
 
 using namespace window_test;
 

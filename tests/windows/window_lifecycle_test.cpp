@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "settings/RunSettings.h"
-#include "helpers/LoadedForms.h"
-#include "helpers/subBase.h"
+#include "ui/LoadedForms.h"
+#include "ui/subBase_win.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FormControls_win.h"
 
 using namespace window_test;
 

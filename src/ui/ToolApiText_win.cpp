@@ -1,6 +1,6 @@
-#include "helpers/ToolApiText_win.h"
+#include "ui/ToolApiText_win.h"
 
-#include "helpers/CaretLine.h"
+#include "ui/CaretLine.h"
 
 namespace ToolApiText {
 

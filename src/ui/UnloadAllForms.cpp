@@ -1,5 +1,5 @@
-#include "helpers/LoadedForms.h"
-#include "helpers/subBase.h"
+#include "ui/LoadedForms.h"
+#include "ui/subBase.h"
 
 namespace subBase {
 

@@ -1,4 +1,4 @@
-#include "window/Placement.h"
+#include "ui/Placement.h"
 
 #include <gtest/gtest.h>
 

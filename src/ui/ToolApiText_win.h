@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "window/FormControls_win.h"
+#include "ui/FormControls_win.h"
 
 namespace ToolApiText {
 

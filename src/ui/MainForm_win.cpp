@@ -1,11 +1,11 @@
-#include "window/MainForm_win.h"
+#include "ui/MainForm_win.h"
 
 #include <algorithm>
 #include <exception>
 #include <new>
 #include <string>
 
-#include "app/IconResource.h"
+#include "ui/FormIcon.h"
 #include "base/ErrorRecord.h"
 #include "core/FileErrors.h"
 #include "base/FixedPoint.h"
@@ -15,14 +15,14 @@
 #include "base/SkipOnError.h"
 #include "core/mainProc.h"
 #include "helpers/ToolApi.h"
-#include "helpers/ToolApiText_win.h"
-#include "helpers/subBase.h"
+#include "ui/ToolApiText_win.h"
+#include "ui/subBase_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
-#include "window/FieldChecks.h"
-#include "window/Placement.h"
+#include "ui/FieldChecks.h"
+#include "ui/Placement.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ int ScreenDpi(int index) {
 }
 
 HICON AppIcon(int size) {
-    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size,
+    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kFormIconResource), IMAGE_ICON, size,
                                               size, LR_DEFAULTCOLOR | LR_SHARED));
     return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }

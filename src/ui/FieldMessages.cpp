@@ -1,4 +1,4 @@
-#include "helpers/FieldMessages.h"
+#include "ui/FieldMessages.h"
 
 namespace subBase {
 

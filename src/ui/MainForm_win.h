@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "window/FormControls_win.h"
-#include "window/MainForm.h"
+#include "ui/FormControls_win.h"
+#include "ui/ShowMainForm_win.h"
 
 // The one window of the program. Its controls are real EDIT, BUTTON and STATIC child
 // windows made from the layout table; the table of FormControl rows names them.

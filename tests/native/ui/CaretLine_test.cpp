@@ -1,4 +1,4 @@
-#include "helpers/CaretLine.h"
+#include "ui/CaretLine.h"
 
 #include <gtest/gtest.h>
 

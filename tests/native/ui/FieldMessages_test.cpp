@@ -1,4 +1,4 @@
-#include "helpers/FieldMessages.h"
+#include "ui/FieldMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "helpers/LoadedForms.h"
+#include "ui/LoadedForms.h"
 
 #include <algorithm>
 

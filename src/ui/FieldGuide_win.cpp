@@ -1,8 +1,8 @@
 #include "base/EachStep.h"
-#include "helpers/FieldMessages.h"
-#include "helpers/ToolApiText_win.h"
-#include "helpers/subBase.h"
-#include "window/FormControls_win.h"
+#include "ui/FieldMessages.h"
+#include "ui/ToolApiText_win.h"
+#include "ui/subBase_win.h"
+#include "ui/FormControls_win.h"
 
 namespace subBase {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "helpers/LoadedForms.h"
-#include "helpers/subBase.h"
+#include "ui/LoadedForms.h"
+#include "ui/subBase.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "helpers/LoadedForms.h"
-#include "window/MainFormLayout.h"
+#include "ui/LoadedForms.h"
+#include "ui/MainFormLayout.h"
 
 // The windowing layer the handlers and helpers work on: a window's controls by name, the
 // active window and its active control, a label's caption and text colour. Every control is

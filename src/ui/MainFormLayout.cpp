@@ -1,4 +1,4 @@
-#include "window/MainFormLayout.h"
+#include "ui/MainFormLayout.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "window/FieldChecks.h"
+#include "ui/FieldChecks.h"
 
 #include <gtest/gtest.h>
 

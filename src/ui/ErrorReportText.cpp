@@ -1,4 +1,4 @@
-#include "helpers/ErrorReportText.h"
+#include "ui/ErrorReportText.h"
 
 namespace subBase {
 

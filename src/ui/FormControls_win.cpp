@@ -1,4 +1,4 @@
-#include "window/FormControls_win.h"
+#include "ui/FormControls_win.h"
 
 #include "platform/WinText_win.h"
 

@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "helpers/ErrorReportText.h"
-#include "helpers/subBase.h"
+#include "ui/ErrorReportText.h"
+#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
-#include "window/FormControls_win.h"
+#include "ui/FormControls_win.h"
 
 namespace {
 
