@@ -17,7 +17,7 @@
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
-#include "ui/FormControls_win.h"
+#include "ui/FormWindow_win.h"
 #include "ui/ShowMainForm_win.h"
 
 namespace mainProc {

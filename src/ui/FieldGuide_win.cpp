@@ -2,13 +2,16 @@
 #include "ui/FieldMessages.h"
 #include "ui/ToolApiText_win.h"
 #include "ui/subBase_win.h"
-#include "ui/FormControls_win.h"
+#include "ui/FormWindow_win.h"
+
+static_assert(subBase::kGuideColor == (kSystemColor | COLOR_WINDOWTEXT));
+static_assert(subBase::kMessageColor == RGB(255, 0, 0));
 
 namespace subBase {
 
 namespace {
 
-FormControl* GuidanceLine() { return Need(ActiveForm()).Control("lblTip"); }
+FormControl* GuidanceLine() { return Need(ActiveForm()).GuidanceLine(); }
 
 FormControl& FocusedControl() { return Need(Need(ActiveForm()).ActiveControl()); }
 

@@ -4,14 +4,14 @@
 #include <string_view>
 
 #include "base/Text.h"
+#include "ui/ControlLayout.h"
 
 // The texts of the guidance line: hints after a control's tooltip and the numbered field
 // messages around it. UTF-8.
 namespace subBase {
 
-// Colours in the windowing platform's values: top bit set names a system colour by index.
-inline constexpr uint32_t kGuideColor = 0x80000008;  // COLOR_WINDOWTEXT
-inline constexpr uint32_t kMessageColor = 255;       // red
+inline constexpr uint32_t kGuideColor = kColorWindowText;
+inline constexpr uint32_t kMessageColor = kColorRed;
 
 // What follows the tooltip in the guidance of a control of that type name.
 std::string GuideHint(std::string_view typeName, int32_t maxLength);

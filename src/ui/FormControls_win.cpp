@@ -2,55 +2,11 @@
 
 #include "platform/WinText_win.h"
 
-FormControl* FormWindow::Control(std::string_view name, int16_t index) {
-    for (FormControl& control : controls_) {
-        if (control.Name == name && control.Index == index) return &control;
-    }
-    return nullptr;
-}
-
-FormControl* FormWindow::ControlOf(HWND window) {
-    if (window == nullptr) return nullptr;
-    for (FormControl& control : controls_) {
-        if (control.hWnd == window) return &control;
-    }
-    return nullptr;
-}
-
-FormControl* FormWindow::ActiveControl() { return ControlOf(GetFocus()); }
-
-void RepaintLabelsOver(FormWindow& form, const FormControl& painted) {
-    RECT paintedArea;
-    if (!GetWindowRect(painted.hWnd, &paintedArea)) return;
-    for (const FormControl& label : form.Controls()) {
-        if (!label.Transparent || label.hWnd == painted.hWnd || label.hWnd == nullptr) continue;
-        RECT labelArea, overlap;
-        GetWindowRect(label.hWnd, &labelArea);
-        if (IntersectRect(&overlap, &labelArea, &paintedArea)) {
-            RedrawWindow(label.hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-        }
-    }
-}
-
-FormWindow* ActiveForm() {
-    const HWND active = GetActiveWindow();
-    if (active == nullptr) return nullptr;
-    for (LoadedForm* form : LoadedForms()) {
-        auto* window = dynamic_cast<FormWindow*>(form);
-        if (window != nullptr && window->hWnd() == active) return window;
-    }
-    return nullptr;
-}
-
-// Boxes shown with this owner stay above it and keep it disabled until they close, so a
-// click on the window cannot bury a box, nor Esc close the window under it.
-HWND LoadedFormWindow() {
-    for (LoadedForm* form : LoadedForms()) {
-        auto* window = dynamic_cast<FormWindow*>(form);
-        if (window != nullptr && window->hWnd() != nullptr) return window->hWnd();
-    }
-    return nullptr;
-}
+static_assert(kColorWindowText == (kSystemColor | COLOR_WINDOWTEXT));
+static_assert(kColorButtonFace == (kSystemColor | COLOR_BTNFACE));
+static_assert(kColorButtonText == (kSystemColor | COLOR_BTNTEXT));
+static_assert(kColorInfoBack == (kSystemColor | COLOR_INFOBK));
+static_assert(kColorRed == RGB(255, 0, 0));
 
 std::string ControlText(const FormControl& control) {
     const int length = GetWindowTextLengthW(control.hWnd);
@@ -89,7 +45,7 @@ void SetForeColor(FormControl& label, uint32_t color) {
 }
 
 COLORREF ToColorRef(uint32_t color) {
-    if (color & 0x80000000u) return GetSysColor(static_cast<int>(color & 0xFFu));
+    if (color & kSystemColor) return GetSysColor(static_cast<int>(color & 0xFFu));
     return static_cast<COLORREF>(color & 0x00FFFFFFu);
 }
 

@@ -3,7 +3,10 @@
 #include "ui/ErrorReportText.h"
 #include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
-#include "ui/FormControls_win.h"
+#include "ui/FormWindow_win.h"
+
+static_assert(subBase::kReportStyle == (MB_OK | MB_ICONHAND));
+static_assert(subBase::kReportStyleWithHelp == (MB_OK | MB_ICONHAND | MB_HELP));
 
 namespace {
 

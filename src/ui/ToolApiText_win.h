@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "ui/FormControls_win.h"
+#include "ui/FormWindow_win.h"
 
 namespace ToolApiText {
 

@@ -6,7 +6,7 @@
 #include "ui/LoadedForms.h"
 #include "ui/subBase_win.h"
 #include "support/window_driver.h"
-#include "ui/FormControls_win.h"
+#include "ui/FormWindow_win.h"
 
 using namespace window_test;
 
