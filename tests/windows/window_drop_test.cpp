@@ -12,7 +12,7 @@
 #include "ui/FieldMessages.h"
 #include "ui/subBase_win.h"
 #include "support/window_driver.h"
-#include "ui/FormControls_win.h"
+#include "ui/FormWindow_win.h"
 
 using namespace window_test;
 
@@ -54,15 +54,14 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
         SCOPED_TRACE(c.name);
         MainForm& form = Open();
         const HWND pathBox = ControlHandle("txtFile");
-        SetFocus(pathBox);
-        Pump(50);
         FormControl& tip = *form.Control("lblTip");
+        SetFocus(pathBox);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == pathBox && !ControlText(tip).empty(); }));
         const std::string pathGuidance = ControlText(tip);
-        ASSERT_FALSE(pathGuidance.empty());
 
         // The focus elsewhere, with a message in red there.
         SetFocus(ControlHandle("txtLen"));
-        Pump(50);
+        ASSERT_TRUE(PumpUntil([] { return GetFocus() == ControlHandle("txtLen"); }));
         subBase::ShowFieldError(1, "");
         ASSERT_EQ(tip.ForeColor, subBase::kMessageColor);
         if (c.anotherWindowInFront) {
@@ -72,7 +71,7 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
 
         PostMessageW(c.ontoPathBox ? pathBox : form.hWnd(), WM_DROPFILES,
                      reinterpret_cast<WPARAM>(DropOf(c.files)), 0);
-        Pump(200);
+        PumpUntil([&] { return Text(pathBox) == first && GetFocus() == pathBox; });
 
         EXPECT_EQ(Text(pathBox), first);
         EXPECT_EQ(GetForegroundWindow(), form.hWnd());
@@ -91,7 +90,10 @@ TEST_F(Drop, AnEmptyDropChangesNothing) {
     const HWND pathBox = ControlHandle("txtFile");
     SetWindowTextW(pathBox, L"C:\\before.txt");
     PostMessageW(form.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({})), 0);
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([] {
+        MSG waiting;
+        return !PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE);
+    })) << "the drop was handled";
     EXPECT_EQ(Text(pathBox), L"C:\\before.txt");
 }
 
