@@ -19,10 +19,10 @@ enum class ControlEdge { None, Static };  // Static: the thin sunken edge of a p
 // Colours in the windowing platform's values: the top bit set names a system colour by its
 // index, otherwise the value is 0x00BBGGRR. The _win side holds the indexes to the real ones.
 inline constexpr uint32_t kSystemColor = 0x80000000;
-inline constexpr uint32_t kColorWindowText = kSystemColor | 8;  // COLOR_WINDOWTEXT
+inline constexpr uint32_t kColorWindowText = kSystemColor | 8;   // COLOR_WINDOWTEXT
 inline constexpr uint32_t kColorButtonFace = kSystemColor | 15;  // COLOR_BTNFACE
 inline constexpr uint32_t kColorButtonText = kSystemColor | 18;  // COLOR_BTNTEXT
-inline constexpr uint32_t kColorInfoBack = kSystemColor | 24;   // COLOR_INFOBK
+inline constexpr uint32_t kColorInfoBack = kSystemColor | 24;    // COLOR_INFOBK
 inline constexpr uint32_t kColorRed = 0x0000FF;
 
 struct ControlLayout {

@@ -1,8 +1,8 @@
 #include "base/EachStep.h"
 #include "ui/FieldMessages.h"
+#include "ui/FormWindow_win.h"
 #include "ui/ToolApiText_win.h"
 #include "ui/subBase_win.h"
-#include "ui/FormWindow_win.h"
 
 static_assert(subBase::kGuideColor == (kSystemColor | COLOR_WINDOWTEXT));
 static_assert(subBase::kMessageColor == RGB(255, 0, 0));

@@ -93,7 +93,9 @@ FormControl* FormWindow::ControlOf(HWND window) {
 
 FormControl* FormWindow::ActiveControl() { return ControlOf(GetFocus()); }
 
-FormControl* FormWindow::GuidanceLine() { return guidanceLine_ != nullptr && guidanceLine_->hWnd ? guidanceLine_ : nullptr; }
+FormControl* FormWindow::GuidanceLine() {
+    return guidanceLine_ != nullptr && guidanceLine_->hWnd ? guidanceLine_ : nullptr;
+}
 
 void FormWindow::Show() {
     if (hwnd_ == nullptr) return;

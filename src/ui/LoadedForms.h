@@ -4,7 +4,7 @@
 // The list of loaded windows that UnloadAllForms walks. A window adds itself when it is
 // created and removes itself when it is unloaded.
 class LoadedForm {
-public:
+   public:
     virtual ~LoadedForm() = default;
     // Runs the window's unload handler once and destroys the window; a second call while
     // or after unloading does nothing.

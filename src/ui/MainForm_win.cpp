@@ -50,8 +50,11 @@ void ShowMainForm() {
     if (mainForm == nullptr) mainForm = new MainForm;  // lives as long as the process
     if (!mainForm->IsLoaded() && !mainForm->Load()) {
         // Only a system out of window resources refuses a window.
-        throw RaisedError({kErrOutOfMemory, kAppName,
-                           "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。", {}, 0});
+        throw RaisedError({kErrOutOfMemory,
+                           kAppName,
+                           "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。",
+                           {},
+                           0});
     }
     mainForm->Show();
 }

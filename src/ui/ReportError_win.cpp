@@ -1,9 +1,9 @@
 #include <windows.h>
 
-#include "ui/ErrorReportText.h"
-#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
+#include "ui/ErrorReportText.h"
 #include "ui/FormWindow_win.h"
+#include "ui/subBase_win.h"
 
 static_assert(subBase::kReportStyle == (MB_OK | MB_ICONHAND));
 static_assert(subBase::kReportStyleWithHelp == (MB_OK | MB_ICONHAND | MB_HELP));
@@ -27,8 +27,8 @@ void CALLBACK OpenHelpTopic(LPHELPINFO info) {
         using HtmlHelpFunction = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
         constexpr UINT kHelpContext = 0x000F;  // HH_HELP_CONTEXT
         if (HMODULE viewer = LoadLibraryW(L"hhctrl.ocx")) {
-            const auto htmlHelp = reinterpret_cast<HtmlHelpFunction>(
-                reinterpret_cast<void*>(GetProcAddress(viewer, "HtmlHelpW")));
+            const auto htmlHelp =
+                reinterpret_cast<HtmlHelpFunction>(reinterpret_cast<void*>(GetProcAddress(viewer, "HtmlHelpW")));
             if (htmlHelp) htmlHelp(box, helpFileOfShownBox.c_str(), kHelpContext, topic);
         }
         return;

@@ -2,17 +2,16 @@
 // as the shell posts it, read back on the other side with DragQueryFileW.
 #include <windows.h>
 // after windows.h, which they need
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
 
-#include "ui/FieldMessages.h"
-#include "ui/subBase_win.h"
 #include "support/window_driver.h"
+#include "ui/FieldMessages.h"
 #include "ui/FormWindow_win.h"
+#include "ui/subBase_win.h"
 
 using namespace window_test;
 
@@ -69,8 +68,7 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
             ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == extraWindows_.back(); }));
         }
 
-        PostMessageW(c.ontoPathBox ? pathBox : form.hWnd(), WM_DROPFILES,
-                     reinterpret_cast<WPARAM>(DropOf(c.files)), 0);
+        PostMessageW(c.ontoPathBox ? pathBox : form.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(c.files)), 0);
         PumpUntil([&] { return Text(pathBox) == first && GetFocus() == pathBox; });
 
         EXPECT_EQ(Text(pathBox), first);

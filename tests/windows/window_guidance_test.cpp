@@ -1,14 +1,13 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
-#include "ui/FieldMessages.h"
-#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
 #include "support/window_driver.h"
+#include "ui/FieldMessages.h"
 #include "ui/FormWindow_win.h"
+#include "ui/subBase_win.h"
 
 using namespace window_test;
 
