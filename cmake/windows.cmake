@@ -8,7 +8,10 @@ set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 shell32 advapi32)
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Wl,--no-insert-timestamp)
 
 add_library(zorvek_win STATIC ${ZORVEK_WIN_SOURCES})
-target_link_libraries(zorvek_win PUBLIC zorvek_portable ${ZORVEK_WIN_LIBS})
+target_link_libraries(zorvek_win PUBLIC zorvek_portable zorvek_ui ${ZORVEK_WIN_LIBS})
+# Until core and platform are layers of their own, the window layer and the rest of the Win32
+# code call each other: start-up opens the form, the form runs the conversion.
+target_link_libraries(zorvek_ui PUBLIC zorvek_win)
 target_compile_options(zorvek_win PRIVATE ${ZORVEK_WARNINGS})
 
 file(GLOB ZORVEK_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.rc)
@@ -23,7 +26,7 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 # are stripped. The conversion, which every byte of a file goes through, keeps the release
 # optimisation: at -O2 it took about a tenth more time under Wine (bench/run shows its speed).
 # No exe packer: virus scanners flag packed programs.
-foreach(target zorvek_base zorvek_settings zorvek_portable zorvek_win Zorvek)
+foreach(target zorvek_base zorvek_settings zorvek_ui zorvek_portable zorvek_win Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
 endforeach()
 target_compile_options(zorvek_conversion PRIVATE "$<$<CONFIG:Release>:-ffunction-sections;-fdata-sections>")

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "core/mainProc.h"
-#include "helpers/LoadedForms.h"
+#include "ui/LoadedForms.h"
 
 // Start-up decides everything; afterwards the process lives only while a window is loaded.
 // A completed run ends the process inside Main; a run that failed from the command line

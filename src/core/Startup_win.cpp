@@ -11,14 +11,14 @@
 #include "settings/RunSettings.h"
 #include "base/SkipOnError.h"
 #include "core/mainProc.h"
-#include "helpers/LoadedForms.h"
+#include "ui/LoadedForms.h"
 #include "helpers/ToolApi.h"
-#include "helpers/subBase.h"
+#include "ui/subBase_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
-#include "window/FormControls_win.h"
-#include "window/MainForm.h"
+#include "ui/FormWindow_win.h"
+#include "ui/ShowMainForm_win.h"
 
 namespace mainProc {
 

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Startup_win.h"
-#include "helpers/ErrorReportText.h"
-#include "helpers/subBase.h"
+#include "ui/ErrorReportText.h"
+#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
 #include "support/CoreWinBoxes.h"
-#include "window/MainForm_win.h"
+#include "ui/MainForm_win.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "core/Startup_win.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"
-#include "helpers/LoadedForms.h"
+#include "ui/LoadedForms.h"
 #include "support/CoreWinFiles.h"
 #include "support/CoreWinSeams.h"
 

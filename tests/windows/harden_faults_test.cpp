@@ -20,7 +20,7 @@
 #include "core/Startup_win.h"
 #include "core/WholeFile_win.h"
 #include "core/mainProc.h"
-#include "helpers/subBase.h"
+#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
 #include "support/CoreWinBoxes.h"
 #include "support/CoreWinFiles.h"

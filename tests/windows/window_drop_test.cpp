@@ -2,17 +2,16 @@
 // as the shell posts it, read back on the other side with DragQueryFileW.
 #include <windows.h>
 // after windows.h, which they need
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
 
-#include "helpers/FieldMessages.h"
-#include "helpers/subBase.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FieldMessages.h"
+#include "ui/FormWindow_win.h"
+#include "ui/subBase_win.h"
 
 using namespace window_test;
 
@@ -54,15 +53,14 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
         SCOPED_TRACE(c.name);
         MainForm& form = Open();
         const HWND pathBox = ControlHandle("txtFile");
-        SetFocus(pathBox);
-        Pump(50);
         FormControl& tip = *form.Control("lblTip");
+        SetFocus(pathBox);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == pathBox && !ControlText(tip).empty(); }));
         const std::string pathGuidance = ControlText(tip);
-        ASSERT_FALSE(pathGuidance.empty());
 
         // The focus elsewhere, with a message in red there.
         SetFocus(ControlHandle("txtLen"));
-        Pump(50);
+        ASSERT_TRUE(PumpUntil([] { return GetFocus() == ControlHandle("txtLen"); }));
         subBase::ShowFieldError(1, "");
         ASSERT_EQ(tip.ForeColor, subBase::kMessageColor);
         if (c.anotherWindowInFront) {
@@ -70,9 +68,8 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
             ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == extraWindows_.back(); }));
         }
 
-        PostMessageW(c.ontoPathBox ? pathBox : form.hWnd(), WM_DROPFILES,
-                     reinterpret_cast<WPARAM>(DropOf(c.files)), 0);
-        Pump(200);
+        PostMessageW(c.ontoPathBox ? pathBox : form.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(c.files)), 0);
+        PumpUntil([&] { return Text(pathBox) == first && GetFocus() == pathBox; });
 
         EXPECT_EQ(Text(pathBox), first);
         EXPECT_EQ(GetForegroundWindow(), form.hWnd());
@@ -91,7 +88,10 @@ TEST_F(Drop, AnEmptyDropChangesNothing) {
     const HWND pathBox = ControlHandle("txtFile");
     SetWindowTextW(pathBox, L"C:\\before.txt");
     PostMessageW(form.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({})), 0);
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([] {
+        MSG waiting;
+        return !PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE);
+    })) << "the drop was handled";
     EXPECT_EQ(Text(pathBox), L"C:\\before.txt");
 }
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "helpers/ToolApiText_win.h"
+#include "ui/ToolApiText_win.h"
 #include "support/window_driver.h"
 
 using namespace window_test;

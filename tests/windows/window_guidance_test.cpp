@@ -1,14 +1,13 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
-#include "helpers/FieldMessages.h"
-#include "helpers/subBase.h"
 #include "platform/WinText_win.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FieldMessages.h"
+#include "ui/FormWindow_win.h"
+#include "ui/subBase_win.h"
 
 using namespace window_test;
 
@@ -33,8 +32,9 @@ class Guidance : public WindowTest {
     FormControl& Tip() { return *form_->Control("lblTip"); }
 
     void Focus(const char* name, int16_t index = -1) {
-        SetFocus(ControlHandle(name, index));
-        Pump(30);
+        const HWND control = ControlHandle(name, index);
+        SetFocus(control);
+        ASSERT_TRUE(PumpUntil([control] { return GetFocus() == control; }));
     }
 
     // The colour the window gives the guidance line to paint its text with.
@@ -184,8 +184,7 @@ TEST_F(Guidance, WithoutAnActiveWindowNothingIsShownButTheMessageStillBeeps) {
     Focus("txtLen");
     const std::wstring before = Text(Tip().hWnd);
     form_->Hide();
-    Pump();
-    ASSERT_EQ(ActiveForm(), nullptr);
+    ASSERT_TRUE(PumpUntil([] { return ActiveForm() == nullptr; }));
     subBase::ShowFieldError(1, "0");
     subBase::ShowGuide();
     EXPECT_EQ(beeps, 1);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "settings/RunSettings.h"
-#include "helpers/FieldMessages.h"
-#include "helpers/LoadedForms.h"
-#include "helpers/ToolApiText_win.h"
+#include "ui/FieldMessages.h"
+#include "ui/LoadedForms.h"
+#include "ui/ToolApiText_win.h"
 #include "platform/WinText_win.h"
 #include "support/CoreWinFiles.h"
 #include "support/window_driver.h"

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/IconResource.h"
+#include "ui/FormIcon.h"
 #include "settings/RunSettings.h"
-#include "helpers/LoadedForms.h"
+#include "ui/LoadedForms.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FormWindow_win.h"
 
 using namespace window_test;
 
@@ -304,6 +305,9 @@ TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
     DeleteDC(dc);
     EXPECT_TRUE(GetWindowLongW(panel, GWL_EXSTYLE) & WS_EX_STATICEDGE) << "framed";
 }
+
+// The window class shows the icon the resources carry.
+static_assert(kFormIconResource == IDI_APP);
 
 // Every size Windows asks for (title bar, taskbar, Explorer's views) has an image of its own
 // in 32-bit colour, and the system decodes it at that size.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "settings/RunSettings.h"
-#include "helpers/LoadedForms.h"
-#include "helpers/subBase.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FormWindow_win.h"
+#include "ui/LoadedForms.h"
+#include "ui/subBase_win.h"
 
 using namespace window_test;
 
@@ -65,14 +65,12 @@ TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
     const HWND window = form.hWnd();
     SetWindowTextW(ControlHandle("txtLen"), L"7");
     form.Hide();
-    Pump();
-    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(PumpUntil([window] { return !IsWindowVisible(window); }));
     EXPECT_TRUE(IsLoadedForm(&form)) << "hidden, not unloaded";
     mainProc::NumLen = 9;
     ShowMainForm();
-    Pump();
+    EXPECT_TRUE(PumpUntil([window] { return IsWindowVisible(window); }));
     EXPECT_EQ(TheMainForm()->hWnd(), window) << "the same window";
-    EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"7") << "not filled again";
 }
 
@@ -100,7 +98,7 @@ TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
         } else {
             SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        Pump();
+        PumpUntil([] { return LoadedForms().empty(); });
         ExpectUnloaded(window, children, toolTips);
     }
 }

@@ -9,10 +9,10 @@
 
 #include "app/IconResource.h"
 #include "settings/RunSettings.h"
-#include "helpers/subBase.h"
+#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
 #include "support/window_driver.h"
-#include "window/FormControls_win.h"
+#include "ui/FormWindow_win.h"
 
 using namespace window_test;
 

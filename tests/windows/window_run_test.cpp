@@ -7,7 +7,7 @@
 #include "settings/RunSettings.h"
 #include "core/Startup_win.h"
 #include "core/mainProc.h"
-#include "helpers/LoadedForms.h"
+#include "ui/LoadedForms.h"
 #include "platform/WinText_win.h"
 #include "support/window_driver.h"
 

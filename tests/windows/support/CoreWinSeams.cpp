@@ -1,7 +1,7 @@
 #include "support/CoreWinSeams.h"
 
 #include "settings/RunSettings.h"
-#include "helpers/subBase.h"
+#include "ui/subBase_win.h"
 
 namespace run_test {
 

@@ -1,9 +1,9 @@
 #include "support/window_driver.h"
 
 #include "settings/RunSettings.h"
-#include "helpers/LoadedForms.h"
-#include "helpers/ToolApiText_win.h"
-#include "helpers/subBase.h"
+#include "ui/LoadedForms.h"
+#include "ui/ToolApiText_win.h"
+#include "ui/subBase_win.h"
 
 namespace window_test {
 

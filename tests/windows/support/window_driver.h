@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "window/MainForm_win.h"
+#include "ui/MainForm_win.h"
 
 // Drives the real MainForm under Wine: messages are pumped by the test itself, input is
 // real (keybd_event, SendInput) and everything is read back with real queries.

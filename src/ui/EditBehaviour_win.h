@@ -1,0 +1,18 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "ui/FormControls_win.h"
+
+// How the text boxes of a form behave beyond what the edit control does itself.
+
+// The window's text as the system keeps it, in UTF-16.
+std::wstring WindowTextOf(HWND window);
+// Takes the blanks off both ends of the box's text, leaving a text without them untouched.
+void TrimText(FormControl& box);
+// With the caret after the last character and nothing selected, the caret steps back over
+// that character, so that the Delete that follows removes it.
+void StepBeforeLastCharacter(const FormControl& box);
+// Pastes the clipboard's text up to its first line break.
+void PasteFirstLine(const FormControl& box);

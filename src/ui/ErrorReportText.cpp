@@ -1,0 +1,25 @@
+#include "ui/ErrorReportText.h"
+
+namespace subBase {
+
+std::string ErrorReportText(const ErrorRecord& record) {
+    // A single CR, never CR LF: the box breaks the line at it.
+    constexpr char kBreak = '\r';
+    std::string text = "<<< このエラーが再現できる場合、開発者に連絡してください。 >>>";
+    text += kBreak;
+    text += kBreak;
+    text += "Error #" + std::to_string(record.Number) + "    (Source: " + record.Source + ")";
+    text += kBreak;
+    text += kBreak;
+    text += "    " + record.Description;
+    if (!record.HelpFile.empty()) {
+        text += kBreak;
+        text += kBreak;
+        text += "Press F1 to see topic " + std::to_string(record.HelpContext);
+        text += kBreak;
+        text += "    in the file " + record.HelpFile;
+    }
+    return text;
+}
+
+}  // namespace subBase

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/Text.h"
+#include "ui/ControlLayout.h"
+
+// The texts of the guidance line: hints after a control's tooltip and the numbered field
+// messages around it. UTF-8.
+namespace subBase {
+
+inline constexpr uint32_t kGuideColor = kColorWindowText;
+inline constexpr uint32_t kMessageColor = kColorRed;
+
+// What follows the tooltip in the guidance of a control of that type name.
+std::string GuideHint(std::string_view typeName, int32_t maxLength);
+
+struct FieldMessageText {
+    std::string Before;  // in front of the tooltip
+    std::string After;   // after it
+};
+
+// The texts around the tooltip for a field message code above 0; a code without texts
+// (9, 13 and above) leaves the tooltip alone.
+FieldMessageText FieldMessage(int32_t code, std::string_view boundText);
+
+}  // namespace subBase
