@@ -81,12 +81,13 @@ size_t BlockUnits(const char* block, const char* end) {
 // before `from` is no part of the text. Returns where the unfinished rest begins, or nullptr
 // when lineFn returned false to stop. The text is read in blocks whose line ends are bits, so
 // that a line costs a few instructions, not a search of its own. [from, end) holds whole
-// units. Always inlined: given a constant kind, the loop is made for that kind alone; given
-// the kind at run time, one loop serves all three.
-template <class Units, class LineFn>
-ZORVEK_INLINE const char* ForEachCompleteLine(const LineBreak kind, const char* from, const char* const end,
-                                              LineFn lineFn) {
+// units. With kKind CR LF, LF or CR the loop is made for that break alone; with kKind None
+// the break is `runtimeKind`, and one loop serves all three.
+template <class Units, LineBreak kKind, class LineFn>
+const char* ForEachCompleteLine(const LineBreak runtimeKind, const char* from, const char* const end,
+                                LineFn lineFn) {
     constexpr size_t kUnit = Units::kUnit;
+    const LineBreak kind = kKind == LineBreak::None ? runtimeKind : kKind;
     const size_t breakBefore = kind == LineBreak::CrLf ? kUnit : 0;  // the units of the break before its last
     const char* lineStart = from;
     BlockMask returnBefore = 0;  // the last unit of the previous block was a CR

@@ -216,7 +216,7 @@ class TextConversionOf final : public TextConversion {
     const char* BreakAcross(bool returnBefore, const char* from, const char* end) const {
         if (kind_ == LineBreak::CrLf && returnBefore && Units::At(from) == '\n') return from;
         const char* last = nullptr;
-        ForEachCompleteLine<Units>(LineKind(), from, end, [&](const char*, const char*, const char* next) {
+        ForEachCompleteLine<Units, LineBreak::None>(LineKind(), from, end, [&](const char*, const char*, const char* next) {
             last = next - kUnit;
             return false;
         });
@@ -264,8 +264,9 @@ class TextConversionOf final : public TextConversion {
             // as members every byte written through the sink might have changed it.
             Numbering<Units> numbering = numbering_;
             PointerSink out = sink;
-            const char* rest = ForEachCompleteLine<Units>(
-                kind, from, end, [&](const char* line, const char* lineEnd, const char* next) {
+            const char* rest = ForEachCompleteLine<Units, kKind>(
+                kind, from, end,
+                [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
                     return numbering.Line(line, lineEnd, next, end, out);
                 });
             numbering_ = numbering;
@@ -276,7 +277,8 @@ class TextConversionOf final : public TextConversion {
         // Lines that keep their units are copied in runs, up to the next line that loses a number.
         const char* run = from;
         const char* rest =
-            ForEachCompleteLine<Units>(kind, from, end, [&](const char* line, const char* lineEnd, const char*) {
+            ForEachCompleteLine<Units, kKind>(
+                kind, from, end, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
                 const char* kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
                 if (kept != line) {
                     sink.Put(run, static_cast<size_t>(line - run), end);
