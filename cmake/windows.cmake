@@ -23,13 +23,17 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 # The product is one file that users download, so its release build is made small: code is
 # optimised for size, each function and datum gets a section of its own so that the linker
 # drops those nothing uses, and the symbol tables and debug sections of the static libraries
-# are stripped. The conversion, which every byte of a file goes through, keeps the release
-# optimisation: at -O2 it took about a tenth more time under Wine (bench/run shows its speed).
+# are stripped. The loop over the lines of ANSI text with CR LF, which nearly every byte of
+# nearly every file goes through, keeps the release optimisation: at -O2 it took about a tenth
+# more time under Wine (bench/run shows its speed). The rest of the conversion (UTF-16, LF
+# and CR alone, the start and end of a piece) is made small: at the release optimisation its
+# copies of the line loop made the program a fifth larger.
 # No exe packer: virus scanners flag packed programs.
-foreach(target zorvek_base zorvek_settings zorvek_ui zorvek_portable zorvek_win Zorvek)
+foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_ui zorvek_portable zorvek_win Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
 endforeach()
-target_compile_options(zorvek_conversion PRIVATE "$<$<CONFIG:Release>:-ffunction-sections;-fdata-sections>")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/conversion/ByteLineLoop.cpp PROPERTIES
+  COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
 target_link_options(Zorvek PRIVATE "$<$<CONFIG:Release>:-s;-Wl,--gc-sections>")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")
 set_target_properties(Zorvek PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

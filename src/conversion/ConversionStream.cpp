@@ -7,6 +7,7 @@
 #include "conversion/Encoding.h"
 #include "conversion/OutputBuffer.h"
 #include "conversion/TextConversion.h"
+#include "conversion/Utf16Conversion.h"
 
 namespace mainProc {
 
@@ -64,9 +65,9 @@ std::unique_ptr<TextConversion> TextConversionFor(Encoding encoding, const Conve
                                                   LineBreak atLeast) {
     switch (encoding) {
         case Encoding::Utf16Le:
-            return std::make_unique<TextConversionOf<Utf16Le>>(settings, add, settings.FormatUtf8, atLeast);
+            return Utf16TextConversion(false, settings, add, atLeast);
         case Encoding::Utf16Be:
-            return std::make_unique<TextConversionOf<Utf16Be>>(settings, add, settings.FormatUtf8, atLeast);
+            return Utf16TextConversion(true, settings, add, atLeast);
         default:
             return std::make_unique<TextConversionOf<ByteUnits>>(settings, add, settings.Format, atLeast);
     }

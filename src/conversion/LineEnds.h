@@ -76,32 +76,36 @@ size_t BlockUnits(const char* block, const char* end) {
 }
 
 // Calls lineFn(begin, end, next) for each line in [from, end) that ends with a break of the
-// given kind, where [begin, end) is the line and next is where the following line begins,
-// after its break. Other CR and LF units are ordinary ones; with CR LF, a CR before `from` is
-// no part of the text. Returns where the unfinished rest begins, or nullptr when lineFn
-// returned false to stop. The text is read in blocks whose line ends are bits, so that a
-// line costs a few instructions, not a search of its own. [from, end) holds whole units.
+// given kind (CR LF, LF or CR), where [begin, end) is the line and next is where the following
+// line begins, after its break. Other CR and LF units are ordinary ones; with CR LF, a CR
+// before `from` is no part of the text. Returns where the unfinished rest begins, or nullptr
+// when lineFn returned false to stop. The text is read in blocks whose line ends are bits, so
+// that a line costs a few instructions, not a search of its own. [from, end) holds whole
+// units. With kKind CR LF, LF or CR the loop is made for that break alone; with kKind None
+// the break is `runtimeKind`, and one loop serves all three.
 template <class Units, LineBreak kKind, class LineFn>
-const char* ForEachCompleteLine(const char* from, const char* const end, LineFn lineFn) {
+const char* ForEachCompleteLine(const LineBreak runtimeKind, const char* from, const char* const end,
+                                LineFn lineFn) {
     constexpr size_t kUnit = Units::kUnit;
+    const LineBreak kind = kKind == LineBreak::None ? runtimeKind : kKind;
+    const size_t breakBefore = kind == LineBreak::CrLf ? kUnit : 0;  // the units of the break before its last
     const char* lineStart = from;
     BlockMask returnBefore = 0;  // the last unit of the previous block was a CR
     for (const char* block = from; block != end;) {
         const size_t units = BlockUnits<Units>(block, end);
         const BlockBreaks breaks = BreaksIn<Units>(block, units);
         BlockMask lineEnds = 0;
-        if constexpr (kKind == LineBreak::CrLf) {
+        if (kind == LineBreak::CrLf) {
             lineEnds = breaks.lineFeeds & ((breaks.carriageReturns << 1) | returnBefore);
             returnBefore = breaks.carriageReturns >> (kBlockSize - 1);
-        } else if constexpr (kKind == LineBreak::Lf) {
+        } else if (kind == LineBreak::Lf) {
             lineEnds = breaks.lineFeeds;
         } else {
             lineEnds = breaks.carriageReturns;
         }
         for (; lineEnds != 0; lineEnds &= lineEnds - 1) {
             const char* last = block + std::countr_zero(lineEnds) * kUnit;  // the break's last unit
-            const char* lineEnd = kKind == LineBreak::CrLf ? last - kUnit : last;
-            if (!lineFn(lineStart, lineEnd, last + kUnit)) return nullptr;
+            if (!lineFn(lineStart, last - breakBefore, last + kUnit)) return nullptr;
             lineStart = last + kUnit;
         }
         block += units * kUnit;

@@ -216,23 +216,15 @@ class TextConversionOf final : public TextConversion {
     const char* BreakAcross(bool returnBefore, const char* from, const char* end) const {
         if (kind_ == LineBreak::CrLf && returnBefore && Units::At(from) == '\n') return from;
         const char* last = nullptr;
-        const auto first = [&](const char*, const char*, const char* next) {
+        ForEachCompleteLine<Units, LineBreak::None>(LineKind(), from, end, [&](const char*, const char*, const char* next) {
             last = next - kUnit;
             return false;
-        };
-        switch (kind_) {
-            case LineBreak::Lf:
-                ForEachCompleteLine<Units, LineBreak::Lf>(from, end, first);
-                break;
-            case LineBreak::Cr:
-                ForEachCompleteLine<Units, LineBreak::Cr>(from, end, first);
-                break;
-            default:
-                ForEachCompleteLine<Units, LineBreak::CrLf>(from, end, first);
-                break;
-        }
+        });
         return last;
     }
+
+    // The break that lines are cut at now: until the text shows one, CR LF.
+    LineBreak LineKind() const { return kind_ == LineBreak::None ? LineBreak::CrLf : kind_; }
 
     // The line waiting in pending_ has no break yet, but its start decides what it keeps: its
     // number and its start go out now and the rest is copied as it comes, so that a line of
@@ -253,27 +245,28 @@ class TextConversionOf final : public TextConversion {
     }
 
     const char* CompleteLines(const char* from, const char* end, PointerSink& sink) {
-        switch (kind_) {
-            case LineBreak::Lf:
-                return CompleteLinesEndingIn<LineBreak::Lf>(from, end, sink);
-            case LineBreak::Cr:
-                return CompleteLinesEndingIn<LineBreak::Cr>(from, end, sink);
-            default:
-                return CompleteLinesEndingIn<LineBreak::CrLf>(from, end, sink);
+        // ANSI text with CR LF, which nearly every file is, has a loop made for its break.
+        if constexpr (kUnit == 1) {
+            if (LineKind() == LineBreak::CrLf) return CompleteLinesEndingIn<LineBreak::CrLf>(from, end, sink);
         }
+        return CompleteLinesEndingIn<LineBreak::None>(from, end, sink);
     }
 
-    // Converts the lines in [from, end) that end with a break; returns where the rest begins,
-    // or nullptr when the digit count was exceeded.
+    // Converts the lines in [from, end) that end with a break of kind kKind (None: the break
+    // of the text, read at run time); returns where the rest begins, or nullptr when the digit
+    // count was exceeded. Called once a piece and never inlined, so that the build can compile
+    // the loop of ANSI text with CR LF apart, for speed, and the rest for size.
     template <LineBreak kKind>
-    const char* CompleteLinesEndingIn(const char* from, const char* end, PointerSink& sink) {
+    [[gnu::noinline]] const char* CompleteLinesEndingIn(const char* from, const char* end, PointerSink& sink) {
+        const LineBreak kind = kKind == LineBreak::None ? LineKind() : kKind;
         if (add_) {
             // On copies in local variables: the numbering state then stays in registers, where
             // as members every byte written through the sink might have changed it.
             Numbering<Units> numbering = numbering_;
             PointerSink out = sink;
             const char* rest = ForEachCompleteLine<Units, kKind>(
-                from, end, [&](const char* line, const char* lineEnd, const char* next) {
+                kind, from, end,
+                [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
                     return numbering.Line(line, lineEnd, next, end, out);
                 });
             numbering_ = numbering;
@@ -284,7 +277,8 @@ class TextConversionOf final : public TextConversion {
         // Lines that keep their units are copied in runs, up to the next line that loses a number.
         const char* run = from;
         const char* rest =
-            ForEachCompleteLine<Units, kKind>(from, end, [&](const char* line, const char* lineEnd, const char*) {
+            ForEachCompleteLine<Units, kKind>(
+                kind, from, end, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
                 const char* kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
                 if (kept != line) {
                     sink.Put(run, static_cast<size_t>(line - run), end);
@@ -325,5 +319,12 @@ class TextConversionOf final : public TextConversion {
     bool carried_ = false;         // a byte of a unit cut by the end of a piece
     char carry_ = 0;
 };
+
+// The loop over the lines of ANSI text with CR LF, through which nearly every byte of nearly
+// every file goes, is compiled in a file of its own (ByteLineLoop.cpp), which a build can
+// optimise for speed while the rest is made small.
+extern template const char* TextConversionOf<ByteUnits>::CompleteLinesEndingIn<LineBreak::CrLf>(const char*,
+                                                                                              const char*,
+                                                                                              PointerSink&);
 
 }  // namespace mainProc::detail
