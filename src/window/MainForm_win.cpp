@@ -7,7 +7,7 @@
 
 #include "app/IconResource.h"
 #include "base/ErrorRecord.h"
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 #include "base/FixedPoint.h"
 #include "settings/OptionValues.h"
 #include "core/Options.h"
