@@ -1,11 +1,10 @@
-#include "files/WholeFile_win.h"
-
 #include <new>
 #include <stdexcept>
 #include <string>
 
 #include "files/FileErrors.h"
 #include "files/FileSteps_win.h"
+#include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
 
 // Reading a whole file into memory has a file of its own: the run streams, and a program that
