@@ -13,7 +13,7 @@
 #include "base/SkipOnError.h"
 #include "core/mainProc.h"
 #include "helpers/LoadedForms.h"
-#include "helpers/ToolApi.h"
+#include "platform/ToolApi_win.h"
 #include "helpers/subBase.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"

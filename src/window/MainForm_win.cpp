@@ -14,7 +14,7 @@
 #include "settings/RunSettings.h"
 #include "base/SkipOnError.h"
 #include "core/mainProc.h"
-#include "helpers/ToolApi.h"
+#include "platform/ToolApi_win.h"
 #include "helpers/ToolApiText_win.h"
 #include "helpers/subBase.h"
 #include "platform/FileSystem_win.h"
