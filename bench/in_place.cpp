@@ -10,7 +10,7 @@
 #include <string>
 
 #include "base/ErrorRecord.h"
-#include "core/InPlaceRewrite_win.h"
+#include "files/InPlaceRewrite_win.h"
 #include "platform/WinText_win.h"
 
 int wmain(int argc, wchar_t** argv) {

@@ -1,11 +1,12 @@
 # Windows configuration: the product and the tests that need the real Win32 API (under Wine).
-add_compile_definitions(UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
 # comctl32 and imm32 are loaded by the window when it opens (src/platform/WindowLibraries_win.*),
 # not linked: linked, they bring up the window system before a command-line run begins.
 set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 shell32 advapi32)
 # libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
 # No link time in the header, so that the same sources give the same bytes.
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Wl,--no-insert-timestamp)
+
+target_link_libraries(zorvek_platform PUBLIC ${ZORVEK_WIN_LIBS})
 
 add_library(zorvek_win STATIC ${ZORVEK_WIN_SOURCES})
 target_link_libraries(zorvek_win PUBLIC zorvek_portable zorvek_ui ${ZORVEK_WIN_LIBS})
@@ -29,7 +30,7 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 # and CR alone, the start and end of a piece) is made small: at the release optimisation its
 # copies of the line loop made the program a fifth larger.
 # No exe packer: virus scanners flag packed programs.
-foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_ui zorvek_portable zorvek_win Zorvek)
+foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_platform zorvek_files zorvek_ui zorvek_portable zorvek_win Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
 endforeach()
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/conversion/ByteLineLoop.cpp PROPERTIES

@@ -1,7 +1,7 @@
 #include <windows.h>
 
 #include "base/ErrorRecord.h"
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 #include "settings/OptionValues.h"
 #include "core/Options.h"
 #include "platform/ExecutableFolder_win.h"

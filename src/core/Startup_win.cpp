@@ -6,13 +6,14 @@
 #include "core/CommandArguments.h"
 #include "core/CommandLine.h"
 #include "conversion/Conversion.h"
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
+#include "files/TargetCheck_win.h"
 #include "core/Options.h"
 #include "settings/RunSettings.h"
 #include "base/SkipOnError.h"
 #include "core/mainProc.h"
 #include "ui/LoadedForms.h"
-#include "helpers/ToolApi.h"
+#include "platform/ToolApi_win.h"
 #include "ui/subBase_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
@@ -67,14 +68,7 @@ void ShowNotice(const std::string& text) {
     MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK | MB_ICONINFORMATION);
 }
 
-bool IsUsableTarget(std::string_view utf8Path) {
-    // Every condition is evaluated, each failure counting as "not usable".
-    bool usable = !utf8Path.empty();
-    usable &= HoldsOrFails([&] { return OrdinaryFileExists(utf8Path); });
-    usable &= HoldsOrFails([&] { return (PathAttributes(utf8Path) & kAttrReadOnly) == 0; });
-    usable &= HoldsOrFails([&] { return (PathAttributes(utf8Path) & kAttrFolder) == 0; });
-    return usable;
-}
+bool IsUsableTarget(std::string_view utf8Path) { return CheckTarget(utf8Path) == TargetProblem::None; }
 
 void Main() {
     RunEffects& effects = Effects();

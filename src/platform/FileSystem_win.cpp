@@ -5,6 +5,10 @@
 #include "base/ErrorRecord.h"
 #include "platform/WinText_win.h"
 
+// The attribute bits that portable code tests.
+static_assert(kAttrReadOnly == FILE_ATTRIBUTE_READONLY);
+static_assert(kAttrFolder == FILE_ATTRIBUTE_DIRECTORY);
+
 namespace {
 
 // The length of a leading \\?\ long-path prefix: its question mark is part of the path's

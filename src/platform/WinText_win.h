@@ -1,4 +1,9 @@
 #pragma once
+// The platform layer: thin adapters over Win32 (text at the API boundary, locale, the file
+// system's search and attributes, the window libraries, the keyboard). How it fails: an
+// adapter whose caller can go on returns a value that says so (false, 0, an empty text);
+// one whose caller cannot raises a RaisedError. None leaves an error in GetLastError for
+// its caller to find.
 #include <string>
 #include <string_view>
 

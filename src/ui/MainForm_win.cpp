@@ -6,7 +6,7 @@
 #include "base/FixedPoint.h"
 #include "core/Options.h"
 #include "core/mainProc.h"
-#include "helpers/ToolApi.h"
+#include "platform/ToolApi_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
 #include "settings/OptionValues.h"

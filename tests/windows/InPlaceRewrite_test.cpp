@@ -12,8 +12,8 @@
 
 #include "conversion/ConversionSettings.h"
 #include "base/ErrorRecord.h"
-#include "core/FileErrors.h"
-#include "core/InPlaceRewrite_win.h"
+#include "files/FileErrors.h"
+#include "files/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"
 #include "support/CoreWinFiles.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "helpers/ToolApi.h"
+#include "platform/ToolApi_win.h"
 
 namespace {
 

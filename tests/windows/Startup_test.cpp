@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "conversion/Conversion.h"
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
+#include "files/TargetCheck_win.h"
 #include "settings/RunSettings.h"
 #include "core/Startup_win.h"
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 #include "core/mainProc.h"
 #include "ui/LoadedForms.h"
 #include "support/CoreWinFiles.h"
@@ -40,23 +41,24 @@ const std::vector<std::string> kWindowOnly = {"ShowMainForm"};
 using Usability = RunTest;
 
 TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
+    using mainProc::TargetProblem;
     CreateDirectoryW((folder_ / L"sub").c_str(), nullptr);
     WriteBytes(folder_ / L"sub\\inner.txt", "x");
     struct Case {
         const wchar_t* name;
         DWORD attributes;  // 0: do not create
-        bool usable;
+        TargetProblem problem;
     } cases[] = {
-        {L"plain.txt", FILE_ATTRIBUTE_NORMAL, true},
-        {L"archived.txt", FILE_ATTRIBUTE_ARCHIVE, true},
-        {L"readonly.txt", FILE_ATTRIBUTE_READONLY, false},
-        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, false},
-        {L"system.txt", FILE_ATTRIBUTE_SYSTEM, false},
-        {L"missing.txt", 0, false},
-        {L"sub", 0, false},    // a folder is not found by the search
-        {L"sub\\", 0, false},  // found through its content, but a folder
-        {L"*.txt", 0, false},  // found, but attributes of a pattern cannot be read
-        {L"plai?.txt", 0, false},
+        {L"plain.txt", FILE_ATTRIBUTE_NORMAL, TargetProblem::None},
+        {L"archived.txt", FILE_ATTRIBUTE_ARCHIVE, TargetProblem::None},
+        {L"readonly.txt", FILE_ATTRIBUTE_READONLY, TargetProblem::ReadOnly},
+        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, TargetProblem::NotFound},
+        {L"system.txt", FILE_ATTRIBUTE_SYSTEM, TargetProblem::NotFound},
+        {L"missing.txt", 0, TargetProblem::NotFound},
+        {L"sub", 0, TargetProblem::NotFound},     // a folder is not found by the search
+        {L"sub\\", 0, TargetProblem::Folder},     // found through its content, but a folder
+        {L"*.txt", 0, TargetProblem::Wildcard},   // found, but attributes of a pattern cannot be read
+        {L"plai?.txt", 0, TargetProblem::Wildcard},
     };
     for (const auto& c : cases) {
         if (c.attributes != 0) {
@@ -65,8 +67,13 @@ TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
         }
     }
     for (const auto& c : cases) {
-        EXPECT_EQ(mainProc::IsUsableTarget(Utf8(folder_ / c.name)), c.usable) << Utf8(c.name);
+        const std::string path = Utf8(folder_ / c.name);
+        EXPECT_EQ(mainProc::CheckTarget(path), c.problem) << path;
+        EXPECT_EQ(mainProc::IsUsableTarget(path), c.problem == TargetProblem::None) << path;
     }
+    // The question mark of the long-path prefix is no wildcard.
+    EXPECT_EQ(mainProc::CheckTarget("\\\\?\\" + Utf8(folder_ / L"plain.txt")), TargetProblem::None);
+    EXPECT_EQ(mainProc::CheckTarget(""), TargetProblem::Empty);
     EXPECT_FALSE(mainProc::IsUsableTarget(""));
     // A relative path is taken from the current folder.
     wchar_t current[MAX_PATH] = {};

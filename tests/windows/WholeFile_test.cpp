@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "conversion/ConversionSettings.h"
-#include "core/FileErrors.h"
-#include "core/InPlaceRewrite_win.h"
+#include "files/FileErrors.h"
+#include "files/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 #include "core/mainProc.h"
 #include "support/CoreWinFiles.h"
 
@@ -42,7 +42,6 @@ private:
     std::thread thread_;
 };
 
-// Every zvk*.tmp backup in the temporary folder: a finished write leaves none of its own.
 // The backups that writes over a file itself keep in the recovery folder.
 std::vector<std::wstring> BackupFiles() {
     const std::wstring folder = mainProc::RecoveryFolder();
@@ -181,45 +180,62 @@ TEST_F(WholeFile, WaitsForAHolderThatLetsGoWithinTheRetryTime) {
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }
 
-TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
-    mainProc::FileApi().RetryBudgetMs = 1000;
-    WriteBytes(target_, "old");
-    for (bool reading : {true, false}) {
-        ErrorRecord record;
-        long long elapsed = 0;
-        {
-            Holder holder(target_, 0, 2500);
-            const auto start = Clock::now();
-            try {
-                if (reading) {
-                    mainProc::ReadWholeFile();
-                } else {
-                    mainProc::WriteWholeFile("new");
-                }
-                ADD_FAILURE() << "went through a lock";
-            } catch (const RaisedError& error) {
-                record = error.Record();
-            }
-            elapsed = MillisecondsSince(start);
-        }
-        EXPECT_GE(elapsed, 900);
-        EXPECT_LT(elapsed, 2000);
-        EXPECT_EQ(record.Number, kErrPermissionDenied);
-        EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
-        EXPECT_NE(record.Description.find("エラー番号 32）"), std::string::npos) << record.Description;
-        EXPECT_EQ(ReadBytes(target_), "old");
-        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
-    }
-}
+// The retry deadline's clock, moved only by the pauses between tries: a retry time of
+// seconds runs out at once, and the time a run waited is exactly what it paused.
+struct PausedClock {
+    static inline ULONGLONG now = 0;
+    static ULONGLONG WINAPI Now() { return now; }
+    static void WINAPI Pause(DWORD milliseconds) { now += milliseconds; }
+};
 
-TEST_F(WholeFile, DefaultRetryTimeIsAFewSeconds) {
+// Holds the file without sharing it until the end of the scope.
+struct ExclusiveHold {
+    explicit ExclusiveHold(const std::wstring& path)
+        : file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    }
+    ~ExclusiveHold() { CloseHandle(file); }
+    HANDLE file;
+};
+
+TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
     WriteBytes(target_, "old");
-    Holder holder(target_, 0, 5000);
-    const auto start = Clock::now();
-    EXPECT_THROW(mainProc::WriteWholeFile("new"), RaisedError);
-    const auto elapsed = MillisecondsSince(start);
-    EXPECT_GE(elapsed, 3500);
-    EXPECT_LT(elapsed, 4900);
+    mainProc::FileApi().Clock = PausedClock::Now;
+    mainProc::FileApi().Pause = PausedClock::Pause;
+    const DWORD pause = mainProc::FileApi().RetryPauseMs;
+    // What a user waits by default: a few seconds.
+    const DWORD byDefault = mainProc::WholeFileApi{}.RetryBudgetMs;
+    EXPECT_GE(byDefault, 3500u);
+    EXPECT_LT(byDefault, 4900u);
+    for (const DWORD budget : {DWORD{1000}, byDefault}) {
+        mainProc::FileApi().RetryBudgetMs = budget;
+        for (bool reading : {true, false}) {
+            const std::string what = std::to_string(budget) + (reading ? " ms, reading" : " ms, writing");
+            ErrorRecord record;
+            PausedClock::now = 0;
+            {
+                ExclusiveHold holder(target_);
+                try {
+                    if (reading) {
+                        mainProc::ReadWholeFile();
+                    } else {
+                        mainProc::WriteWholeFile("new");
+                    }
+                    ADD_FAILURE() << what << ": went through a lock";
+                } catch (const RaisedError& error) {
+                    record = error.Record();
+                }
+            }
+            // One retry time for the first step that meets the hold, then the error.
+            EXPECT_GE(PausedClock::now, budget) << what;
+            EXPECT_LE(PausedClock::now, budget + pause) << what;
+            EXPECT_EQ(record.Number, kErrPermissionDenied) << what;
+            EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
+            EXPECT_NE(record.Description.find("エラー番号 32）"), std::string::npos) << record.Description;
+            EXPECT_EQ(ReadBytes(target_), "old") << what;
+            EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << what;
+        }
+    }
 }
 
 // A program that holds the file for writing keeps a run out even when it shares the file

@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 #include "core/Options.h"
 #include "settings/RunSettings.h"
 #include "core/Startup_win.h"
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 #include "core/mainProc.h"
 #include "ui/subBase_win.h"
 #include "platform/WinText_win.h"

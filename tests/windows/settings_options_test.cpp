@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/ErrorRecord.h"
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 #include "core/Options.h"
 #include "settings/RunSettings.h"
 #include "platform/WinText_win.h"

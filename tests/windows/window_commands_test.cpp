@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 #include "settings/RunSettings.h"
 #include "core/Startup_win.h"
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 #include "ui/FieldMessages.h"
 #include "ui/LoadedForms.h"
 #include "platform/WinText_win.h"

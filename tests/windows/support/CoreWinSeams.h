@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/Startup_win.h"
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 
 namespace run_test {
 

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 #include "settings/RunSettings.h"
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 #include "core/mainProc.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"

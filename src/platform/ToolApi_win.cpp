@@ -2,7 +2,11 @@
 
 #include <system_error>
 
-#include "helpers/ToolApi.h"
+#include "platform/ToolApi_win.h"
+
+// The virtual keys that portable code names.
+static_assert(ToolApi::kVkTab == VK_TAB);
+static_assert(ToolApi::kVkF5 == VK_F5);
 
 namespace ToolApi {
 

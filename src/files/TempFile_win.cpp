@@ -1,4 +1,4 @@
-#include "core/TempFile_win.h"
+#include "files/TempFile_win.h"
 
 #include <cwctype>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 
 #include <aclapi.h>
 
@@ -9,12 +9,10 @@
 #include "base/Text.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConversionPipeline.h"
-#include "core/FileErrors.h"
-#include "core/FileSteps_win.h"
-#include "core/InPlaceRewrite_win.h"
-#include "settings/RunSettings.h"
-#include "core/TempFile_win.h"
-#include "core/mainProc.h"
+#include "files/FileErrors.h"
+#include "files/FileSteps_win.h"
+#include "files/InPlaceRewrite_win.h"
+#include "files/TempFile_win.h"
 #include "platform/WinText_win.h"
 
 namespace mainProc {
@@ -30,8 +28,10 @@ namespace {
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED |
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE;
 
-[[noreturn]] void Fail(FileAction action, DWORD error) {
-    throw RaisedError(FileErrorRecord(action, TargetFile, error));
+// Errors name the file as the caller gave it (UTF-8), never a global: the writer thread
+// raises them too.
+[[noreturn]] void Fail(std::string_view name, FileAction action, DWORD error) {
+    throw RaisedError(FileErrorRecord(action, name, error));
 }
 
 // What tells that a file is still the one a run read, with the content it read.
@@ -50,14 +50,14 @@ struct FileState {
 // write so that others may read it but nobody else may write it.
 class Target {
    public:
-    explicit Target(const WholeFileApi& api) : api_(api), held_(api) {}
+    Target(const WholeFileApi& api, std::string_view utf8Path) : api_(api), held_(api), name_(utf8Path) {}
 
     // Resolves links and the name's case, clears up what interrupted runs left, and takes
     // the hold; a read-only file is refused at once, even where replacing it is allowed.
     void Open() {
         const Deadline deadline(api_);
-        DWORD error = ResolveFinalPath(api_, FullPath(Utf8ToWide(TargetFile)), path_, deadline);
-        if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+        DWORD error = ResolveFinalPath(api_, FullPath(Utf8ToWide(name_)), path_, deadline);
+        if (error != ERROR_SUCCESS) Fail(name_, FileAction::Read, error);
         RemoveInterruptedTempFiles(api_, FolderOf(path_));
         RemoveInterruptedTempFiles(api_, TemporaryFolder());
         DWORD attributes = INVALID_FILE_ATTRIBUTES;
@@ -65,14 +65,16 @@ class Target {
             attributes = api_.GetAttributes(path_.c_str());
             return attributes != INVALID_FILE_ATTRIBUTES;
         });
-        if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
-        if (attributes & FILE_ATTRIBUTE_READONLY) Fail(FileAction::Write, ERROR_ACCESS_DENIED);
+        if (error != ERROR_SUCCESS) Fail(name_, FileAction::Read, error);
+        if (attributes & FILE_ATTRIBUTE_READONLY) Fail(name_, FileAction::Write, ERROR_ACCESS_DENIED);
         kept_ = (attributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
         Take(deadline);
         state_ = Now();
     }
 
     const std::wstring& Path() const { return path_; }
+    // The path as the caller gave it, for the messages.
+    const std::string& Name() const { return name_; }
     HANDLE Held() const { return held_.Handle(); }
     DWORD KeptAttributes() const { return kept_; }
     // Further names (hard links) share the content: a new file in its place would cut them off.
@@ -86,22 +88,23 @@ class Target {
     // wrote in the moment between is left as that program wrote it.
     void TakeAgain() {
         Take(Deadline(api_));
-        if (!(Now() == state_)) throw RaisedError(ChangedMeanwhileRecord(TargetFile));
+        if (!(Now() == state_)) throw RaisedError(ChangedMeanwhileRecord(name_));
     }
 
    private:
     void Take(const Deadline& deadline) {
         const DWORD error = Attempt(deadline, [&] { return OpenHeld(held_, path_); });
-        if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+        if (error != ERROR_SUCCESS) Fail(name_, FileAction::Read, error);
     }
     FileState Now() const {
         FileState state;
-        if (!GetFileInformationByHandle(held_.Handle(), &state.info)) Fail(FileAction::Read, LastError());
+        if (!GetFileInformationByHandle(held_.Handle(), &state.info)) Fail(name_, FileAction::Read, LastError());
         return state;
     }
 
     const WholeFileApi& api_;
     OpenFile held_;
+    std::string name_;
     std::wstring path_;
     DWORD kept_ = FILE_ATTRIBUTE_ARCHIVE;
     FileState state_;
@@ -138,11 +141,11 @@ bool RenameRefused(DWORD error) {
 
 // Moves the new content out of the temp pattern, so that no later run takes it for a
 // leftover, and raises the error that names it.
-[[noreturn]] void KeepForUser(const WholeFileApi& api, const std::wstring& target, TempFile& temp, DWORD error) {
+[[noreturn]] void KeepForUser(const WholeFileApi& api, const Target& target, TempFile& temp, DWORD error) {
     std::wstring kept = temp.Path();
+    const std::wstring first = Joined({target.Path(), L".zorvek-new"});
     for (int serial = 1; serial <= 100; ++serial) {
-        const std::wstring name =
-            serial > 1 ? Joined({target, L".zorvek-new-", WideDecimal(serial)}) : Joined({target, L".zorvek-new"});
+        const std::wstring name = serial > 1 ? Joined({first, L"-", WideDecimal(serial)}) : first;
         if (api.Move(temp.Path().c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
             kept = name;
             break;
@@ -150,7 +153,7 @@ bool RenameRefused(DWORD error) {
         if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     temp.Keep();
-    throw RaisedError(NewContentKeptRecord(TargetFile, error, WideToUtf8(ShownPath(kept))));
+    throw RaisedError(NewContentKeptRecord(target.Name(), error, WideToUtf8(ShownPath(kept))));
 }
 
 enum class Next { Done, WriteOverTheFile };
@@ -167,12 +170,12 @@ Next AfterFailedRename(const WholeFileApi& api, Target& target, TempFile& temp, 
             temp.Keep();
             return Next::Done;
         }
-        KeepForUser(api, target.Path(), temp, error);
+        KeepForUser(api, target, temp, error);
     }
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) KeepForUser(api, target.Path(), temp, error);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) KeepForUser(api, target, temp, error);
     if (!RenameRefused(error)) {
         temp.Remove();
-        Fail(FileAction::Write, error);
+        Fail(target.Name(), FileAction::Write, error);
     }
     try {
         target.TakeAgain();
@@ -190,12 +193,12 @@ Next AfterFailedRename(const WholeFileApi& api, Target& target, TempFile& temp, 
 // or where someone holds it open, the content is copied over the file itself instead.
 void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeOver) {
     DWORD error = Flush(api, temp.Handle(), Deadline(api));
-    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
     if (!writeOver) {
         CarryOver(target, temp.Handle());
-        if (!temp.CloseHandle()) Fail(FileAction::Write, LastError());
+        if (!temp.CloseHandle()) Fail(target.Name(), FileAction::Write, LastError());
         error = Attempt(Deadline(api), [&] { return api.SetAttributes(temp.Path().c_str(), target.KeptAttributes()); });
-        if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+        if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
         // Windows and Wine refuse to rename over a file that is open, our own handle
         // included (Wine checks that no handle is open; NTFS without POSIX rename semantics
         // likewise). So the hold ends here, and a writer that takes the file in this moment
@@ -214,7 +217,7 @@ void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeO
         }
         if (AfterFailedRename(api, target, temp, error) == Next::Done) return;
     } else if (!temp.CloseHandle()) {
-        Fail(FileAction::Write, LastError());
+        Fail(target.Name(), FileAction::Write, LastError());
     }
     RewriteInPlace(api, target.Held(), target.Path(), temp.Path());
 }
@@ -229,34 +232,34 @@ void CreateTemp(const WholeFileApi& api, const Target& target, TempFile& temp, b
         writeOver = true;
         error = temp.Create(TemporaryFolder(), Deadline(api));
     }
-    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
 }
 
 }  // namespace
 
-void WriteWholeFile(std::string_view text) {
+void WriteWholeFileAt(const std::string& utf8Path, std::string_view text) {
     const WholeFileApi& api = FileApi();
-    Target target(api);
+    Target target(api, utf8Path);
     target.Open();
     TempFile temp(api);
     bool writeOver = false;
     CreateTemp(api, target, temp, writeOver);
     DWORD error = WriteAll(api, temp.Handle(), 0, text, Deadline(api));
     if (error == ERROR_SUCCESS) error = WriteAll(api, temp.Handle(), text.size(), kLineBreak, Deadline(api));
-    if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+    if (error != ERROR_SUCCESS) Fail(utf8Path, FileAction::Write, error);
     Finish(api, target, temp, writeOver);
 }
 
-std::string MendTargetFile() {
+std::string MendFile(const std::string& utf8Path) {
     const WholeFileApi& api = FileApi();
     std::wstring path;
-    if (ResolveFinalPath(api, FullPath(Utf8ToWide(TargetFile)), path, Deadline(api)) != ERROR_SUCCESS) return {};
+    if (ResolveFinalPath(api, FullPath(Utf8ToWide(utf8Path)), path, Deadline(api)) != ERROR_SUCCESS) return {};
     return MendInterruptedRewrite(api, path);
 }
 
-ConversionOutcome ConvertTargetFile(const ConversionSettings& settings) {
+ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings) {
     const WholeFileApi& api = FileApi();
-    Target target(api);
+    Target target(api, utf8Path);
     target.Open();
     TempFile temp(api);
     bool writeOver = false;
@@ -271,18 +274,19 @@ ConversionOutcome ConvertTargetFile(const ConversionSettings& settings) {
             if (api.Read(target.Held(), buffer, static_cast<DWORD>(capacity), &got, &at)) return true;
             return GetLastError() == ERROR_HANDLE_EOF;
         });
-        if (error != ERROR_SUCCESS) Fail(FileAction::Read, error);
+        if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Read, error);
         return got;
     };
-    const auto write = [&api, file = temp.Handle()](uint64_t at, std::string_view bytes) {
+    // Runs on the writer thread: it sees only the caller's path, through the target.
+    const auto write = [&api, &target, file = temp.Handle()](uint64_t at, std::string_view bytes) {
         const DWORD error = WriteAll(api, file, at, bytes, Deadline(api));
-        if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+        if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
     };
     // A file that turns out to break its lines otherwise is converted again from its start,
     // and the new file is then cut to the new content's length.
-    const auto endAt = [&api, file = temp.Handle()](uint64_t length) {
+    const auto endAt = [&api, &target, file = temp.Handle()](uint64_t length) {
         const DWORD error = SetLength(api, file, length, Deadline(api));
-        if (error != ERROR_SUCCESS) Fail(FileAction::Write, error);
+        if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
     };
     if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "core/FileErrors.h"
-#include "core/WholeFile_win.h"
+#include "files/FileErrors.h"
+#include "files/WholeFile_win.h"
 
 // The steps that reading and rewriting a file are made of, each retried within a deadline.
 namespace mainProc {
@@ -15,17 +15,14 @@ namespace mainProc {
 // The time left for retrying the steps of one read or write.
 class Deadline {
    public:
-    explicit Deadline(const WholeFileApi& api) : pause_(api.RetryPauseMs), end_(GetTickCount64() + api.RetryBudgetMs) {}
+    explicit Deadline(const WholeFileApi& api) : api_(api), end_(api.Clock() + api.RetryBudgetMs) {}
 
-    // Pauses and says yes while the failure may pass and time is left.
-    bool Retry(DWORD error) const {
-        if (IsLastingFileError(error) || GetTickCount64() >= end_) return false;
-        Sleep(pause_);
-        return true;
-    }
+    // Pauses and says yes while the failure may pass and time is left. Out of line: every
+    // step's retry loop calls it.
+    bool Retry(DWORD error) const;
 
    private:
-    DWORD pause_;
+    const WholeFileApi& api_;
     ULONGLONG end_;
 };
 

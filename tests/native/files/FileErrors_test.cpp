@@ -1,4 +1,4 @@
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 
 #include <gtest/gtest.h>
 

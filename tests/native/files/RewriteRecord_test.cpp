@@ -1,4 +1,4 @@
-#include "core/RewriteRecord.h"
+#include "files/RewriteRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/FileSteps_win.h"
-#include "core/WholeFile_win.h"
+#include "files/FileSteps_win.h"
+#include "files/WholeFile_win.h"
 
 namespace mainProc {
 

@@ -1,4 +1,4 @@
-#include "core/RewriteRecord.h"
+#include "files/RewriteRecord.h"
 
 #include <charconv>
 
@@ -21,8 +21,8 @@ bool ReadNumber(std::string_view text, Number& number) {
 
 std::string FormatRewriteRecord(const RewriteRecord& record) {
     return Joined({kFirstLine, kLineBreak, "pid=", std::to_string(record.processId), kLineBreak,
-                   "started=", std::to_string(record.processStart), kLineBreak, "length=",
-                   std::to_string(record.oldLength), kLineBreak, "target=", record.target, kLineBreak,
+                   "started=", std::to_string(record.processStart), kLineBreak,
+                   "length=", std::to_string(record.oldLength), kLineBreak, "target=", record.target, kLineBreak,
                    "backup=", record.backup, kLineBreak, kLastLine, kLineBreak});
 }
 

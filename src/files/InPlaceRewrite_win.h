@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/WholeFile_win.h"
+#include "files/WholeFile_win.h"
 
 namespace mainProc {
 

@@ -1,4 +1,4 @@
-#include "core/FileErrors.h"
+#include "files/FileErrors.h"
 
 #include <exception>
 #include <new>
@@ -60,7 +60,9 @@ FileProblem Classify(uint32_t error) {
     }
 }
 
-std::string WindowsErrorNote(uint32_t error) { return Joined({"（Windows のエラー番号 ", std::to_string(error), "）"}); }
+std::string WindowsErrorNote(uint32_t error) {
+    return Joined({"（Windows のエラー番号 ", std::to_string(error), "）"});
+}
 
 }  // namespace
 
@@ -92,49 +94,61 @@ bool IsLastingFileError(uint32_t windowsError) {
 ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
     const FileProblem problem = Classify(windowsError);
     const bool read = action == FileAction::Read;
-    return {problem.number, kAppName,
+    return {problem.number,
+            kAppName,
             Joined({"ファイル「", utf8Path, read ? "」を読み込めませんでした。" : "」に書き込めませんでした。",
                     problem.reason, read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。",
                     WindowsErrorNote(windowsError)}),
-            {}, 0};
+            {},
+            0};
 }
 
 ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
                                       std::string_view utf8BackupPath) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number, kAppName,
+    return {problem.number,
+            kAppName,
             Joined({"ファイル「", utf8Path, "」への書き込みが途中で失敗し、元に戻すこともできませんでした。",
                     problem.reason, "元の内容は「", utf8BackupPath,
                     "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)}),
-            {}, 0};
+            {},
+            0};
 }
 
 ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath) {
-    return {Classify(windowsError).number, kAppName,
+    return {Classify(windowsError).number,
+            kAppName,
             Joined({"ファイル「", utf8Path,
-                    "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）があります。",
+                    "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）"
+                    "があります。",
                     "新しい内容は「", utf8KeptPath, "」に保存してあります。そのファイルの名前を変えて使ってください。",
                     WindowsErrorNote(windowsError)}),
-            {}, 0};
+            {},
+            0};
 }
 
 ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
-    return {kErrPermissionDenied, kAppName,
-            Joined({"ファイル「", utf8Path,
-                    "」は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
-                    "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"}),
-            {}, 0};
+    return {
+        kErrPermissionDenied,
+        kAppName,
+        Joined({"ファイル「", utf8Path,
+                "」は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
+                "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"}),
+        {},
+        0};
 }
 
 ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError,
                                      std::string_view utf8BackupPath) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number, kAppName,
+    return {problem.number,
+            kAppName,
             Joined({"前回の処理が途中で終わっていたため、ファイル「", utf8Path,
                     "」は書きかけのままです。処理前の内容に戻そうとしましたが、できませんでした。", problem.reason,
                     "処理前の内容は「", utf8BackupPath, "」に保存してあります。そのファイルから元に戻してください。",
                     WindowsErrorNote(windowsError)}),
-            {}, 0};
+            {},
+            0};
 }
 
 std::string InterruptedRewriteMendedText(std::string_view utf8Path) {
@@ -142,10 +156,12 @@ std::string InterruptedRewriteMendedText(std::string_view utf8Path) {
 }
 
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
-    return {kErrOutOfMemory, kAppName,
+    return {kErrOutOfMemory,
+            kAppName,
             Joined({"ファイル「", utf8Path, "」は大きすぎて（", std::to_string(size),
                     " バイト）、メモリに読み込めません。ファイルは変更されていません。"}),
-            {}, 0};
+            {},
+            0};
 }
 
 ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError) {

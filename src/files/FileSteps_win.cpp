@@ -1,8 +1,48 @@
-#include "core/FileSteps_win.h"
+#include "files/FileSteps_win.h"
 
 #include <algorithm>
 
+// The Windows error numbers that the portable file errors tell apart.
+static_assert(WinError::kFileNotFound == ERROR_FILE_NOT_FOUND);
+static_assert(WinError::kPathNotFound == ERROR_PATH_NOT_FOUND);
+static_assert(WinError::kAccessDenied == ERROR_ACCESS_DENIED);
+static_assert(WinError::kNotEnoughMemory == ERROR_NOT_ENOUGH_MEMORY);
+static_assert(WinError::kOutOfMemory == ERROR_OUTOFMEMORY);
+static_assert(WinError::kInvalidDrive == ERROR_INVALID_DRIVE);
+static_assert(WinError::kWriteProtect == ERROR_WRITE_PROTECT);
+static_assert(WinError::kCrc == ERROR_CRC);
+static_assert(WinError::kWriteFault == ERROR_WRITE_FAULT);
+static_assert(WinError::kReadFault == ERROR_READ_FAULT);
+static_assert(WinError::kGenFailure == ERROR_GEN_FAILURE);
+static_assert(WinError::kSharingViolation == ERROR_SHARING_VIOLATION);
+static_assert(WinError::kLockViolation == ERROR_LOCK_VIOLATION);
+static_assert(WinError::kHandleDiskFull == ERROR_HANDLE_DISK_FULL);
+static_assert(WinError::kNotSupported == ERROR_NOT_SUPPORTED);
+static_assert(WinError::kBadNetPath == ERROR_BAD_NETPATH);
+static_assert(WinError::kNetNameDeleted == ERROR_NETNAME_DELETED);
+static_assert(WinError::kBadNetName == ERROR_BAD_NET_NAME);
+static_assert(WinError::kFileExists == ERROR_FILE_EXISTS);
+static_assert(WinError::kInvalidParameter == ERROR_INVALID_PARAMETER);
+static_assert(WinError::kDiskFull == ERROR_DISK_FULL);
+static_assert(WinError::kInvalidName == ERROR_INVALID_NAME);
+static_assert(WinError::kBadPathName == ERROR_BAD_PATHNAME);
+static_assert(WinError::kAlreadyExists == ERROR_ALREADY_EXISTS);
+static_assert(WinError::kFileTooLarge == ERROR_FILE_TOO_LARGE);
+static_assert(WinError::kDirectory == ERROR_DIRECTORY);
+static_assert(WinError::kDeletePending == ERROR_DELETE_PENDING);
+static_assert(WinError::kIoDevice == ERROR_IO_DEVICE);
+static_assert(WinError::kUnableToRemoveReplaced == ERROR_UNABLE_TO_REMOVE_REPLACED);
+static_assert(WinError::kUnableToMoveReplacement == ERROR_UNABLE_TO_MOVE_REPLACEMENT);
+static_assert(WinError::kUserMappedFile == ERROR_USER_MAPPED_FILE);
+// kDiskQuotaExceeded (1295, ERROR_DISK_QUOTA_EXCEEDED) has no name in MinGW's headers.
+
 namespace mainProc {
+
+bool Deadline::Retry(DWORD error) const {
+    if (IsLastingFileError(error) || api_.Clock() >= end_) return false;
+    api_.Pause(api_.RetryPauseMs);
+    return true;
+}
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/InPlaceRewrite_win.h"
+#include "files/InPlaceRewrite_win.h"
 
 #include <algorithm>
 #include <memory>
@@ -9,9 +9,9 @@
 #include "base/ErrorRecord.h"
 #include "base/Text.h"
 #include "conversion/ConversionSettings.h"
-#include "core/FileErrors.h"
-#include "core/FileSteps_win.h"
-#include "core/RewriteRecord.h"
+#include "files/FileErrors.h"
+#include "files/FileSteps_win.h"
+#include "files/RewriteRecord.h"
 #include "platform/WinText_win.h"
 
 namespace mainProc {
@@ -118,19 +118,10 @@ bool IsMissing(const std::wstring& path) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// A path without the long-path prefix that final paths carry: \\?\C:\a is C:\a, and
-// \\?\UNC\server\share is \\server\share.
-std::wstring WithoutLongPrefix(std::wstring_view path) {
-    constexpr std::wstring_view kPrefix = L"\\\\?\\";
-    constexpr std::wstring_view kUncPrefix = L"\\\\?\\UNC\\";
-    if (path.starts_with(kUncPrefix)) return Joined({L"\\\\", path.substr(kUncPrefix.size())});
-    if (path.starts_with(kPrefix)) return std::wstring(path.substr(kPrefix.size()));
-    return std::wstring(path);
-}
-
 bool SamePath(const std::wstring& a, const std::wstring& b) {
-    const std::wstring plainA = WithoutLongPrefix(a);
-    const std::wstring plainB = WithoutLongPrefix(b);
+    // Final paths carry the long-path prefix \\?\, which names the same file.
+    const std::wstring plainA = ShownPath(a);
+    const std::wstring plainB = ShownPath(b);
     return CompareStringOrdinal(plainA.c_str(), static_cast<int>(plainA.size()), plainB.c_str(),
                                 static_cast<int>(plainB.size()), TRUE) == CSTR_EQUAL;
 }

@@ -1,0 +1,37 @@
+#include "files/TargetCheck_win.h"
+
+#include <cstdint>
+
+#include "base/SkipOnError.h"
+#include "platform/FileSystem_win.h"
+
+namespace mainProc {
+
+namespace {
+
+// A wildcard outside the long-path prefix \\?\, whose question mark is part of its form.
+bool HasWildcardOutsidePrefix(std::string_view path) {
+    if (path.starts_with("\\\\?\\")) path.remove_prefix(4);
+    return path.find_first_of("*?") != std::string_view::npos;
+}
+
+}  // namespace
+
+TargetProblem CheckTarget(std::string_view utf8Path) {
+    if (utf8Path.empty()) return TargetProblem::Empty;
+    if (!HoldsOrFails([&] { return OrdinaryFileExists(utf8Path); })) return TargetProblem::NotFound;
+    uint32_t attributes = 0;
+    // The search matched, yet the path may name no single thing: a wildcard, or the file
+    // went away in between.
+    if (!HoldsOrFails([&] {
+            attributes = PathAttributes(utf8Path);
+            return true;
+        })) {
+        return HasWildcardOutsidePrefix(utf8Path) ? TargetProblem::Wildcard : TargetProblem::NotFound;
+    }
+    if (attributes & kAttrReadOnly) return TargetProblem::ReadOnly;
+    if (attributes & kAttrFolder) return TargetProblem::Folder;
+    return TargetProblem::None;
+}
+
+}  // namespace mainProc
