@@ -235,19 +235,30 @@ void CreateTemp(const WholeFileApi& api, const Target& target, TempFile& temp, b
     if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
 }
 
+// One rewrite of a file: the target held, and the file its new content goes to. Members go in
+// reverse order, so the new file is removed (unless it took the target's place) before the
+// hold ends.
+struct Rewrite {
+    Rewrite(const WholeFileApi& api, std::string_view utf8Path) : target(api, utf8Path), temp(api) {
+        target.Open();
+        CreateTemp(api, target, temp, writeOver);
+    }
+    Target target;
+    TempFile temp;
+    bool writeOver = false;
+};
+
 }  // namespace
 
 void WriteWholeFileAt(const std::string& utf8Path, std::string_view text) {
     const WholeFileApi& api = FileApi();
-    Target target(api, utf8Path);
-    target.Open();
-    TempFile temp(api);
-    bool writeOver = false;
-    CreateTemp(api, target, temp, writeOver);
+    Rewrite rewrite(api, utf8Path);
+    Target& target = rewrite.target;
+    TempFile& temp = rewrite.temp;
     DWORD error = WriteAll(api, temp.Handle(), 0, text, Deadline(api));
     if (error == ERROR_SUCCESS) error = WriteAll(api, temp.Handle(), text.size(), kLineBreak, Deadline(api));
     if (error != ERROR_SUCCESS) Fail(utf8Path, FileAction::Write, error);
-    Finish(api, target, temp, writeOver);
+    Finish(api, target, temp, rewrite.writeOver);
 }
 
 std::string MendFile(const std::string& utf8Path) {
@@ -259,11 +270,9 @@ std::string MendFile(const std::string& utf8Path) {
 
 ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings) {
     const WholeFileApi& api = FileApi();
-    Target target(api, utf8Path);
-    target.Open();
-    TempFile temp(api);
-    bool writeOver = false;
-    CreateTemp(api, target, temp, writeOver);
+    Rewrite rewrite(api, utf8Path);
+    Target& target = rewrite.target;
+    TempFile& temp = rewrite.temp;
 
     // Each piece has its own time for retries: a big file may take longer than that to read.
     const auto read = [&api, &target](uint64_t readAt, char* buffer, size_t capacity) -> size_t {
@@ -291,7 +300,7 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
     if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;
     }
-    Finish(api, target, temp, writeOver);
+    Finish(api, target, temp, rewrite.writeOver);
     return ConversionOutcome::Converted;
 }
 
