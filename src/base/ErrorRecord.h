@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // The run-time error as an error handler sees it. Number 0 means "no error".
 struct ErrorRecord {
@@ -27,12 +28,11 @@ inline constexpr const char* kAppName = "Zorvek";
 
 // An error raised by a procedure; caught only where the program handles errors.
 class RaisedError : public std::runtime_error {
-public:
-    explicit RaisedError(ErrorRecord record)
-        : std::runtime_error(record.Description), record_(std::move(record)) {}
+   public:
+    explicit RaisedError(ErrorRecord record) : std::runtime_error(record.Description), record_(std::move(record)) {}
     const ErrorRecord& Record() const noexcept { return record_; }
 
-private:
+   private:
     ErrorRecord record_;
 };
 
@@ -40,3 +40,10 @@ private:
 [[noreturn]] void RaiseOverflow(std::string description = {});
 // A file whose content cannot be what it says it is (a UTF-16 file cut inside a unit).
 [[noreturn]] void RaiseInvalidFileFormat(std::string description);
+
+// Memory ran out; the file is unchanged.
+ErrorRecord OutOfMemoryRecord();
+// An unforeseen failure inside a run; detail is the failure's own text, possibly empty.
+ErrorRecord UnexpectedErrorRecord(std::string_view detail);
+// The record of the exception being handled: to be called only inside a catch block.
+ErrorRecord RecordOfCurrentException();

@@ -4,11 +4,9 @@
 
 #include "base/ErrorRecord.h"
 #include "base/FixedPoint.h"
-#include "core/Options.h"
-#include "core/mainProc.h"
-#include "platform/ToolApi_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
+#include "platform/ToolApi_win.h"
 #include "settings/OptionValues.h"
 #include "ui/EditBehaviour_win.h"
 #include "ui/FieldChecks.h"
@@ -46,8 +44,9 @@ MainForm* mainForm = nullptr;
 
 MainForm* TheMainForm() { return mainForm; }
 
-void ShowMainForm() {
+void ShowMainForm(const MainFormCommands& commands) {
     if (mainForm == nullptr) mainForm = new MainForm;  // lives as long as the process
+    mainForm->SetCommands(commands);
     if (!mainForm->IsLoaded() && !mainForm->Load()) {
         // Only a system out of window resources refuses a window.
         throw RaisedError({kErrOutOfMemory,
@@ -191,7 +190,7 @@ void MainForm::RunCommand(FuncButton button) {
     if (button == FuncButton::SaveOptions) {
         if (!ValidateInputs()) return;
         StoreInputs();
-        mainProc::SaveOptions();
+        commands_.SaveOptions();
         return;
     }
     if (!CheckTargetPath()) return;
@@ -201,7 +200,7 @@ void MainForm::RunCommand(FuncButton button) {
     if (!ValidateInputs()) return;
     StoreInputs();
     Hide();
-    mainProc::RunConversion();
+    commands_.RunConversion();
     // Back after the digit-count message or an error: what was clicked or typed while the
     // window was hidden was meant for no window of ours.
     DiscardPendingInput();

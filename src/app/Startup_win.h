@@ -34,3 +34,7 @@ void ShowNotice(const std::string& text);
 bool IsUsableTarget(std::string_view utf8Path);
 
 }  // namespace mainProc
+
+// Shows MainForm with the program's commands (the run and the options' saving): what
+// start-up and a run show, and what the window tests open.
+void ShowMainForm();
