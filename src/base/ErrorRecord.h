@@ -1,4 +1,12 @@
 #pragma once
+// The base layer (base/): errors and their numbers, fixed point, exact decimal, numeric text,
+// text helpers and the background task, used by every other layer. How it fails: a value
+// that cannot be made raises a RaisedError carrying its ErrorRecord (invalid argument,
+// overflow), because the callers above handle errors in one place, not at every call; a
+// question whose answer may be "none" (is this text a number?) returns an empty optional or
+// false, which is an answer and not a failure. The background task hands what its thread
+// threw to the caller that waits for it. SkipOnError and RunEachStep are the one way to
+// ignore a failure, for the places that skip a failing step and go on.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
