@@ -10,7 +10,7 @@ endif()
 
 file(GLOB_RECURSE ZORVEK_NATIVE_TESTS CONFIGURE_DEPENDS tests/native/*.cpp)
 add_executable(zorvek_native_tests ${ZORVEK_NATIVE_TESTS})
-target_link_libraries(zorvek_native_tests PRIVATE zorvek_portable zorvek_ui GTest::gtest_main GTest::gmock)
+target_link_libraries(zorvek_native_tests PRIVATE zorvek_app GTest::gtest_main GTest::gmock)
 target_include_directories(zorvek_native_tests PRIVATE tests)
 gtest_discover_tests(zorvek_native_tests TEST_PREFIX "native." DISCOVERY_MODE PRE_TEST)
 

@@ -8,16 +8,8 @@ add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aw
 
 target_link_libraries(zorvek_platform PUBLIC ${ZORVEK_WIN_LIBS})
 
-add_library(zorvek_win STATIC ${ZORVEK_WIN_SOURCES})
-target_link_libraries(zorvek_win PUBLIC zorvek_portable zorvek_ui ${ZORVEK_WIN_LIBS})
-# Until core and platform are layers of their own, the window layer and the rest of the Win32
-# code call each other: start-up opens the form, the form runs the conversion.
-target_link_libraries(zorvek_ui PUBLIC zorvek_win)
-target_compile_options(zorvek_win PRIVATE ${ZORVEK_WARNINGS})
-
-file(GLOB ZORVEK_APP_SOURCES CONFIGURE_DEPENDS src/app/*.cpp src/app/*.rc)
-add_executable(Zorvek WIN32 ${ZORVEK_APP_SOURCES})
-target_link_libraries(Zorvek PRIVATE zorvek_win)
+add_executable(Zorvek WIN32 src/app/WinMain.cpp src/app/TerminateHandler.cpp src/app/Zorvek.rc)
+target_link_libraries(Zorvek PRIVATE zorvek_app)
 target_link_options(Zorvek PRIVATE -municode)
 target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 
@@ -30,7 +22,7 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 # and CR alone, the start and end of a piece) is made small: at the release optimisation its
 # copies of the line loop made the program a fifth larger.
 # No exe packer: virus scanners flag packed programs.
-foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_platform zorvek_files zorvek_ui zorvek_portable zorvek_win Zorvek)
+foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_platform zorvek_files zorvek_ui zorvek_app Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
 endforeach()
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/conversion/ByteLineLoop.cpp PROPERTIES
@@ -54,13 +46,13 @@ file(GLOB ZORVEK_WINDOWS_TESTS CONFIGURE_DEPENDS tests/windows/*_test.cpp)
 file(GLOB ZORVEK_WINDOWS_TEST_SUPPORT CONFIGURE_DEPENDS tests/windows/support/*.cpp)
 if(ZORVEK_WINDOWS_TEST_SUPPORT)
   add_library(zorvek_win_test_support STATIC ${ZORVEK_WINDOWS_TEST_SUPPORT})
-  target_link_libraries(zorvek_win_test_support PUBLIC zorvek_win GTest::gtest)
+  target_link_libraries(zorvek_win_test_support PUBLIC zorvek_app GTest::gtest)
   target_include_directories(zorvek_win_test_support PUBLIC tests/windows)
 endif()
 foreach(test_source ${ZORVEK_WINDOWS_TESTS})
   get_filename_component(test_name ${test_source} NAME_WE)
   add_executable(${test_name} ${test_source})
-  target_link_libraries(${test_name} PRIVATE zorvek_win GTest::gtest_main GTest::gmock comctl32 imm32)
+  target_link_libraries(${test_name} PRIVATE zorvek_app GTest::gtest_main GTest::gmock comctl32 imm32)
   if(TARGET zorvek_win_test_support)
     target_link_libraries(${test_name} PRIVATE zorvek_win_test_support)
   endif()
@@ -73,7 +65,7 @@ endforeach()
 # A run in a process of its own that dies or pauses at a chosen step, for the tests of runs
 # killed halfway and of two runs at once.
 add_executable(zorvek_seamed_run tests/windows/support/seamed_run/SeamedRun.cpp)
-target_link_libraries(zorvek_seamed_run PRIVATE zorvek_win)
+target_link_libraries(zorvek_seamed_run PRIVATE zorvek_app)
 target_link_options(zorvek_seamed_run PRIVATE -municode)
 target_compile_options(zorvek_seamed_run PRIVATE ${ZORVEK_WARNINGS})
 set_target_properties(zorvek_seamed_run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "core/CommandArguments.h"
-#include "core/CommandLine.h"
+#include "app/CommandArguments.h"
+#include "app/CommandLine.h"
 #include "base/NumericText.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core/mainProc.h"
+#include "app/mainProc_win.h"
 #include "ui/LoadedForms.h"
 
 // Start-up decides everything; afterwards the process lives only while a window is loaded.

@@ -1,7 +1,16 @@
 #pragma once
+// The base layer (base/): errors and their numbers, fixed point, exact decimal, numeric text,
+// text helpers and the background task, used by every other layer. How it fails: a value
+// that cannot be made raises a RaisedError carrying its ErrorRecord (invalid argument,
+// overflow), because the callers above handle errors in one place, not at every call; a
+// question whose answer may be "none" (is this text a number?) returns an empty optional or
+// false, which is an answer and not a failure. The background task hands what its thread
+// threw to the caller that waits for it. SkipOnError and RunEachStep are the one way to
+// ignore a failure, for the places that skip a failing step and go on.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // The run-time error as an error handler sees it. Number 0 means "no error".
 struct ErrorRecord {
@@ -27,12 +36,11 @@ inline constexpr const char* kAppName = "Zorvek";
 
 // An error raised by a procedure; caught only where the program handles errors.
 class RaisedError : public std::runtime_error {
-public:
-    explicit RaisedError(ErrorRecord record)
-        : std::runtime_error(record.Description), record_(std::move(record)) {}
+   public:
+    explicit RaisedError(ErrorRecord record) : std::runtime_error(record.Description), record_(std::move(record)) {}
     const ErrorRecord& Record() const noexcept { return record_; }
 
-private:
+   private:
     ErrorRecord record_;
 };
 
@@ -40,3 +48,10 @@ private:
 [[noreturn]] void RaiseOverflow(std::string description = {});
 // A file whose content cannot be what it says it is (a UTF-16 file cut inside a unit).
 [[noreturn]] void RaiseInvalidFileFormat(std::string description);
+
+// Memory ran out; the file is unchanged.
+ErrorRecord OutOfMemoryRecord();
+// An unforeseen failure inside a run; detail is the failure's own text, possibly empty.
+ErrorRecord UnexpectedErrorRecord(std::string_view detail);
+// The record of the exception being handled: to be called only inside a catch block.
+ErrorRecord RecordOfCurrentException();

@@ -1,4 +1,11 @@
 #pragma once
+// The conversion layer (conversion/): what happens to a file's bytes, portable and free of
+// any file API. How it fails: what the caller must decide on is a returned outcome
+// (DigitCountExceeded, StartAgain), since a number too long for the digit count is a normal
+// end of a run that leaves the file alone; an error is a RaisedError carrying its record
+// (invalid argument, overflow, a UTF-16 file of odd length), or std::bad_alloc when memory
+// runs out, and passes through to the layer that reports it. A failed read or write of the
+// caller's is the caller's exception, passed on after the writer thread has stopped.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,7 +20,7 @@ namespace mainProc {
 // about as long as the slower of the two, not their sum. Memory stays at one piece read and
 // two converted.
 class ConversionPipeline {
-public:
+   public:
     // Fills the buffer with the bytes of the file from offset on, at most capacity of them; 0
     // at its end. Offsets follow each other, except that the file may be read again from 0.
     using ReadPiece = std::function<size_t(uint64_t offset, char* buffer, size_t capacity)>;
@@ -33,7 +40,7 @@ public:
     // it went into must not be kept. No write is in hand once this returns or throws.
     ConversionOutcome Run(const ConversionSettings& settings);
 
-private:
+   private:
     ReadPiece read_;
     WritePiece write_;
     EndAt endAt_;

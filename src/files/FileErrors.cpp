@@ -1,7 +1,5 @@
 #include "files/FileErrors.h"
 
-#include <exception>
-#include <new>
 #include <string>
 
 #include "base/Text.h"
@@ -187,33 +185,4 @@ ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem p
     if (problem != SettingsProblem::Folder) text += "設定ファイルは変更されていません。";
     if (problem == SettingsProblem::CannotWrite) text += WindowsErrorNote(windowsError);
     return {number, kAppName, std::move(text), {}, 0};
-}
-
-ErrorRecord OutOfMemoryRecord() {
-    return {kErrOutOfMemory,
-            kAppName,
-            "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"
-            "ファイルは変更されていません。",
-            {},
-            0};
-}
-
-ErrorRecord UnexpectedErrorRecord(std::string_view detail) {
-    std::string text = "予期しないエラーが発生しました。";
-    if (!detail.empty()) text += Joined({"（", detail, "）"});
-    return {kErrInternal, kAppName, std::move(text), {}, 0};
-}
-
-ErrorRecord RecordOfCurrentException() {
-    try {
-        throw;
-    } catch (const RaisedError& error) {
-        return error.Record();
-    } catch (const std::bad_alloc&) {
-        return OutOfMemoryRecord();
-    } catch (const std::exception& error) {
-        return UnexpectedErrorRecord(error.what());
-    } catch (...) {
-        return UnexpectedErrorRecord({});
-    }
 }

@@ -79,10 +79,3 @@ enum class SettingsProblem { ReadOnly, Folder, CannotWrite };
 // A save of the options that would be lost: the record names the settings file, the
 // problem (windowsError for CannotWrite), what to do, and that the file is unchanged.
 ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError = 0);
-
-// Memory ran out while the new text was built; the file is unchanged.
-ErrorRecord OutOfMemoryRecord();
-// An unforeseen failure inside a run; detail is the failure's own text, possibly empty.
-ErrorRecord UnexpectedErrorRecord(std::string_view detail);
-// The record of the exception being handled: to be called only inside a catch block.
-ErrorRecord RecordOfCurrentException();

@@ -1,4 +1,12 @@
 #pragma once
+// The settings layer (settings/): the run settings as a value and as the program's one
+// instance, the table of the options' defaults and bounds, the option values read from and
+// written to texts, and the profile-file class clsIni. How it fails: a text that is not a
+// number, or a value its type cannot hold, raises a RaisedError (invalid argument, overflow);
+// an option whose text is not acceptable is not a failure and leaves its default. clsIni does
+// what the profile functions do: a read of a missing file gives empty values, a write they
+// cannot carry out is lost without notice, so a caller that must know (the options' save)
+// checks the file first.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +22,7 @@ struct RunSettings {
 
     std::string TargetFile;  // UTF-8 path
     Mode RunMode = Mode::None;
-    int16_t NumLen = kDefaultNumLen;  // digit count
+    int16_t NumLen = kDefaultNumLen;         // digit count
     FixedPoint NumStart = kDefaultNumStart;  // first number
     FixedPoint NumPitch = kDefaultNumPitch;  // increment
 };

@@ -101,5 +101,3 @@ EnterOutcome NumberFieldEnter(std::string_view field, std::string_view text, con
     }
     return {EnterAction::MoveOn};
 }
-
-bool HasWildcard(std::string_view path) { return path.find_first_of("*?") != std::string_view::npos; }

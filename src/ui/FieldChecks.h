@@ -52,6 +52,3 @@ struct EnterOutcome {
 EnterOutcome NumberFieldEnter(std::string_view field, std::string_view text, const NumberFormat& format);
 
 bool IsNumberField(std::string_view name);
-
-// True when the path holds a wildcard, so that it cannot name one file.
-bool HasWildcard(std::string_view path);

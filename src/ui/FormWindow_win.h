@@ -18,7 +18,6 @@
 
 #include "base/ErrorRecord.h"
 #include "base/SkipOnError.h"
-#include "files/FileErrors.h"
 #include "ui/FormControls_win.h"
 #include "ui/LoadedForms.h"
 #include "ui/subBase_win.h"

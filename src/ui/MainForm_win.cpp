@@ -4,11 +4,9 @@
 
 #include "base/ErrorRecord.h"
 #include "base/FixedPoint.h"
-#include "core/Options.h"
-#include "core/mainProc.h"
-#include "platform/ToolApi_win.h"
-#include "platform/FileSystem_win.h"
+#include "files/TargetCheck_win.h"
 #include "platform/Locale_win.h"
+#include "platform/ToolApi_win.h"
 #include "settings/OptionValues.h"
 #include "ui/EditBehaviour_win.h"
 #include "ui/FieldChecks.h"
@@ -46,8 +44,9 @@ MainForm* mainForm = nullptr;
 
 MainForm* TheMainForm() { return mainForm; }
 
-void ShowMainForm() {
+void ShowMainForm(const MainFormCommands& commands) {
     if (mainForm == nullptr) mainForm = new MainForm;  // lives as long as the process
+    mainForm->SetCommands(commands);
     if (!mainForm->IsLoaded() && !mainForm->Load()) {
         // Only a system out of window resources refuses a window.
         throw RaisedError({kErrOutOfMemory,
@@ -191,7 +190,7 @@ void MainForm::RunCommand(FuncButton button) {
     if (button == FuncButton::SaveOptions) {
         if (!ValidateInputs()) return;
         StoreInputs();
-        mainProc::SaveOptions();
+        commands_.SaveOptions();
         return;
     }
     if (!CheckTargetPath()) return;
@@ -201,47 +200,38 @@ void MainForm::RunCommand(FuncButton button) {
     if (!ValidateInputs()) return;
     StoreInputs();
     Hide();
-    mainProc::RunConversion();
+    commands_.RunConversion();
     // Back after the digit-count message or an error: what was clicked or typed while the
     // window was hidden was meant for no window of ours.
     DiscardPendingInput();
 }
 
-// Works on the text as it stands: a path typed with blanks around it is not found.
+// Works on the text as it stands: a path typed with blanks around it is not found. The rule
+// is start-up's; the window says why in its own words.
 bool MainForm::CheckTargetPath() {
     const FormControl* box = Control("txtFile");
     if (box == nullptr) return false;
-    const std::string path = ControlText(*box);
-    if (path.empty()) {
-        Complain(*box, kCodeEmpty, kNoBound);
-        return false;
-    }
-    if (!OrdinaryFileExists(path)) {
-        Complain(*box, kCodeNotFound, kNoBound);
-        return false;
-    }
-    uint32_t attributes = 0;
-    try {
-        attributes = PathAttributes(path);
-    } catch (const RaisedError&) {
-        // The search matched, yet the path names no single thing: a wildcard, or the file
-        // went away in between.
-        if (HasWildcard(path)) {
-            ComplainComposed(*box, kWildcardAfter);
-        } else {
+    using mainProc::TargetProblem;
+    switch (mainProc::CheckTarget(ControlText(*box))) {
+        case TargetProblem::None:
+            return true;
+        case TargetProblem::Empty:
+            Complain(*box, kCodeEmpty, kNoBound);
+            break;
+        case TargetProblem::NotFound:
             Complain(*box, kCodeNotFound, kNoBound);
-        }
-        return false;
+            break;
+        case TargetProblem::Wildcard:
+            ComplainComposed(*box, kWildcardAfter);
+            break;
+        case TargetProblem::ReadOnly:
+            ComplainComposed(*box, kReadOnlyAfter);
+            break;
+        case TargetProblem::Folder:
+            ComplainComposed(*box, kFolderAfter);
+            break;
     }
-    if (attributes & kAttrReadOnly) {
-        ComplainComposed(*box, kReadOnlyAfter);
-        return false;
-    }
-    if (attributes & kAttrFolder) {
-        ComplainComposed(*box, kFolderAfter);
-        return false;
-    }
-    return true;
+    return false;
 }
 
 std::string MainForm::FieldText(std::string_view name) {

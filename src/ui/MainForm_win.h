@@ -15,6 +15,7 @@ class MainForm final : public FormWindow {
     // Creates the window and its controls hidden and runs Form_Initialize; false when the
     // window cannot be created.
     bool Load();
+    void SetCommands(const MainFormCommands& commands) { commands_ = commands; }
 
     // Handlers, named control_event.
     void Form_Initialize();
@@ -61,6 +62,7 @@ class MainForm final : public FormWindow {
     void DiscardPendingInput();
 
     mainProc::RunSettings settings_;
+    MainFormCommands commands_;
     bool commandRunning_ = false;
 };
 

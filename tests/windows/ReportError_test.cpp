@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Startup_win.h"
+#include "app/Startup_win.h"
 #include "ui/ErrorReportText.h"
 #include "ui/subBase_win.h"
 #include "platform/WinText_win.h"

@@ -12,9 +12,9 @@
 
 #include "files/FileErrors.h"
 #include "settings/RunSettings.h"
-#include "core/Startup_win.h"
+#include "app/Startup_win.h"
 #include "files/WholeFile_win.h"
-#include "core/mainProc.h"
+#include "app/mainProc_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "support/CoreWinFiles.h"

@@ -13,7 +13,7 @@
 #include "files/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"
 #include "files/WholeFile_win.h"
-#include "core/mainProc.h"
+#include "app/mainProc_win.h"
 #include "support/CoreWinFiles.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <vector>
 
 #include "files/FileErrors.h"
-#include "core/Options.h"
+#include "app/Options_win.h"
 #include "settings/RunSettings.h"
-#include "core/Startup_win.h"
+#include "app/Startup_win.h"
 #include "files/WholeFile_win.h"
-#include "core/mainProc.h"
+#include "app/mainProc_win.h"
 #include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
 #include "support/CoreWinBoxes.h"

@@ -9,7 +9,7 @@
 
 #include "base/ErrorRecord.h"
 #include "files/FileErrors.h"
-#include "core/Options.h"
+#include "app/Options_win.h"
 #include "settings/RunSettings.h"
 #include "platform/WinText_win.h"
 #include "support/settingsFiles.h"

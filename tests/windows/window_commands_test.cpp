@@ -9,7 +9,7 @@
 
 #include "files/FileErrors.h"
 #include "settings/RunSettings.h"
-#include "core/Startup_win.h"
+#include "app/Startup_win.h"
 #include "files/WholeFile_win.h"
 #include "ui/FieldMessages.h"
 #include "ui/LoadedForms.h"
@@ -159,6 +159,10 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
         {folder_ / L"sub\\inne?.txt", "指定されたファイルのパスには「*」や「?」を使えません。"},
         {folder_ / L"sub\\*.doc", "ファイルのパスが存在しません。"},
         {L"C:\\" + std::wstring(247, L'x'), "ファイルのパスが存在しません。"},
+        // The question mark of the long-path prefix is no wildcard.
+        {L"\\\\?\\" + folder_ / L"locked.txt", "指定されたファイルのパスは、読み取り専用です。"},
+        {L"\\\\?\\" + folder_ / L"sub\\", "指定されたファイルのパスは、フォルダです。"},
+        {L"\\\\?\\" + folder_ / L"sub\\inne?.txt", "指定されたファイルのパスには「*」や「?」を使えません。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.path));

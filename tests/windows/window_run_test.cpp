@@ -5,8 +5,8 @@
 #include <string>
 
 #include "settings/RunSettings.h"
-#include "core/Startup_win.h"
-#include "core/mainProc.h"
+#include "app/Startup_win.h"
+#include "app/mainProc_win.h"
 #include "ui/LoadedForms.h"
 #include "platform/WinText_win.h"
 #include "support/window_driver.h"

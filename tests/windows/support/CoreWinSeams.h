@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Startup_win.h"
+#include "app/Startup_win.h"
 #include "files/WholeFile_win.h"
 
 namespace run_test {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/Startup_win.h"
 #include "ui/MainForm_win.h"
 
 // Drives the real MainForm under Wine: messages are pumped by the test itself, input is

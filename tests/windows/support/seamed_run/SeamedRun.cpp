@@ -18,7 +18,7 @@
 #include "files/FileErrors.h"
 #include "settings/RunSettings.h"
 #include "files/WholeFile_win.h"
-#include "core/mainProc.h"
+#include "app/mainProc_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 

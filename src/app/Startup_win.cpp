@@ -1,25 +1,25 @@
-#include "core/Startup_win.h"
+#include "app/Startup_win.h"
 
 #include <new>
 #include <string>
 
-#include "core/CommandArguments.h"
-#include "core/CommandLine.h"
+#include "app/CommandArguments.h"
+#include "app/CommandLine.h"
+#include "app/Options_win.h"
+#include "app/mainProc_win.h"
+#include "base/SkipOnError.h"
 #include "conversion/Conversion.h"
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
-#include "core/Options.h"
-#include "settings/RunSettings.h"
-#include "base/SkipOnError.h"
-#include "core/mainProc.h"
-#include "ui/LoadedForms.h"
-#include "platform/ToolApi_win.h"
-#include "ui/subBase_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
+#include "platform/ToolApi_win.h"
 #include "platform/WinText_win.h"
+#include "settings/RunSettings.h"
 #include "ui/FormWindow_win.h"
+#include "ui/LoadedForms.h"
 #include "ui/ShowMainForm_win.h"
+#include "ui/subBase_win.h"
 
 namespace mainProc {
 
@@ -28,6 +28,8 @@ namespace {
 constexpr const char* kDigitCountMessage = "桁数オーバー";
 
 void EndProcessNow() { ExitProcess(0); }
+
+constexpr MainFormCommands kProgramCommands{RunConversion, SaveOptions};
 
 // After an error the run reports it; a run started from the window had hidden the window,
 // so it comes back, and the process never lives on with nothing on screen. A run from the
@@ -54,7 +56,7 @@ void ShowMainFormOverEditor() {
 
 RunEffects& Effects() {
     static RunEffects effects{
-        LoadOptions,          ::GetCommandLineW,  ::ShowMainForm, ShowDigitCountMessage, ShowNotice,
+        LoadOptions,          ::GetCommandLineW,          ::ShowMainForm, ShowDigitCountMessage, ShowNotice,
         subBase::ReportError, ToolApi::PressKeyForEditor, EndProcessNow,
     };
     return effects;
@@ -103,8 +105,8 @@ void RunConversion() {
         // else happens: a message, the key or the end of the process. With no window of ours
         // loaded, the editor started this run from its command line and is still in front.
         ToolApi::KeyboardWarmUp keyboard(LoadedForms().empty());
-        const ConversionSettings settings{RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(),
-                                          UserNumberFormatUtf8()};
+        const ConversionSettings settings{
+            RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
         // What an interrupted run left is mended first, and the user hears of it before the
         // file is converted further.
         if (const std::string mended = MendTargetFile(); !mended.empty()) effects.ShowNotice(mended);
@@ -128,3 +130,5 @@ void RunConversion() {
 }
 
 }  // namespace mainProc
+
+void ShowMainForm() { ShowMainForm(mainProc::kProgramCommands); }

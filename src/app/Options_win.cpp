@@ -1,12 +1,13 @@
+#include "app/Options_win.h"
+
 #include <windows.h>
 
 #include "base/ErrorRecord.h"
 #include "files/FileErrors.h"
-#include "settings/OptionValues.h"
-#include "core/Options.h"
 #include "platform/ExecutableFolder_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
+#include "settings/OptionValues.h"
 #include "settings/clsIni_win.h"
 
 namespace mainProc {

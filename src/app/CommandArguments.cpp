@@ -1,4 +1,4 @@
-#include "core/CommandArguments.h"
+#include "app/CommandArguments.h"
 
 namespace mainProc {
 

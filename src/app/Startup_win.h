@@ -1,4 +1,9 @@
 #pragma once
+// The program (app/): start-up, the command line, the run of a conversion and the options'
+// loading and saving, on top of every other layer. How it fails: the layers below raise a
+// RaisedError; a run catches it at its one edge (RunConversion) and reports it in the
+// unexpected-error box, and start-up skips a failing step and goes on (SkipOnError), as
+// the program has always done. Nothing here returns an error code.
 #include <windows.h>
 
 #include <cstdint>
@@ -34,3 +39,7 @@ void ShowNotice(const std::string& text);
 bool IsUsableTarget(std::string_view utf8Path);
 
 }  // namespace mainProc
+
+// Shows MainForm with the program's commands (the run and the options' saving): what
+// start-up and a run show, and what the window tests open.
+void ShowMainForm();

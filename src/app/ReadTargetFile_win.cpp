@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/mainProc.h"
+#include "app/mainProc_win.h"
 #include "files/WholeFile_win.h"
 #include "settings/RunSettings.h"
 

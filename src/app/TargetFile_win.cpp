@@ -1,7 +1,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/mainProc.h"
+#include "app/mainProc_win.h"
 #include "files/WholeFile_win.h"
 #include "settings/RunSettings.h"
 

@@ -1,7 +1,7 @@
-#include "core/CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "base/Text.h"
 #include "base/NumericText.h"
+#include "base/Text.h"
 
 namespace mainProc {
 
