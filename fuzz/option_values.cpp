@@ -32,10 +32,12 @@ struct Loaded {
 
 Loaded Load(const std::vector<std::string>& texts, const NumberFormat& format) {
     Loaded loaded{};
-    NumLen = 77;
-    NumStart = NumPitch = FixedPoint::FromWhole(77);
+    mainProc::RunSettings options;
+    options.NumLen = 77;
+    options.NumStart = options.NumPitch = FixedPoint::FromWhole(77);
     try {
         mainProc::LoadOptionValues(
+            options,
             [&](std::string_view key) {
                 loaded.asked.emplace_back(key);
                 for (size_t i = 0; i < 3; ++i) {
@@ -47,9 +49,9 @@ Loaded Load(const std::vector<std::string>& texts, const NumberFormat& format) {
     } catch (const RaisedError& error) {
         loaded.error = error.Record().Number;
     }
-    loaded.len = NumLen;
-    loaded.start = NumStart;
-    loaded.pitch = NumPitch;
+    loaded.len = options.NumLen;
+    loaded.start = options.NumStart;
+    loaded.pitch = options.NumPitch;
     return loaded;
 }
 
@@ -128,8 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What a save writes loads back: the same values, except that a value rounded down to 0
     // is no longer accepted and gives way to the default.
+    mainProc::RunSettings options;
+    options.NumLen = loaded.len;
+    options.NumStart = loaded.start;
+    options.NumPitch = loaded.pitch;
     std::vector<std::string> saved;
-    for (const auto& option : mainProc::OptionTexts(format.DecimalSeparator)) saved.push_back(option.Text);
+    for (const auto& option : mainProc::OptionTexts(options, format.DecimalSeparator)) saved.push_back(option.Text);
     const Loaded again = Load(saved, format);
     FUZZ_CHECK(again.error == 0);
     FUZZ_CHECK(again.len == (loaded.len > 0 ? loaded.len : mainProc::kDefaultNumLen));

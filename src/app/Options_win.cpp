@@ -8,6 +8,7 @@
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "settings/OptionValues.h"
+#include "settings/ProgramRunSettings.h"
 #include "settings/clsIni_win.h"
 
 namespace mainProc {
@@ -42,7 +43,7 @@ void CheckSettingsWritable(const std::string& settingsPath) {
 
 void LoadOptions() {
     // The defaults hold even when the settings file cannot be named.
-    SetDefaultOptions();
+    StoreOptionsInProgram(RunSettings{});
     LoadOptionsFrom(SettingsFilePath(ExecutableFolder()));
 }
 
@@ -51,7 +52,16 @@ void SaveOptions() { SaveOptionsTo(SettingsFilePath(ExecutableFolder())); }
 void LoadOptionsFrom(const std::string& settingsPath) {
     clsIni ini;
     ini.FileName = settingsPath;
-    LoadOptionValues([&ini](std::string_view key) { return ini.Str(kOptionsSection, key); }, UserNumberFormatUtf8());
+    RunSettings options;
+    const auto readValue = [&ini](std::string_view key) { return ini.Str(kOptionsSection, key); };
+    try {
+        LoadOptionValues(options, readValue, UserNumberFormatUtf8());
+    } catch (...) {
+        // A value too large stops the loading, but what was read before it still counts.
+        StoreOptionsInProgram(options);
+        throw;
+    }
+    StoreOptionsInProgram(options);
 }
 
 // The platform keeps the file's other sections and keys and replaces a key in its place,
@@ -60,7 +70,7 @@ void SaveOptionsTo(const std::string& settingsPath) {
     CheckSettingsWritable(settingsPath);
     clsIni ini;
     ini.FileName = settingsPath;
-    for (const auto& [key, text] : OptionTexts(UserNumberFormatUtf8().DecimalSeparator)) {
+    for (const auto& [key, text] : OptionTexts(ProgramRunSettings(), UserNumberFormatUtf8().DecimalSeparator)) {
         ini.Str(kOptionsSection, key, text);
     }
 }

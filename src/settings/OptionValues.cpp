@@ -59,33 +59,30 @@ std::string SettingsFilePath(std::string_view executableFolder) {
     return path;
 }
 
-void SetDefaultOptions() {
-    NumStart = kDefaultNumStart;
-    NumLen = kDefaultNumLen;
-    NumPitch = kDefaultNumPitch;
-}
-
-void LoadOptionValues(const std::function<std::string(std::string_view key)>& readValue, const NumberFormat& format) {
-    SetDefaultOptions();
+void LoadOptionValues(RunSettings& options, const std::function<std::string(std::string_view key)>& readValue,
+                      const NumberFormat& format) {
+    options.NumLen = kDefaultNumLen;
+    options.NumStart = kDefaultNumStart;
+    options.NumPitch = kDefaultNumPitch;
     const NumberOption& len = Option(OptionId::Len);
     const NumberOption& start = Option(OptionId::Start);
     const NumberOption& pitch = Option(OptionId::Pitch);
     if (const auto value = AcceptedValue(readValue(len.Key), format, len.Upper())) {
-        NumLen = Int16FromDecimal(*value);
+        options.NumLen = Int16FromDecimal(*value);
     }
     if (const auto value = AcceptedValue(readValue(start.Key), format, start.Upper())) {
-        NumStart = FixedPointFromDecimal(*value);
+        options.NumStart = FixedPointFromDecimal(*value);
     }
     if (const auto value = AcceptedValue(readValue(pitch.Key), format, pitch.Upper())) {
-        NumPitch = FixedPointFromDecimal(*value);
+        options.NumPitch = FixedPointFromDecimal(*value);
     }
 }
 
-std::vector<OptionText> OptionTexts(std::string_view decimalSeparator) {
+std::vector<OptionText> OptionTexts(const RunSettings& options, std::string_view decimalSeparator) {
     return {
-        {Option(OptionId::Len).Key.data(), std::to_string(NumLen)},
-        {Option(OptionId::Start).Key.data(), FixedPointText(NumStart, decimalSeparator)},
-        {Option(OptionId::Pitch).Key.data(), FixedPointText(NumPitch, decimalSeparator)},
+        {Option(OptionId::Len).Key.data(), std::to_string(options.NumLen)},
+        {Option(OptionId::Start).Key.data(), FixedPointText(options.NumStart, decimalSeparator)},
+        {Option(OptionId::Pitch).Key.data(), FixedPointText(options.NumPitch, decimalSeparator)},
     };
 }
 

@@ -8,6 +8,7 @@
 #include "base/ExactDecimal.h"
 #include "base/FixedPoint.h"
 #include "base/NumericText.h"
+#include "settings/RunSettings.h"
 
 // Conversions of a number text, shared by the options file and the window's number fields.
 // They raise the invalid-argument error (5) for a text that is not numeric, and the overflow
@@ -33,20 +34,19 @@ inline constexpr const char* kOptionsSection = "setup";
 // drive root gives two in a row, which the platform reads as one.
 std::string SettingsFilePath(std::string_view executableFolder);
 
-// NumLen, NumStart and NumPitch back to 5, 100 and 100.
-void SetDefaultOptions();
-
-// Sets the defaults, then takes len, start and pitch, in this order, from readValue (the key's text, empty when
-// missing) and stores each value that is numeric and lies above 0 and at most 18 (len) or
-// 100000 (start, pitch); any other text leaves its default. A text too large for the
-// exact decimal raises the overflow error there: the keys before it keep what they got.
-void LoadOptionValues(const std::function<std::string(std::string_view key)>& readValue, const NumberFormat& format);
+// Sets the three numbers of options to their defaults (5, 100, 100), then takes len, start
+// and pitch, in this order, from readValue (the key's text, empty when missing) and stores
+// each value that is numeric and lies above 0 and at most 18 (len) or 100000 (start, pitch);
+// any other text leaves its default. A text too large for the exact decimal raises the
+// overflow error there: the keys before it keep what they got.
+void LoadOptionValues(RunSettings& options, const std::function<std::string(std::string_view key)>& readValue,
+                      const NumberFormat& format);
 
 struct OptionText {
     const char* Key;
     std::string Text;
 };
-// The keys and texts a save writes, in the order it writes them.
-std::vector<OptionText> OptionTexts(std::string_view decimalSeparator);
+// The keys and texts a save of these options writes, in the order it writes them.
+std::vector<OptionText> OptionTexts(const RunSettings& options, std::string_view decimalSeparator);
 
 }  // namespace mainProc

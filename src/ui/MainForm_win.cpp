@@ -12,7 +12,7 @@
 #include "ui/FieldChecks.h"
 #include "ui/FormIcon.h"
 #include "ui/Placement.h"
-#include "ui/ProgramRunSettings.h"
+#include "settings/ProgramRunSettings.h"
 #include "ui/ToolApiText_win.h"
 
 namespace {

@@ -37,18 +37,20 @@ struct Loaded {
 
 // Loads from a settings file given as its keys; a missing key reads as the empty text.
 Loaded Load(const std::map<std::string, std::string, std::less<>>& file, const NumberFormat& format = kPoint) {
-    // Values from an earlier load must not leak into this one.
-    mainProc::NumLen = 77;
-    mainProc::NumStart = mainProc::NumPitch = FixedPoint::FromWhole(77);
+    // Values held before the load must not leak into it.
+    mainProc::RunSettings options;
+    options.NumLen = 77;
+    options.NumStart = options.NumPitch = FixedPoint::FromWhole(77);
     const int32_t error = ErrorNumberOf([&] {
         mainProc::LoadOptionValues(
+            options,
             [&](std::string_view key) {
                 const auto found = file.find(key);
                 return found == file.end() ? std::string() : found->second;
             },
             format);
     });
-    return {mainProc::NumLen, mainProc::NumStart, mainProc::NumPitch, error};
+    return {options.NumLen, options.NumStart, options.NumPitch, error};
 }
 
 FixedPoint Fixed(int64_t tenThousandths) { return {tenThousandths}; }
@@ -151,11 +153,12 @@ TEST(OptionTexts, SaveThenLoadGivesTheSameValues) {
         {0, Fixed(2500), Fixed(99999999), &kPoint},
     };
     for (const auto& c : cases) {
-        mainProc::NumLen = c.len;
-        mainProc::NumStart = c.start;
-        mainProc::NumPitch = c.pitch;
+        mainProc::RunSettings options;
+        options.NumLen = c.len;
+        options.NumStart = c.start;
+        options.NumPitch = c.pitch;
         std::map<std::string, std::string, std::less<>> file;
-        for (const auto& [key, text] : mainProc::OptionTexts(c.format->DecimalSeparator)) file[key] = text;
+        for (const auto& [key, text] : mainProc::OptionTexts(options, c.format->DecimalSeparator)) file[key] = text;
         // A len of 0 is written, but loading does not take it back.
         const int16_t loadedLen = c.len == 0 ? mainProc::kDefaultNumLen : c.len;
         EXPECT_EQ(Load(file, *c.format), (Loaded{loadedLen, c.start, c.pitch, 0})) << c.len;
@@ -163,11 +166,12 @@ TEST(OptionTexts, SaveThenLoadGivesTheSameValues) {
 }
 
 TEST(OptionTexts, WritesLenStartPitchInOrderWithTheLocalesSeparator) {
-    mainProc::NumLen = -3;
-    mainProc::NumStart = Fixed(15000);
-    mainProc::NumPitch = k100;
+    mainProc::RunSettings options;
+    options.NumLen = -3;
+    options.NumStart = Fixed(15000);
+    options.NumPitch = k100;
     std::vector<std::string> written;
-    for (const auto& [key, text] : mainProc::OptionTexts(",")) written.push_back(std::string(key) + "=" + text);
+    for (const auto& [key, text] : mainProc::OptionTexts(options, ",")) written.push_back(std::string(key) + "=" + text);
     EXPECT_EQ(written, (std::vector<std::string>{"len=-3", "start=1,5", "pitch=100"}));
 }
 

@@ -1,4 +1,4 @@
-#include "ui/ProgramRunSettings.h"
+#include "settings/ProgramRunSettings.h"
 
 mainProc::RunSettings ProgramRunSettings() {
     mainProc::RunSettings settings;
@@ -12,6 +12,10 @@ mainProc::RunSettings ProgramRunSettings() {
 
 void StoreFieldsInProgram(const mainProc::RunSettings& settings) {
     mainProc::TargetFile = settings.TargetFile;
+    StoreOptionsInProgram(settings);
+}
+
+void StoreOptionsInProgram(const mainProc::RunSettings& settings) {
     mainProc::NumLen = settings.NumLen;
     mainProc::NumStart = settings.NumStart;
     mainProc::NumPitch = settings.NumPitch;
