@@ -70,6 +70,13 @@ foreach(test_source ${ZORVEK_WINDOWS_TESTS})
     ENVIRONMENT "ZORVEK_EXE=${CMAKE_BINARY_DIR}/Zorvek.exe;ZORVEK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
 
+# The background task's Win32 version keeps the contract that the native tests check of the
+# standard one: the same tests, under Wine.
+add_executable(BackgroundTask_test tests/native/base/BackgroundTask_test.cpp)
+target_link_libraries(BackgroundTask_test PRIVATE zorvek_base GTest::gtest_main)
+target_compile_options(BackgroundTask_test PRIVATE ${ZORVEK_WARNINGS})
+add_test(NAME windows.BackgroundTask_test COMMAND BackgroundTask_test)
+
 # A run in a process of its own that dies or pauses at a chosen step, for the tests of runs
 # killed halfway and of two runs at once.
 add_executable(zorvek_seamed_run tests/windows/support/seamed_run/SeamedRun.cpp)
