@@ -2,7 +2,7 @@
 # comctl32 and imm32 are loaded by the window when it opens (src/platform/WindowLibraries_win.*),
 # not linked: linked, they bring up the window system before a command-line run begins.
 set(ZORVEK_WIN_LIBS user32 gdi32 kernel32 shell32 advapi32)
-# libgcc, libstdc++ and winpthread go into the executables: nothing has to sit beside them.
+# libgcc and libstdc++ go into the executables: nothing has to sit beside them.
 # No link time in the header, so that the same sources give the same bytes.
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--large-address-aware -Wl,--no-insert-timestamp)
 
@@ -20,7 +20,10 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 # nearly every file goes through, keeps the release optimisation: at -O2 it took about a tenth
 # more time under Wine (bench/run shows its speed). The rest of the conversion (UTF-16, LF
 # and CR alone, the start and end of a piece) is made small: at the release optimisation its
-# copies of the line loop made the program a fifth larger.
+# copies of the line loop made the program a fifth larger. The Win32 threads flavour of the
+# compiler (cmake/mingw-i686.cmake) keeps the pthread library out. So built, the program is
+# about 335,000 bytes, within its budget of 350,000 (bench/README.md, "The small release
+# build", has the steps).
 # No exe packer: virus scanners flag packed programs.
 foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_platform zorvek_files zorvek_ui zorvek_app Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
@@ -61,6 +64,13 @@ foreach(test_source ${ZORVEK_WINDOWS_TESTS})
   set_tests_properties(windows.${test_name} PROPERTIES
     ENVIRONMENT "ZORVEK_EXE=${CMAKE_BINARY_DIR}/Zorvek.exe;ZORVEK_BUILD_DIR=${CMAKE_BINARY_DIR}")
 endforeach()
+
+# The background task's Win32 version keeps the contract that the native tests check of the
+# standard one: the same tests, under Wine.
+add_executable(BackgroundTask_test tests/native/base/BackgroundTask_test.cpp)
+target_link_libraries(BackgroundTask_test PRIVATE zorvek_base GTest::gtest_main)
+target_compile_options(BackgroundTask_test PRIVATE ${ZORVEK_WARNINGS})
+add_test(NAME windows.BackgroundTask_test COMMAND BackgroundTask_test)
 
 # A run in a process of its own that dies or pauses at a chosen step, for the tests of runs
 # killed halfway and of two runs at once.

@@ -1,16 +1,15 @@
 #pragma once
-#include <condition_variable>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 // Runs one task at a time on a thread of its own: a converted piece is written while the
 // next one is read and converted, so that a run takes about as long as the slower of the
-// two, not their sum. The thread starts with the first task.
+// two, not their sum. The thread starts with the first task; when it cannot, Start throws
+// (std::system_error natively, std::bad_alloc on Windows) and the task does not run.
 class BackgroundTask {
 public:
-    BackgroundTask() = default;
+    BackgroundTask();
     BackgroundTask(const BackgroundTask&) = delete;
     BackgroundTask& operator=(const BackgroundTask&) = delete;
     // Waits for the task in hand, whatever it throws, and ends the thread.
@@ -24,9 +23,11 @@ public:
 private:
     void Run();
 
-    std::thread thread_;
-    std::mutex mutex_;
-    std::condition_variable changed_;
+    // The thread and what guards the fields below: std::thread and its mutex natively
+    // (BackgroundTask_std.cpp), Win32 threads and locks on Windows (BackgroundTask_win.cpp),
+    // which keeps the pthread library out of the program.
+    struct Thread;
+    std::unique_ptr<Thread> thread_;
     std::function<void()> task_;  // empty when there is none in hand
     std::exception_ptr failure_;
     bool ending_ = false;

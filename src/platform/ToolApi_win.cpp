@@ -1,7 +1,5 @@
 #include <windows.h>
 
-#include <system_error>
-
 #include "platform/ToolApi_win.h"
 
 // The virtual keys that portable code names.
@@ -33,20 +31,25 @@ void PressKeyForEditor(uint8_t virtualKey) {
     if (editorWindow != nullptr && GetForegroundWindow() == editorWindow) PressKey(virtualKey);
 }
 
+namespace {
+DWORD WINAPI WarmUpKeyboard(void* noteEditorWindow) {
+    if (*static_cast<const bool*>(noteEditorWindow)) NoteEditorWindow();
+    MapVirtualKeyA(kVkF5, MAPVK_VK_TO_VSC);
+    return 0;
+}
+}  // namespace
+
 // Without a thread the key is only slower to go out, so a failure to start one is no error.
-KeyboardWarmUp::KeyboardWarmUp(bool noteEditorWindow) {
-    try {
-        thread_ = std::thread([noteEditorWindow] {
-            if (noteEditorWindow) NoteEditorWindow();
-            MapVirtualKeyA(kVkF5, MAPVK_VK_TO_VSC);
-        });
-    } catch (const std::system_error&) {
-        if (noteEditorWindow) NoteEditorWindow();
-    }
+KeyboardWarmUp::KeyboardWarmUp(bool noteEditorWindow) : noteEditorWindow_(noteEditorWindow) {
+    thread_ = CreateThread(nullptr, 0, WarmUpKeyboard, &noteEditorWindow_, 0, nullptr);
+    if (thread_ == nullptr && noteEditorWindow_) NoteEditorWindow();
 }
 
 void KeyboardWarmUp::Wait() {
-    if (thread_.joinable()) thread_.join();
+    if (thread_ == nullptr) return;
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+    thread_ = nullptr;
 }
 
 }  // namespace ToolApi

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <thread>
 
 namespace ToolApi {
 inline constexpr uint8_t kVkTab = 9;
@@ -32,6 +31,7 @@ public:
     void Wait();
 
 private:
-    std::thread thread_;
+    bool noteEditorWindow_;
+    void* thread_ = nullptr;  // the thread's handle; none when it did not start
 };
 }  // namespace ToolApi

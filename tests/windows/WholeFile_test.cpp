@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
@@ -27,19 +26,28 @@ long long MillisecondsSince(Clock::time_point start) {
 // Holds a file open from another thread for a while, as an editor might.
 class Holder {
 public:
-    Holder(const std::wstring& path, DWORD share, DWORD milliseconds) {
+    Holder(const std::wstring& path, DWORD share, DWORD milliseconds) : milliseconds_(milliseconds) {
         file_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
         EXPECT_NE(file_, INVALID_HANDLE_VALUE) << GetLastError();
-        thread_ = std::thread([this, milliseconds] {
-            Sleep(milliseconds);
-            CloseHandle(file_);
-        });
+        thread_ = CreateThread(nullptr, 0, Release, this, 0, nullptr);
+        EXPECT_NE(thread_, nullptr) << GetLastError();
     }
-    ~Holder() { thread_.join(); }
+    ~Holder() {
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+    }
 
 private:
+    static DWORD WINAPI Release(void* self) {
+        auto& holder = *static_cast<Holder*>(self);
+        Sleep(holder.milliseconds_);
+        CloseHandle(holder.file_);
+        return 0;
+    }
+
     HANDLE file_;
-    std::thread thread_;
+    DWORD milliseconds_;
+    HANDLE thread_;
 };
 
 // The backups that writes over a file itself keep in the recovery folder.

@@ -13,16 +13,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// Set on the thread that runs the test only. (The Windows build's C++ library has no
+// std::this_thread::get_id.)
+thread_local bool onTestThread = false;
+
 TEST(BackgroundTask, RunsTasksOneAtATimeInOrderOffTheCallersThread) {
     std::vector<int> done;
     std::atomic<bool> otherThread = true;
-    const auto caller = std::this_thread::get_id();
+    onTestThread = true;
     BackgroundTask task;
     for (int i = 0; i < 50; ++i) {
         task.Start([&, i] {
             // A slow task must be finished before the next one starts.
             if (i % 10 == 0) std::this_thread::sleep_for(2ms);
-            otherThread = otherThread && std::this_thread::get_id() != caller;
+            otherThread = otherThread && !onTestThread;
             done.push_back(i);
         });
     }

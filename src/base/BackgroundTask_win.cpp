@@ -1,0 +1,95 @@
+#include <windows.h>
+
+#include <new>
+#include <utility>
+
+#include "base/BackgroundTask.h"
+
+struct BackgroundTask::Thread {
+    static DWORD WINAPI Main(void* task) {
+        static_cast<BackgroundTask*>(task)->Run();
+        return 0;
+    }
+
+    HANDLE handle = nullptr;
+    SRWLOCK lock = SRWLOCK_INIT;
+    CONDITION_VARIABLE changed = CONDITION_VARIABLE_INIT;
+};
+
+namespace {
+
+class Locked {
+public:
+    explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
+    ~Locked() { ReleaseSRWLockExclusive(&lock_); }
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+
+private:
+    SRWLOCK& lock_;
+};
+
+}  // namespace
+
+BackgroundTask::BackgroundTask() : thread_(std::make_unique<Thread>()) {}
+
+BackgroundTask::~BackgroundTask() {
+    if (thread_->handle == nullptr) return;
+    {
+        Locked locked(thread_->lock);
+        while (task_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
+        ending_ = true;
+    }
+    WakeAllConditionVariable(&thread_->changed);
+    WaitForSingleObject(thread_->handle, INFINITE);
+    CloseHandle(thread_->handle);
+}
+
+// A thread that cannot start is memory that cannot be had (its stack), so it takes the
+// out-of-memory path; the task is dropped, as nothing will ever run it.
+void BackgroundTask::Start(std::function<void()> task) {
+    Wait();
+    {
+        Locked locked(thread_->lock);
+        task_ = std::move(task);
+    }
+    if (thread_->handle == nullptr) {
+        thread_->handle = CreateThread(nullptr, 0, &Thread::Main, this, 0, nullptr);
+        if (thread_->handle == nullptr) {
+            Locked locked(thread_->lock);
+            task_ = nullptr;
+            throw std::bad_alloc();
+        }
+    }
+    WakeAllConditionVariable(&thread_->changed);
+}
+
+void BackgroundTask::Wait() {
+    std::exception_ptr failure;
+    {
+        Locked locked(thread_->lock);
+        while (task_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
+        failure = std::exchange(failure_, nullptr);
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+void BackgroundTask::Run() {
+    AcquireSRWLockExclusive(&thread_->lock);
+    for (;;) {
+        while (!task_ && !ending_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
+        if (!task_) break;
+        ReleaseSRWLockExclusive(&thread_->lock);
+        std::exception_ptr failure;
+        try {
+            task_();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        AcquireSRWLockExclusive(&thread_->lock);
+        failure_ = failure;
+        task_ = nullptr;
+        WakeAllConditionVariable(&thread_->changed);
+    }
+    ReleaseSRWLockExclusive(&thread_->lock);
+}
