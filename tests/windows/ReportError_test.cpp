@@ -7,7 +7,7 @@
 #include "ui/ErrorReportText.h"
 #include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
-#include "support/CoreWinBoxes.h"
+#include "support/MessageBoxWatcher.h"
 #include "ui/MainForm_win.h"
 
 namespace {

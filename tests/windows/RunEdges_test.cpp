@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "settings/RunSettings.h"
 #include "core/Startup_win.h"
@@ -17,8 +18,9 @@
 #include "core/mainProc.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
-#include "support/CoreWinSeams.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
+#include "support/RecordingSeams.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ mainProc::ConversionOutcome Convert(const std::wstring& path, const char* mode) 
     mainProc::TargetFile = Utf8(path);
     mainProc::RunMode = mode;
     const mainProc::ConversionSettings settings{mainProc::RunMode, mainProc::NumLen, mainProc::NumStart, mainProc::NumPitch,
-                                      UserNumberFormatAnsi()};
+                                      UserNumberFormatAnsi(), UserNumberFormatUtf8()};
     return mainProc::ConvertTargetFile(settings);
 }
 
@@ -218,7 +220,7 @@ TEST_F(Interrupted, KilledRunLeavesOldOrNewContentAndTheNextRunClearsUp) {
     };
     // A file as big as several pieces, so that the kill while writing falls halfway.
     std::string big;
-    while (big.size() < (3u << 20)) big += kTwice;
+    while (big.size() < 3 * mainProc::kConversionPieceBytes) big += kTwice;
     std::string bigOnce;
     while (bigOnce.size() < big.size() / kTwice.size() * kOnce.size()) bigOnce += kOnce;
     const std::vector<std::wstring> users = {L"~zorvek-notes.tmp", L"~zorvek-12-x.tmp", L"zorvek-1-1.tmp"};

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/Conversion.h"
+#include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
 #include "settings/RunSettings.h"
@@ -16,8 +17,10 @@
 #include "files/WholeFile_win.h"
 #include "core/mainProc.h"
 #include "ui/LoadedForms.h"
-#include "support/CoreWinFiles.h"
-#include "support/CoreWinSeams.h"
+#include "support/FileBytes.h"
+#include "support/PausedClock.h"
+#include "support/ScratchFolder.h"
+#include "support/RecordingSeams.h"
 
 namespace {
 
@@ -188,13 +191,15 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
             mainProc::RunConversion();
         }
         EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
-        if (c.effects.back() != "EndProcess") EXPECT_EQ(ReadBytes(file_), c.content);
+        if (c.effects.back() != "EndProcess") {
+            EXPECT_EQ(ReadBytes(file_), c.content);
+        }
     }
     EXPECT_EQ(ReadBytes(file_), "00100 alpha\r\n");
 }
 
 TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
-    mainProc::FileApi().RetryBudgetMs = 300;
+    PausedClock clock;
     WriteBytes(file_, "alpha");
     mainProc::TargetFile = Utf8(file_);
     mainProc::RunMode = "D";
@@ -229,14 +234,16 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
     mainProc::RunMode = "S";
     mainProc::NumLen = 6;
     mainProc::NumPitch = FixedPoint::FromWhole(1);
-    mainProc::ConversionSettings settings{"S", 6, {}, FixedPoint::FromWhole(1)};
+    mainProc::ConversionSettings settings{"S", 6, {}, FixedPoint::FromWhole(1), {}, {}};
     const std::wstring otherName = folder_ / L"other name.txt";
     for (const bool linked : {false, true}) {
         // Numbered up to 999999, then one number up to 1000000, seven digits.
         for (const int64_t lastNumber : {999'999, 1'000'000}) {
             SCOPED_TRACE(testing::Message() << (linked ? "linked" : "alone") << ", last number " << lastNumber);
             WriteBytes(file_, content);
-            if (linked) ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
+            if (linked) {
+                ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
+            }
             mainProc::NumStart = settings.NumStart = FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
             effects.clear();
             mainProc::RunConversion();
@@ -264,7 +271,7 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
 // converted and written: reported once the retry time is over, the file untouched and the
 // new file removed.
 BOOL WINAPI ReadFailsAfterTheFirstPiece(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPOVERLAPPED at) {
-    if (at != nullptr && at->Offset >= 256 * 1024) {
+    if (at != nullptr && at->Offset >= mainProc::kConversionPieceBytes) {
         SetLastError(ERROR_CRC);
         return FALSE;
     }
@@ -273,12 +280,12 @@ BOOL WINAPI ReadFailsAfterTheFirstPiece(HANDLE file, LPVOID data, DWORD size, LP
 
 TEST_F(RunConversion, ReadThatBreaksOffHalfwayLeavesTheFile) {
     std::string content;
-    while (content.size() < 600'000) content += "line of text\r\n";
+    while (content.size() < 5 * mainProc::kConversionPieceBytes / 2) content += "line of text\r\n";
     WriteBytes(file_, content);
     mainProc::TargetFile = Utf8(file_);
     mainProc::RunMode = "S";
     mainProc::NumLen = 7;
-    mainProc::FileApi().RetryBudgetMs = 200;
+    PausedClock clock;
     mainProc::FileApi().Read = ReadFailsAfterTheFirstPiece;
     mainProc::RunConversion();
     EXPECT_EQ(effects, (std::vector<std::string>{"ReportError " + std::to_string(kErrDeviceIo)}));

@@ -14,7 +14,9 @@
 #include "settings/RunSettings.h"
 #include "files/WholeFile_win.h"
 #include "core/mainProc.h"
-#include "support/CoreWinFiles.h"
+#include "support/FileBytes.h"
+#include "support/PausedClock.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -180,28 +182,19 @@ TEST_F(WholeFile, WaitsForAHolderThatLetsGoWithinTheRetryTime) {
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }
 
-// The retry deadline's clock, moved only by the pauses between tries: a retry time of
-// seconds runs out at once, and the time a run waited is exactly what it paused.
-struct PausedClock {
-    static inline ULONGLONG now = 0;
-    static ULONGLONG WINAPI Now() { return now; }
-    static void WINAPI Pause(DWORD milliseconds) { now += milliseconds; }
-};
-
-// Holds the file without sharing it until the end of the scope.
-struct ExclusiveHold {
-    explicit ExclusiveHold(const std::wstring& path)
-        : file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {
+// Holds the file for reading and writing, sharing it as told, until the end of the scope.
+struct ScopedHold {
+    explicit ScopedHold(const std::wstring& path, DWORD share = 0)
+        : file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
         EXPECT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
     }
-    ~ExclusiveHold() { CloseHandle(file); }
+    ~ScopedHold() { CloseHandle(file); }
     HANDLE file;
 };
 
 TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
     WriteBytes(target_, "old");
-    mainProc::FileApi().Clock = PausedClock::Now;
-    mainProc::FileApi().Pause = PausedClock::Pause;
+    PausedClock clock;
     const DWORD pause = mainProc::FileApi().RetryPauseMs;
     // What a user waits by default: a few seconds.
     const DWORD byDefault = mainProc::WholeFileApi{}.RetryBudgetMs;
@@ -212,9 +205,9 @@ TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
         for (bool reading : {true, false}) {
             const std::string what = std::to_string(budget) + (reading ? " ms, reading" : " ms, writing");
             ErrorRecord record;
-            PausedClock::now = 0;
+            clock.Restart();
             {
-                ExclusiveHold holder(target_);
+                ScopedHold holder(target_);
                 try {
                     if (reading) {
                         mainProc::ReadWholeFile();
@@ -227,8 +220,8 @@ TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
                 }
             }
             // One retry time for the first step that meets the hold, then the error.
-            EXPECT_GE(PausedClock::now, budget) << what;
-            EXPECT_LE(PausedClock::now, budget + pause) << what;
+            EXPECT_GE(clock.Waited(), budget) << what;
+            EXPECT_LE(clock.Waited(), budget + pause) << what;
             EXPECT_EQ(record.Number, kErrPermissionDenied) << what;
             EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
             EXPECT_NE(record.Description.find("エラー番号 32）"), std::string::npos) << record.Description;
@@ -241,13 +234,14 @@ TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
 // A program that holds the file for writing keeps a run out even when it shares the file
 // with other writers: what it writes must not be lost under the run's new content.
 TEST_F(WholeFile, HolderThatMayWriteKeepsTheRunOut) {
-    mainProc::FileApi().RetryBudgetMs = 500;
+    PausedClock clock;
     WriteBytes(target_, "old content");
     {
-        Holder holder(target_, FILE_SHARE_READ | FILE_SHARE_WRITE, 1500);
+        ScopedHold holder(target_, FILE_SHARE_READ | FILE_SHARE_WRITE);
         const ErrorRecord record = ExpectWriteFails("new", "old content");
         EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
     }
+    EXPECT_GE(clock.Waited(), mainProc::FileApi().RetryBudgetMs) << "given up before the retry time";
 }
 
 TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
@@ -385,7 +379,7 @@ TEST_F(WholeFile, ConvertsAFileReadAgainToItsOwnLength) {
     while (content.size() <= mainProc::kConversionPieceBytes) content += "12 x\n";
     content += "end\r\n";
     const std::string expected = "00100 x\n" + content.substr(5);
-    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100)};
+    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
     for (const bool newFile : {true, false}) {
         WriteBytes(target_, content);
         mainProc::FileApi() = saved_;

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/RunSettings.h"
-#include "support/window_driver.h"
+#include "support/FormDriver.h"
 #include "ui/FormWindow_win.h"
 #include "ui/LoadedForms.h"
 #include "ui/subBase_win.h"

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
-#include "support/window_driver.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
+#include "support/FormDriver.h"
 
 using namespace window_test;
 
@@ -198,7 +199,9 @@ TEST_F(Program, TheDigitCountMessageLeadsBackToTheWindowWithTheFieldsAsTyped) {
     HWND message = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (message = TopWindow(L"#32770")) != nullptr; }, 10000)) << "no message";
     EXPECT_FALSE(IsWindowVisible(window)) << "hidden during the run";
-    if (message != nullptr) EXPECT_EQ(GetWindow(message, GW_OWNER), window);
+    if (message != nullptr) {
+        EXPECT_EQ(GetWindow(message, GW_OWNER), window);
+    }
     Pump(300);
     Press(VK_RETURN);  // closes the message
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) && TopWindow(L"#32770") == nullptr; }, 10000));

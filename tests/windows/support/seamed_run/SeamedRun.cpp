@@ -81,8 +81,9 @@ int wmain(int argc, wchar_t** argv) {
     try {
         const std::string mended = mainProc::MendTargetFile();
         if (!mended.empty()) std::fprintf(stderr, "mended: %s\n", mended.c_str());
-        const mainProc::ConversionSettings settings{mainProc::RunMode, mainProc::NumLen, mainProc::NumStart, mainProc::NumPitch,
-                                          UserNumberFormatAnsi()};
+        const mainProc::ConversionSettings settings{mainProc::RunMode,        mainProc::NumLen,
+                                                    mainProc::NumStart,       mainProc::NumPitch,
+                                                    UserNumberFormatAnsi(),   UserNumberFormatUtf8()};
         return mainProc::ConvertTargetFile(settings) == mainProc::ConversionOutcome::Converted ? 0 : 1;
     } catch (const RaisedError& error) {
         std::fprintf(stderr, "%s\n", error.Record().Description.c_str());
