@@ -336,10 +336,12 @@ struct BytesScenario {
 
 std::vector<BytesScenario> BytesScenarios() {
     return {
-        {"LineFeeds", ShiftJis("一行目\n二行目\n"), ShiftJis("00100 一行目\n00200 二行目\n"), ShiftJis("一行目\n二行目\n")},
+        {"LineFeeds", ShiftJis("一行目\n二行目\n"), ShiftJis("00100 一行目\n00200 二行目\n"),
+         ShiftJis("一行目\n二行目\n")},
         {"CarriageReturns", ShiftJis("表\r2024 ソ"), ShiftJis("00100 表\r00200 ソ\r"), ShiftJis("表\rソ\r")},
         {"Utf16LittleEndian", Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false),
-         Utf16(L"00100 一行目\r\n00200 \U0001F600 二行目\r\n", false), Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false)},
+         Utf16(L"00100 一行目\r\n00200 \U0001F600 二行目\r\n", false),
+         Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false)},
         {"Utf16BigEndianLineFeeds", Utf16(L"上\n下", true), Utf16(L"00100 上\n00200 下\n", true),
          Utf16(L"上\n下\n", true)},
     };
@@ -511,20 +513,20 @@ TEST_F(ToolFromEditor, WindowStartedWithoutAPathSendsNoKey) {
     ASSERT_TRUE(WriteBytes(file, "a\r\nb\r\n"));
     std::string userProblem;
 
-    HostRun run = RunHost(work, file,
-                          {work.ToolCopy(ToolPath()),
-                           {L"\"\""},
-                           {L"--pass-path", L"no", L"--tool-timeout", L"40000", L"--window-grace", L"30000",
-                            L"--key-timeout", L"1500"}},
-                          [&] {
-                              const HWND window = ToolWindowInFront();
-                              if (window == nullptr) {
-                                  userProblem = "the tool's window did not come to the front";
-                                  return;
-                              }
-                              TypeText(file);
-                              userProblem = ClickAdd(window);
-                          });
+    HostRun run = RunHost(
+        work, file,
+        {work.ToolCopy(ToolPath()),
+         {L"\"\""},
+         {L"--pass-path", L"no", L"--tool-timeout", L"40000", L"--window-grace", L"30000", L"--key-timeout", L"1500"}},
+        [&] {
+            const HWND window = ToolWindowInFront();
+            if (window == nullptr) {
+                userProblem = "the tool's window did not come to the front";
+                return;
+            }
+            TypeText(file);
+            userProblem = ClickAdd(window);
+        });
 
     SCOPED_TRACE(Dump(run.report));
     EXPECT_EQ(userProblem, "");
@@ -548,31 +550,28 @@ TEST_F(ToolFromEditor, ABystanderInFrontInsteadOfTheEditorGetsNoKey) {
     ASSERT_TRUE(WriteBytes(file, "a\r\n"));
     std::string userProblem;
 
-    HostRun run = RunHost(work, file,
-                          {work.ToolCopy(ToolPath()),
-                           {L"\"\""},
-                           {L"--bystander", L"yes", L"--tool-timeout", L"40000", L"--window-grace", L"30000",
-                            L"--key-timeout", L"1500"}},
-                          [&] {
-                              const HWND window = ToolWindowInFront();
-                              const HWND bystander = FindWindowW(L"ZorvekE2EBystander", nullptr);
-                              const HWND add =
-                                  window != nullptr
-                                      ? FindWindowExW(window, nullptr, L"Button", Wide("行番号追加").c_str())
-                                      : nullptr;
-                              if (add == nullptr || bystander == nullptr) {
-                                  userProblem = "the tool's window or the bystander is missing";
-                                  return;
-                              }
-                              ClickOn(bystander);
-                              for (int i = 0; i < 100 && GetForegroundWindow() != bystander; ++i) Sleep(50);
-                              if (GetForegroundWindow() != bystander) {
-                                  userProblem = "the bystander did not come to the front";
-                                  return;
-                              }
-                              PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(add), BN_CLICKED),
-                                           reinterpret_cast<LPARAM>(add));
-                          });
+    HostRun run = RunHost(
+        work, file,
+        {work.ToolCopy(ToolPath()),
+         {L"\"\""},
+         {L"--bystander", L"yes", L"--tool-timeout", L"40000", L"--window-grace", L"30000", L"--key-timeout", L"1500"}},
+        [&] {
+            const HWND window = ToolWindowInFront();
+            const HWND bystander = FindWindowW(L"ZorvekE2EBystander", nullptr);
+            const HWND add =
+                window != nullptr ? FindWindowExW(window, nullptr, L"Button", Wide("行番号追加").c_str()) : nullptr;
+            if (add == nullptr || bystander == nullptr) {
+                userProblem = "the tool's window or the bystander is missing";
+                return;
+            }
+            ClickOn(bystander);
+            for (int i = 0; i < 100 && GetForegroundWindow() != bystander; ++i) Sleep(50);
+            if (GetForegroundWindow() != bystander) {
+                userProblem = "the bystander did not come to the front";
+                return;
+            }
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(add), BN_CLICKED), reinterpret_cast<LPARAM>(add));
+        });
 
     SCOPED_TRACE(Dump(run.report));
     EXPECT_EQ(userProblem, "");

@@ -29,8 +29,8 @@ bool WriteBytes(const std::wstring& path, std::string_view bytes) {
         return false;
     }
     DWORD written = 0;
-    const bool wrote = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                       written == bytes.size();
+    const bool wrote =
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
     CloseHandle(file);
     if (!wrote) ADD_FAILURE() << "wrote " << written << " of " << bytes.size() << " bytes to " << Utf8(path);
     return wrote;

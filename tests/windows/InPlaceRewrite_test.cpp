@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ConversionSettings.h"
 #include "base/ErrorRecord.h"
+#include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"

@@ -1,7 +1,6 @@
 // Synthesised keys arrive through the real input queue at a window of ours that has the focus.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <functional>
@@ -33,7 +32,7 @@ LRESULT CALLBACK RecordKeys(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 class PressKey : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         WNDCLASSW kind = {};
         kind.lpfnWndProc = RecordKeys;
@@ -101,8 +100,8 @@ TEST_F(PressKey, OneKeyDownWithItsScanCodeAndNoKeyUp) {
 // The key for the editor goes out only while the window noted as the editor's is in front:
 // never to another program that came in front, and never when no editor was noted.
 TEST_F(PressKey, ForTheEditorOnlyWhileItsWindowIsInFront) {
-    other_ = CreateWindowExW(0, L"KeyRecorder", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 100, 300, 200,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    other_ = CreateWindowExW(0, L"KeyRecorder", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 100, 300, 200, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other_, nullptr);
     struct Case {
         const char* name;

@@ -1,8 +1,7 @@
 // Start-up and a run on real files: the usability test against real attributes, and where
 // the window, the boxes, the key and the end of the process come, seen through the seams.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
@@ -10,17 +9,17 @@
 
 #include "conversion/Conversion.h"
 #include "conversion/ConversionSettings.h"
+#include "core/Startup_win.h"
+#include "core/mainProc.h"
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
-#include "settings/RunSettings.h"
-#include "core/Startup_win.h"
 #include "files/WholeFile_win.h"
-#include "core/mainProc.h"
-#include "ui/LoadedForms.h"
+#include "settings/RunSettings.h"
 #include "support/FileBytes.h"
 #include "support/PausedClock.h"
-#include "support/ScratchFolder.h"
 #include "support/RecordingSeams.h"
+#include "support/ScratchFolder.h"
+#include "ui/LoadedForms.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ using run_test::commandLine;
 using run_test::effects;
 
 class RunTest : public ::testing::Test {
-protected:
+   protected:
     void TearDown() override {
         for (LoadedForm* form : LoadedForms()) RemoveLoadedForm(form);
     }
@@ -58,9 +57,9 @@ TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
         {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, TargetProblem::NotFound},
         {L"system.txt", FILE_ATTRIBUTE_SYSTEM, TargetProblem::NotFound},
         {L"missing.txt", 0, TargetProblem::NotFound},
-        {L"sub", 0, TargetProblem::NotFound},     // a folder is not found by the search
-        {L"sub\\", 0, TargetProblem::Folder},     // found through its content, but a folder
-        {L"*.txt", 0, TargetProblem::Wildcard},   // found, but attributes of a pattern cannot be read
+        {L"sub", 0, TargetProblem::NotFound},    // a folder is not found by the search
+        {L"sub\\", 0, TargetProblem::Folder},    // found through its content, but a folder
+        {L"*.txt", 0, TargetProblem::Wildcard},  // found, but attributes of a pattern cannot be read
         {L"plai?.txt", 0, TargetProblem::Wildcard},
     };
     for (const auto& c : cases) {
@@ -155,7 +154,7 @@ TEST_F(Main, ErrorInARunFromTheCommandLineIsOnlyReported) {
 
 // A window that the run's caller has loaded (and hidden), as the add and remove buttons do.
 class HiddenWindow : public LoadedForm {
-public:
+   public:
     HiddenWindow() { AddLoadedForm(this); }
     ~HiddenWindow() override { RemoveLoadedForm(this); }
     void Unload() override {
@@ -244,12 +243,14 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
             if (linked) {
                 ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
             }
-            mainProc::NumStart = settings.NumStart = FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
+            mainProc::NumStart = settings.NumStart =
+                FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
             effects.clear();
             mainProc::RunConversion();
             std::string expected;
             if (lastNumber < 1'000'000) {
-                ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected), mainProc::ConversionOutcome::Converted);
+                ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected),
+                          mainProc::ConversionOutcome::Converted);
                 EXPECT_EQ(effects, kCompleted);
             } else {
                 expected = content;

@@ -1,19 +1,18 @@
 // ReadWholeFile and WriteWholeFile on real files under the real file system: bytes,
 // attributes, sharing with another holder of the file, and failures injected below them.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "conversion/ConversionSettings.h"
+#include "core/mainProc.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
-#include "settings/RunSettings.h"
 #include "files/WholeFile_win.h"
-#include "core/mainProc.h"
+#include "settings/RunSettings.h"
 #include "support/FileBytes.h"
 #include "support/PausedClock.h"
 #include "support/ScratchFolder.h"
@@ -28,7 +27,7 @@ long long MillisecondsSince(Clock::time_point start) {
 
 // Holds a file open from another thread for a while, as an editor might.
 class Holder {
-public:
+   public:
     Holder(const std::wstring& path, DWORD share, DWORD milliseconds) {
         file_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
         EXPECT_NE(file_, INVALID_HANDLE_VALUE) << GetLastError();
@@ -39,7 +38,7 @@ public:
     }
     ~Holder() { thread_.join(); }
 
-private:
+   private:
     HANDLE file_;
     std::thread thread_;
 };
@@ -59,7 +58,7 @@ std::vector<std::wstring> BackupFiles() {
 }
 
 class WholeFile : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         saved_ = mainProc::FileApi();
         backupsBefore_ = BackupFiles();
@@ -258,7 +257,7 @@ TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
 // read theirs from here.
 struct Injected {
     DWORD error = ERROR_SUCCESS;
-    std::wstring target;           // the user's file
+    std::wstring target;            // the user's file
     HANDLE targetHandle = nullptr;  // its handle while open
     int failuresLeft = 0;           // failing calls before the real function runs again
     bool partial = false;           // write half of the bytes before failing
@@ -302,7 +301,8 @@ BOOL WINAPI FailingMove(LPCWSTR, LPCWSTR, DWORD) {
 HANDLE WINAPI NoNewFiles(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                          DWORD flags, HANDLE model) {
     const std::wstring folder = injected.target.substr(0, injected.target.rfind(L'\\') + 1);
-    if (disposition == CREATE_NEW && std::wstring(path).find(folder.substr(folder.find(L':') - 1)) != std::wstring::npos) {
+    if (disposition == CREATE_NEW &&
+        std::wstring(path).find(folder.substr(folder.find(L':') - 1)) != std::wstring::npos) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }

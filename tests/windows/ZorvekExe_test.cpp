@@ -1,8 +1,7 @@
 // The real Zorvek.exe, started the way an editor starts it, on a file whose path is outside
 // code page 932.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>

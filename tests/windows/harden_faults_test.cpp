@@ -3,9 +3,8 @@
 // retry time, a file removed after the usability test, a settings file that cannot be
 // written. Each time the file keeps its old content or gets all of its new content, the
 // user reads in Japanese what happened, and nothing waits much beyond the retry time.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,19 +14,19 @@
 #include <string>
 #include <vector>
 
-#include "files/FileErrors.h"
 #include "core/Options.h"
-#include "settings/RunSettings.h"
 #include "core/Startup_win.h"
-#include "files/WholeFile_win.h"
 #include "core/mainProc.h"
-#include "ui/subBase_win.h"
+#include "files/FileErrors.h"
+#include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
-#include "support/MessageBoxWatcher.h"
+#include "settings/RunSettings.h"
 #include "support/FileBytes.h"
+#include "support/MessageBoxWatcher.h"
 #include "support/PausedClock.h"
-#include "support/ScratchFolder.h"
 #include "support/RecordingSeams.h"
+#include "support/ScratchFolder.h"
+#include "ui/subBase_win.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ std::string Lines(int count) {
 }
 
 class Faults : public ::testing::Test {
-protected:
+   protected:
     // Runs the tool as the editor starts it, on path with the option; the boxes it showed.
     std::vector<SeenBox> RunFromEditor(const std::wstring& path, const wchar_t* option) {
         commandLine = L"\"C:\\Tools\\Zorvek.exe\" \"" + path + L"\" " + option;
@@ -248,7 +247,7 @@ enum class Hold {
 
 // It lets go after the given time, or when told to.
 class OtherProcessHolder {
-public:
+   public:
     OtherProcessHolder(const std::wstring& path, Hold hold, DWORD milliseconds) {
         static int serial = 0;
         const std::wstring readyName =
@@ -258,8 +257,9 @@ public:
         release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
         wchar_t self[MAX_PATH * 4] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-        std::wstring commandLine = L"\"" + std::wstring(self) +
-                                   L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_OtherProcess.HoldsTheFile";
+        std::wstring commandLine =
+            L"\"" + std::wstring(self) +
+            L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_OtherProcess.HoldsTheFile";
         SetEnvironmentVariableW(L"ZORVEK_HOLD_PATH", path.c_str());
         SetEnvironmentVariableW(L"ZORVEK_HOLD_KIND", hold == Hold::Exclusive ? L"exclusive" : L"no replacing");
         SetEnvironmentVariableW(L"ZORVEK_HOLD_MS", std::to_wstring(milliseconds).c_str());
@@ -269,8 +269,8 @@ public:
         startup.cb = sizeof startup;
         const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
                                             nullptr, nullptr, &startup, &process_);
-        for (const wchar_t* name :
-             {L"ZORVEK_HOLD_PATH", L"ZORVEK_HOLD_KIND", L"ZORVEK_HOLD_MS", L"ZORVEK_HOLD_READY", L"ZORVEK_HOLD_RELEASE"}) {
+        for (const wchar_t* name : {L"ZORVEK_HOLD_PATH", L"ZORVEK_HOLD_KIND", L"ZORVEK_HOLD_MS", L"ZORVEK_HOLD_READY",
+                                    L"ZORVEK_HOLD_RELEASE"}) {
             SetEnvironmentVariableW(name, nullptr);
         }
         EXPECT_TRUE(started) << GetLastError();
@@ -296,7 +296,7 @@ public:
     OtherProcessHolder(const OtherProcessHolder&) = delete;
     OtherProcessHolder& operator=(const OtherProcessHolder&) = delete;
 
-private:
+   private:
     HANDLE ready_ = nullptr;
     HANDLE release_ = nullptr;
     PROCESS_INFORMATION process_ = {};

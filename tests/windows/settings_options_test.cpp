@@ -8,10 +8,10 @@
 #include <string>
 
 #include "base/ErrorRecord.h"
-#include "files/FileErrors.h"
 #include "core/Options.h"
-#include "settings/RunSettings.h"
+#include "files/FileErrors.h"
 #include "platform/WinText_win.h"
+#include "settings/RunSettings.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 

@@ -1,23 +1,22 @@
 // The four buttons, clicked at their real places: the checks of the path and the number
 // fields with their messages and focus, and the run of the conversion on a real file.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
-#include "files/FileErrors.h"
-#include "settings/RunSettings.h"
 #include "core/Startup_win.h"
+#include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
-#include "ui/FieldMessages.h"
-#include "ui/LoadedForms.h"
 #include "platform/WinText_win.h"
+#include "settings/RunSettings.h"
 #include "support/FileBytes.h"
+#include "support/FormDriver.h"
 #include "support/PausedClock.h"
 #include "support/ScratchFolder.h"
-#include "support/FormDriver.h"
+#include "ui/FieldMessages.h"
+#include "ui/LoadedForms.h"
 
 using namespace window_test;
 
@@ -63,9 +62,7 @@ class Commands : public WindowTest {
         SetWindowTextW(ControlHandle("txtStart"), start);
         SetWindowTextW(ControlHandle("txtPitch"), pitch);
     }
-    void Click(int16_t button) {
-        ClickOn(ControlHandle("cmdFunc", button));
-    }
+    void Click(int16_t button) { ClickOn(ControlHandle("cmdFunc", button)); }
     std::wstring Guidance() { return Text(ControlHandle("lblTip")); }
     // A complaint: one beep, the message in red, the focus in the field, nothing run.
     void ExpectComplaint(const char* field, const char* message) {

@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// after windows.h, which they need
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "ui/ToolApiText_win.h"
 #include "support/FormDriver.h"
+#include "ui/ToolApiText_win.h"
 
 using namespace window_test;
 

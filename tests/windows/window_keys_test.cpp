@@ -115,7 +115,7 @@ TEST_F(Keys, EnterInThePathMovesToTheRemoveButtonWhenAddIsDisabled) {
     ScratchFolder folder;
     const std::wstring file = folder / L"memo.txt";
     WriteBytes(file, "a\r\n");
-    mainProc::RunMode = std::string_view("D");
+    mainProc::RunMode = "D";
     Open();
     FocusWithText("txtFile", file);
     Press(VK_RETURN);

@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// after windows.h, which they need
 #include <commctrl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/IconResource.h"
-#include "ui/FormIcon.h"
 #include "settings/RunSettings.h"
-#include "ui/LoadedForms.h"
 #include "support/FormDriver.h"
+#include "ui/FormIcon.h"
 #include "ui/FormWindow_win.h"
+#include "ui/LoadedForms.h"
 
 using namespace window_test;
 
@@ -337,9 +337,9 @@ TEST(Icon, TheProgramCarriesAnImageDrawnForEachSize) {
         const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size, LR_DEFAULTCOLOR);
         const HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
         ASSERT_NE(image, nullptr);
-        const auto icon = CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
-                                                   SizeofResource(module, image), TRUE, 0x00030000, 0, 0,
-                                                   LR_DEFAULTCOLOR);
+        const auto icon =
+            CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
+                                     SizeofResource(module, image), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
         ASSERT_NE(icon, nullptr) << "the image decodes";
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));

@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +7,11 @@
 #include <vector>
 
 #include "app/IconResource.h"
-#include "settings/RunSettings.h"
-#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
+#include "settings/RunSettings.h"
 #include "support/FormDriver.h"
 #include "ui/FormWindow_win.h"
+#include "ui/subBase_win.h"
 
 using namespace window_test;
 

@@ -1,17 +1,16 @@
 // The real Zorvek.exe started without arguments, its window driven from outside with real
 // keys and clicks: the commands that end the process do end it, saving keeps it, and the
 // digit-count message leads back to the window.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/WinText_win.h"
 #include "support/FileBytes.h"
-#include "support/ScratchFolder.h"
 #include "support/FormDriver.h"
+#include "support/ScratchFolder.h"
 
 using namespace window_test;
 

@@ -1,15 +1,14 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
-#include "settings/RunSettings.h"
 #include "core/Startup_win.h"
 #include "core/mainProc.h"
-#include "ui/LoadedForms.h"
 #include "platform/WinText_win.h"
+#include "settings/RunSettings.h"
 #include "support/FormDriver.h"
+#include "ui/LoadedForms.h"
 
 using namespace window_test;
 
