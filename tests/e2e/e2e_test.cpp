@@ -434,20 +434,27 @@ TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
     EXPECT_FALSE(TryReadBytes(file).has_value());
 }
 
-// The tool's window once it is in front, or nullptr after 20 s.
-HWND ToolWindowInFront() {
-    for (DWORD waited = 0; waited < 20000; waited += 50) {
-        const HWND window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
-        if (window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window) {
-            Sleep(300);
-            return window;
-        }
-        Sleep(50);
-    }
-    return nullptr;
+HWND PathBox(HWND window) { return FindWindowExW(window, nullptr, L"Edit", nullptr); }
+
+// The focus in another thread's window.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
-HWND PathBox(HWND window) { return FindWindowExW(window, nullptr, L"Edit", nullptr); }
+// The tool's window once it is in front with the focus in its path box, or nullptr after 20 s.
+HWND ToolWindowInFront() {
+    HWND window = nullptr;
+    const bool inFront = PumpUntil(
+        [&] {
+            window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
+            return window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window &&
+                   FocusOf(window) == PathBox(window);
+        },
+        20000);
+    return inFront ? window : nullptr;
+}
 
 // Clicks the add button where it is on the screen; returns what went wrong, or nothing.
 std::string ClickAdd(HWND window) {
@@ -564,9 +571,14 @@ TEST_F(ToolFromEditor, ABystanderInFrontInsteadOfTheEditorGetsNoKey) {
                 userProblem = "the tool's window or the bystander is missing";
                 return;
             }
-            ClickOn(bystander);
-            for (int i = 0; i < 100 && GetForegroundWindow() != bystander; ++i) Sleep(50);
-            if (GetForegroundWindow() != bystander) {
+            // A click that lands while the tool's window is still settling in front may leave
+            // it there: the user clicks again.
+            bool inFront = false;
+            for (int click = 0; click < 3 && !inFront; ++click) {
+                ClickOn(bystander);
+                inFront = PumpUntil([&] { return GetForegroundWindow() == bystander; }, 2000);
+            }
+            if (!inFront) {
                 userProblem = "the bystander did not come to the front";
                 return;
             }
