@@ -12,6 +12,7 @@ file(GLOB_RECURSE ZORVEK_NATIVE_TESTS CONFIGURE_DEPENDS tests/native/*.cpp)
 add_executable(zorvek_native_tests ${ZORVEK_NATIVE_TESTS})
 target_link_libraries(zorvek_native_tests PRIVATE zorvek_app GTest::gtest_main GTest::gmock)
 target_include_directories(zorvek_native_tests PRIVATE tests)
+target_compile_options(zorvek_native_tests PRIVATE ${ZORVEK_WARNINGS})
 gtest_discover_tests(zorvek_native_tests TEST_PREFIX "native." DISCOVERY_MODE PRE_TEST)
 
 # ThreadSanitizer cannot share a build with AddressSanitizer: the pipeline and the background

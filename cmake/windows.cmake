@@ -43,51 +43,8 @@ target_include_directories(Zorvek PRIVATE ${ZORVEK_GENERATED_DIR})
 set_source_files_properties(src/app/Zorvek.rc PROPERTIES
   OBJECT_DEPENDS "${ZORVEK_GENERATED_DIR}/Version.h;${ZORVEK_GENERATED_DIR}/Zorvek.exe.manifest;${CMAKE_SOURCE_DIR}/src/app/Zorvek.ico")
 
-# One test program per file under tests/windows: a test that opens windows or locks files
-# cannot disturb another, and ctest names the failing area.
-file(GLOB ZORVEK_WINDOWS_TESTS CONFIGURE_DEPENDS tests/windows/*_test.cpp)
-file(GLOB ZORVEK_WINDOWS_TEST_SUPPORT CONFIGURE_DEPENDS tests/windows/support/*.cpp)
-if(ZORVEK_WINDOWS_TEST_SUPPORT)
-  add_library(zorvek_win_test_support STATIC ${ZORVEK_WINDOWS_TEST_SUPPORT})
-  target_link_libraries(zorvek_win_test_support PUBLIC zorvek_app GTest::gtest)
-  target_include_directories(zorvek_win_test_support PUBLIC tests/windows)
-endif()
-foreach(test_source ${ZORVEK_WINDOWS_TESTS})
-  get_filename_component(test_name ${test_source} NAME_WE)
-  add_executable(${test_name} ${test_source})
-  target_link_libraries(${test_name} PRIVATE zorvek_app GTest::gtest_main GTest::gmock comctl32 imm32)
-  if(TARGET zorvek_win_test_support)
-    target_link_libraries(${test_name} PRIVATE zorvek_win_test_support)
-  endif()
-  target_include_directories(${test_name} PRIVATE tests/windows)
-  add_test(NAME windows.${test_name} COMMAND ${test_name})
-  set_tests_properties(windows.${test_name} PROPERTIES
-    ENVIRONMENT "ZORVEK_EXE=${CMAKE_BINARY_DIR}/Zorvek.exe;ZORVEK_BUILD_DIR=${CMAKE_BINARY_DIR}")
-endforeach()
-
-# The background task's Win32 version keeps the contract that the native tests check of the
-# standard one: the same tests, under Wine.
-add_executable(BackgroundTask_test tests/native/base/BackgroundTask_test.cpp)
-target_link_libraries(BackgroundTask_test PRIVATE zorvek_base GTest::gtest_main)
-target_compile_options(BackgroundTask_test PRIVATE ${ZORVEK_WARNINGS})
-add_test(NAME windows.BackgroundTask_test COMMAND BackgroundTask_test)
-
-# A run in a process of its own that dies or pauses at a chosen step, for the tests of runs
-# killed halfway and of two runs at once.
-add_executable(zorvek_seamed_run tests/windows/support/seamed_run/SeamedRun.cpp)
-target_link_libraries(zorvek_seamed_run PRIVATE zorvek_app)
-target_link_options(zorvek_seamed_run PRIVATE -municode)
-target_compile_options(zorvek_seamed_run PRIVATE ${ZORVEK_WARNINGS})
-set_target_properties(zorvek_seamed_run PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
-
-# The full-disk test again, on a real small file system that a script mounts for it (as
-# root; skipped elsewhere).
-if(TARGET harden_faults_test)
-  add_test(NAME windows.harden_small_disk
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/harden_small_disk $<TARGET_FILE:harden_faults_test>)
-  set_tests_properties(windows.harden_small_disk PROPERTIES SKIP_RETURN_CODE 77)
-endif()
-
+add_subdirectory(tests/support)
+add_subdirectory(tests/windows)
 if(EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/CMakeLists.txt)
   add_subdirectory(tests/e2e)
 endif()

@@ -14,17 +14,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/FileBytes.h"
+#include "support/RealInput.h"
+#include "support/ScratchFolder.h"
+
 namespace {
 
-constexpr int kSkipExitCode = 77;  // ctest's SKIP_RETURN_CODE for these entries
+using namespace real_input;
 
-std::wstring Widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), size);
-    return out;
-}
+constexpr int kSkipExitCode = 77;  // ctest's SKIP_RETURN_CODE for these entries
 
 std::string ToCodePage(UINT codePage, const std::wstring& wide) {
     if (wide.empty()) return {};
@@ -35,10 +33,8 @@ std::string ToCodePage(UINT codePage, const std::wstring& wide) {
     return out;
 }
 
-std::string Utf8(const std::wstring& wide) { return ToCodePage(CP_UTF8, wide); }
-
 // The test texts are written here in UTF-8; the files hold them in Shift-JIS.
-std::string ShiftJis(const std::string& utf8) { return ToCodePage(932, Widen(utf8)); }
+std::string ShiftJis(const std::string& utf8) { return ToCodePage(932, Wide(utf8)); }
 
 // Shift-JIS bytes as readable text, for failure messages.
 std::string Readable(const std::string& shiftJis) {
@@ -127,85 +123,30 @@ std::wstring ToolPath() {
     return {};
 }
 
-bool WriteBytes(const std::wstring& path, const std::string& bytes) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool ok =
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
-    CloseHandle(h);
-    return ok;
-}
-
-std::optional<std::string> ReadBytes(const std::wstring& path) {
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::string bytes;
-    char buffer[65536];
-    DWORD got = 0;
-    while (ReadFile(h, buffer, sizeof buffer, &got, nullptr) && got > 0) bytes.append(buffer, got);
-    CloseHandle(h);
-    return bytes;
-}
-
-void RemoveTree(const std::wstring& folder) {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + L"\\" + name;
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
-// A fresh folder under %TEMP% for one test, removed afterwards.
-class WorkFolder {
+// A fresh folder under %TEMP% for one test, removed afterwards. Its name is in code page 932:
+// the stand-in tool knows no other.
+class WorkFolder : public ScratchFolder {
    public:
-    WorkFolder() {
-        static int counter = 0;
-        wchar_t temp[MAX_PATH + 1];
-        GetTempPathW(MAX_PATH + 1, temp);
-        path_ = std::wstring(temp) + L"zorvek-e2e-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                std::to_wstring(++counter);
-        RemoveTree(path_);
-        CreateDirectoryW(path_.c_str(), nullptr);
-    }
-    ~WorkFolder() { RemoveTree(path_); }
-    WorkFolder(const WorkFolder&) = delete;
-    WorkFolder& operator=(const WorkFolder&) = delete;
+    WorkFolder() : ScratchFolder(L"zorvek-e2e-") {}
 
     // Creates the sub-folder (when given) and returns the path of `file` inside it.
     std::wstring FilePath(const std::wstring& folder, const std::wstring& file) const {
-        std::wstring dir = folder.empty() ? path_ : path_ + L"\\" + folder;
+        std::wstring dir = folder.empty() ? Path() : *this / folder;
         CreateDirectoryW(dir.c_str(), nullptr);
         return dir + L"\\" + file;
     }
-    const std::wstring& path() const { return path_; }
 
     // The tool runs from a folder of its own: no settings file from an earlier run sits
     // beside it, so it works with its defaults (5 digits, from 100, by 100), and nothing
     // but the exe itself is there to help it start.
     std::wstring ToolCopy(const std::wstring& tool) const {
-        std::wstring dir = path_ + L"\\tool";
+        std::wstring dir = *this / L"tool";
         CreateDirectoryW(dir.c_str(), nullptr);
         std::wstring copy = dir + tool.substr(tool.find_last_of(L'\\'));
         if (!CopyFileW(tool.c_str(), copy.c_str(), FALSE))
             ADD_FAILURE() << "cannot copy " << Utf8(tool) << ", error " << GetLastError();
         return copy;
     }
-
-   private:
-    std::wstring path_;
 };
 
 using Report = std::map<std::string, std::string>;
@@ -249,7 +190,7 @@ std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSettings& settings,
                 const std::function<void()>& user = {}) {
     HostRun result;
-    std::wstring reportPath = work.path() + L"\\report.txt";
+    std::wstring reportPath = work / L"report.txt";
     DeleteFileW(reportPath.c_str());
     std::wstring commandLine = Quoted(HostEditorPath()) + L" --file " + Quoted(file) + L" --tool " +
                                Quoted(settings.tool) + L" --report " + Quoted(reportPath);
@@ -285,7 +226,7 @@ HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSett
     GetExitCodeProcess(process.hProcess, &result.exitCode);
     CloseHandle(process.hProcess);
     if (job) CloseHandle(job);
-    if (auto text = ReadBytes(reportPath)) result.report = ParseReport(*text);
+    if (auto text = TryReadBytes(reportPath)) result.report = ParseReport(*text);
     return result;
 }
 
@@ -395,10 +336,12 @@ struct BytesScenario {
 
 std::vector<BytesScenario> BytesScenarios() {
     return {
-        {"LineFeeds", ShiftJis("一行目\n二行目\n"), ShiftJis("00100 一行目\n00200 二行目\n"), ShiftJis("一行目\n二行目\n")},
+        {"LineFeeds", ShiftJis("一行目\n二行目\n"), ShiftJis("00100 一行目\n00200 二行目\n"),
+         ShiftJis("一行目\n二行目\n")},
         {"CarriageReturns", ShiftJis("表\r2024 ソ"), ShiftJis("00100 表\r00200 ソ\r"), ShiftJis("表\rソ\r")},
         {"Utf16LittleEndian", Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false),
-         Utf16(L"00100 一行目\r\n00200 \U0001F600 二行目\r\n", false), Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false)},
+         Utf16(L"00100 一行目\r\n00200 \U0001F600 二行目\r\n", false),
+         Utf16(L"一行目\r\n\U0001F600 二行目\r\n", false)},
         {"Utf16BigEndianLineFeeds", Utf16(L"上\n下", true), Utf16(L"00100 上\n00200 下\n", true),
          Utf16(L"上\n下\n", true)},
     };
@@ -461,8 +404,8 @@ TEST_F(ToolFromEditor, Utf16OfOddLengthIsRefusedUntouchedWithoutKey) {
                           [&] { message = ReadAndCloseMessageBox(); });
 
     SCOPED_TRACE(Dump(run.report));
-    EXPECT_NE(message.find(Widen("UTF-16 のファイルの長さが奇数です。")), std::wstring::npos) << Utf8(message);
-    EXPECT_NE(message.find(Widen("ファイルは変更していません。")), std::wstring::npos) << Utf8(message);
+    EXPECT_NE(message.find(Wide("UTF-16 のファイルの長さが奇数です。")), std::wstring::npos) << Utf8(message);
+    EXPECT_NE(message.find(Wide("ファイルは変更していません。")), std::wstring::npos) << Utf8(message);
     EXPECT_EQ(run.report["run1.tool_ended"], "1");
     EXPECT_EQ(run.report["run1.f5_down"], "0");
     EXPECT_EQ(run.report["run1.f5_up"], "0");
@@ -488,65 +431,34 @@ TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
     EXPECT_EQ(run.report["run1.f5_sysdown"], "0");
     EXPECT_EQ(run.report["stray_f5"], "0");
     EXPECT_EQ(run.report["run1.file_exists"], "0");
-    EXPECT_FALSE(ReadBytes(file).has_value());
-}
-
-// The tool's window once it is in front, or nullptr after 20 s.
-HWND ToolWindowInFront() {
-    for (DWORD waited = 0; waited < 20000; waited += 50) {
-        const HWND window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
-        if (window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window) {
-            Sleep(300);
-            return window;
-        }
-        Sleep(50);
-    }
-    return nullptr;
-}
-
-// A real key stroke: the virtual key, or the character when one is given.
-void Key(WORD virtualKey, wchar_t unicode = 0) {
-    INPUT inputs[2] = {};
-    for (INPUT& input : inputs) {
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = virtualKey;
-        input.ki.wScan = unicode != 0 ? unicode : static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
-        input.ki.dwFlags = unicode != 0 ? KEYEVENTF_UNICODE : 0;
-    }
-    inputs[1].ki.dwFlags |= KEYEVENTF_KEYUP;
-    SendInput(2, inputs, sizeof(INPUT));
-    Sleep(100);
-}
-
-void TypeText(const std::wstring& text) {
-    for (const wchar_t c : text) Key(0, c);
-    Sleep(200);
-}
-
-// A real click in the middle of the window.
-void ClickOn(HWND window) {
-    RECT area;
-    GetWindowRect(window, &area);
-    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    INPUT clicks[3] = {};
-    for (INPUT& input : clicks) {
-        input.type = INPUT_MOUSE;
-        input.mi.dx = MulDiv((area.left + area.right) / 2, 65535, width - 1);
-        input.mi.dy = MulDiv((area.top + area.bottom) / 2, 65535, height - 1);
-    }
-    clicks[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    clicks[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
-    SendInput(1, &clicks[0], sizeof(INPUT));
-    Sleep(100);
-    SendInput(2, &clicks[1], sizeof(INPUT));
+    EXPECT_FALSE(TryReadBytes(file).has_value());
 }
 
 HWND PathBox(HWND window) { return FindWindowExW(window, nullptr, L"Edit", nullptr); }
 
+// The focus in another thread's window.
+HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
+// The tool's window once it is in front with the focus in its path box, or nullptr after 20 s.
+HWND ToolWindowInFront() {
+    HWND window = nullptr;
+    const bool inFront = PumpUntil(
+        [&] {
+            window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
+            return window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window &&
+                   FocusOf(window) == PathBox(window);
+        },
+        20000);
+    return inFront ? window : nullptr;
+}
+
 // Clicks the add button where it is on the screen; returns what went wrong, or nothing.
 std::string ClickAdd(HWND window) {
-    const HWND add = FindWindowExW(window, nullptr, L"Button", Widen("行番号追加").c_str());
+    const HWND add = FindWindowExW(window, nullptr, L"Button", Wide("行番号追加").c_str());
     if (add == nullptr) return "no add button";
     ClickOn(add);
     return {};
@@ -561,7 +473,7 @@ std::string TypeDigitCountAndClickAdd(const std::wstring& expectedPath, const st
     wchar_t shown[1024] = L"";
     SendMessageW(PathBox(window), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown));
     if (expectedPath != shown) return "the path box holds " + Utf8(shown);
-    for (int i = 0; i < 3; ++i) Key(VK_TAB);  // past the add and remove buttons
+    for (int i = 0; i < 3; ++i) Press(VK_TAB);  // past the add and remove buttons
     TypeText(digitCount);
     return ClickAdd(window);
 }
@@ -608,20 +520,20 @@ TEST_F(ToolFromEditor, WindowStartedWithoutAPathSendsNoKey) {
     ASSERT_TRUE(WriteBytes(file, "a\r\nb\r\n"));
     std::string userProblem;
 
-    HostRun run = RunHost(work, file,
-                          {work.ToolCopy(ToolPath()),
-                           {L"\"\""},
-                           {L"--pass-path", L"no", L"--tool-timeout", L"40000", L"--window-grace", L"30000",
-                            L"--key-timeout", L"1500"}},
-                          [&] {
-                              const HWND window = ToolWindowInFront();
-                              if (window == nullptr) {
-                                  userProblem = "the tool's window did not come to the front";
-                                  return;
-                              }
-                              TypeText(file);
-                              userProblem = ClickAdd(window);
-                          });
+    HostRun run = RunHost(
+        work, file,
+        {work.ToolCopy(ToolPath()),
+         {L"\"\""},
+         {L"--pass-path", L"no", L"--tool-timeout", L"40000", L"--window-grace", L"30000", L"--key-timeout", L"1500"}},
+        [&] {
+            const HWND window = ToolWindowInFront();
+            if (window == nullptr) {
+                userProblem = "the tool's window did not come to the front";
+                return;
+            }
+            TypeText(file);
+            userProblem = ClickAdd(window);
+        });
 
     SCOPED_TRACE(Dump(run.report));
     EXPECT_EQ(userProblem, "");
@@ -645,31 +557,33 @@ TEST_F(ToolFromEditor, ABystanderInFrontInsteadOfTheEditorGetsNoKey) {
     ASSERT_TRUE(WriteBytes(file, "a\r\n"));
     std::string userProblem;
 
-    HostRun run = RunHost(work, file,
-                          {work.ToolCopy(ToolPath()),
-                           {L"\"\""},
-                           {L"--bystander", L"yes", L"--tool-timeout", L"40000", L"--window-grace", L"30000",
-                            L"--key-timeout", L"1500"}},
-                          [&] {
-                              const HWND window = ToolWindowInFront();
-                              const HWND bystander = FindWindowW(L"ZorvekE2EBystander", nullptr);
-                              const HWND add =
-                                  window != nullptr
-                                      ? FindWindowExW(window, nullptr, L"Button", Widen("行番号追加").c_str())
-                                      : nullptr;
-                              if (add == nullptr || bystander == nullptr) {
-                                  userProblem = "the tool's window or the bystander is missing";
-                                  return;
-                              }
-                              ClickOn(bystander);
-                              for (int i = 0; i < 100 && GetForegroundWindow() != bystander; ++i) Sleep(50);
-                              if (GetForegroundWindow() != bystander) {
-                                  userProblem = "the bystander did not come to the front";
-                                  return;
-                              }
-                              PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(add), BN_CLICKED),
-                                           reinterpret_cast<LPARAM>(add));
-                          });
+    HostRun run = RunHost(
+        work, file,
+        {work.ToolCopy(ToolPath()),
+         {L"\"\""},
+         {L"--bystander", L"yes", L"--tool-timeout", L"40000", L"--window-grace", L"30000", L"--key-timeout", L"1500"}},
+        [&] {
+            const HWND window = ToolWindowInFront();
+            const HWND bystander = FindWindowW(L"ZorvekE2EBystander", nullptr);
+            const HWND add =
+                window != nullptr ? FindWindowExW(window, nullptr, L"Button", Wide("行番号追加").c_str()) : nullptr;
+            if (add == nullptr || bystander == nullptr) {
+                userProblem = "the tool's window or the bystander is missing";
+                return;
+            }
+            // A click that lands while the tool's window is still settling in front may leave
+            // it there: the user clicks again.
+            bool inFront = false;
+            for (int click = 0; click < 3 && !inFront; ++click) {
+                ClickOn(bystander);
+                inFront = PumpUntil([&] { return GetForegroundWindow() == bystander; }, 2000);
+            }
+            if (!inFront) {
+                userProblem = "the bystander did not come to the front";
+                return;
+            }
+            PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(add), BN_CLICKED), reinterpret_cast<LPARAM>(add));
+        });
 
     SCOPED_TRACE(Dump(run.report));
     EXPECT_EQ(userProblem, "");

@@ -10,12 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ConversionSettings.h"
 #include "base/ErrorRecord.h"
+#include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
 #include "settings/RunSettings.h"
-#include "support/CoreWinFiles.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 // What this program has allocated through operator new and not yet freed, and the most it
 // has held at once: the memory a rewrite takes is measured from these.

@@ -1,13 +1,18 @@
 // Synthesised keys arrive through the real input queue at a window of ours that has the focus.
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <vector>
 
 #include "platform/ToolApi_win.h"
+#include "support/RealInput.h"
 
 namespace {
+
+using real_input::PumpUntil;
 
 struct KeyMessage {
     UINT message;
@@ -27,7 +32,7 @@ LRESULT CALLBACK RecordKeys(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 class PressKey : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         WNDCLASSW kind = {};
         kind.lpfnWndProc = RecordKeys;
@@ -50,21 +55,22 @@ protected:
     static void BringToFront(HWND window) {
         SetForegroundWindow(window);
         SetFocus(window);
-        Pump(200);
+        ASSERT_TRUE(PumpUntil([window] { return GetForegroundWindow() == window && GetFocus() == window; }));
     }
 
-    // Handles this thread's messages for a while: long enough for the input to arrive.
-    static void Pump(DWORD milliseconds) {
-        const ULONGLONG end = GetTickCount64() + milliseconds;
-        for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-            MSG message;
-            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
+    // The keys that arrived before a marker key sent after them: input arrives in the order
+    // it was sent, so once the marker is here, whatever was sent before it is here too.
+    static std::vector<KeyMessage> KeysArrived() {
+        keybd_event(kMarker, 0, 0, 0);
+        keybd_event(kMarker, 0, KEYEVENTF_KEYUP, 0);
+        const auto isMarker = [](const KeyMessage& key) { return key.key == kMarker; };
+        EXPECT_TRUE(PumpUntil([&] { return std::count_if(received.begin(), received.end(), isMarker) == 2; }))
+            << "the marker key did not arrive";
+        std::vector<KeyMessage> keys;
+        std::copy_if(received.begin(), received.end(), std::back_inserter(keys), std::not_fn(isMarker));
+        return keys;
     }
+    static constexpr BYTE kMarker = VK_F24;
 
     HWND window_ = nullptr;
     HWND other_ = nullptr;
@@ -81,7 +87,7 @@ TEST_F(PressKey, OneKeyDownWithItsScanCodeAndNoKeyUp) {
     for (const auto& c : cases) {
         received.clear();
         c.press();
-        Pump(500);
+        received = KeysArrived();
         ASSERT_EQ(received.size(), 1u) << c.key;
         EXPECT_EQ(received[0].message, static_cast<UINT>(WM_KEYDOWN));
         EXPECT_EQ(received[0].key, c.key);
@@ -94,8 +100,8 @@ TEST_F(PressKey, OneKeyDownWithItsScanCodeAndNoKeyUp) {
 // The key for the editor goes out only while the window noted as the editor's is in front:
 // never to another program that came in front, and never when no editor was noted.
 TEST_F(PressKey, ForTheEditorOnlyWhileItsWindowIsInFront) {
-    other_ = CreateWindowExW(0, L"KeyRecorder", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 100, 300, 200,
-                             nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    other_ = CreateWindowExW(0, L"KeyRecorder", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 100, 300, 200, nullptr,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
     ASSERT_NE(other_, nullptr);
     struct Case {
         const char* name;
@@ -119,7 +125,7 @@ TEST_F(PressKey, ForTheEditorOnlyWhileItsWindowIsInFront) {
         ASSERT_EQ(GetForegroundWindow(), c.inFront);
         received.clear();
         ToolApi::PressKeyForEditor(ToolApi::kVkF5);
-        Pump(500);
+        received = KeysArrived();
         ASSERT_EQ(received.size(), c.keys);
         if (c.keys == 1) {
             EXPECT_EQ(received[0].key, static_cast<WPARAM>(VK_F5));

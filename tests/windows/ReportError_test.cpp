@@ -1,4 +1,5 @@
 // The real message boxes, read and closed through a CBT hook.
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -7,8 +8,10 @@
 #include "ui/ErrorReportText.h"
 #include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
-#include "support/CoreWinBoxes.h"
+#include "support/MessageBoxWatcher.h"
+#include "ui/ErrorReportText.h"
 #include "ui/MainForm_win.h"
+#include "ui/subBase_win.h"
 
 namespace {
 
@@ -53,8 +56,14 @@ TEST(DigitCountMessage, OkOnlyNoIconAppNameAsCaption) {
 // and keeps it disabled; with no window loaded (a run from the command line) it has no owner.
 TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
     const std::pair<const char*, void (*)()> boxes[] = {
-        {"error report", [] { subBase::ReportError({70, "Zorvek", "説明", "", 0}); }},
-        {"error report with help", [] { subBase::ReportError({70, "Zorvek", "説明", "C:\\help.chm", 3}); }},
+        {"error report",
+         [] {
+             subBase::ReportError({70, "Zorvek", "説明", "", 0});
+         }},
+        {"error report with help",
+         [] {
+             subBase::ReportError({70, "Zorvek", "説明", "C:\\help.chm", 3});
+         }},
         {"digit count", mainProc::ShowDigitCountMessage},
     };
     for (const auto& [name, show] : boxes) {

@@ -2,23 +2,25 @@
 // with the long-path prefix, killed at each step, running beside a second run or another
 // program that reads or writes the file, and a folder that takes the file's name. Each time
 // the user's name holds the old content or the new one, and nothing anyone wrote is lost.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "files/FileErrors.h"
-#include "settings/RunSettings.h"
 #include "app/Startup_win.h"
-#include "files/WholeFile_win.h"
 #include "app/mainProc_win.h"
+#include "conversion/ConversionSettings.h"
+#include "files/FileErrors.h"
+#include "files/WholeFile_win.h"
+#include "settings/RunSettings.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
-#include "support/CoreWinSeams.h"
+#include "settings/RunSettings.h"
+#include "support/FileBytes.h"
+#include "support/RecordingSeams.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ const std::string kNone = "alpha\r\nbeta\r\n";
 mainProc::ConversionOutcome Convert(const std::wstring& path, const char* mode) {
     mainProc::TargetFile = Utf8(path);
     mainProc::RunMode = mode;
-    const mainProc::ConversionSettings settings{mainProc::RunMode, mainProc::NumLen, mainProc::NumStart, mainProc::NumPitch,
-                                      UserNumberFormatAnsi()};
+    const mainProc::ConversionSettings settings{mainProc::RunMode,  mainProc::NumLen,       mainProc::NumStart,
+                                                mainProc::NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
     return mainProc::ConvertTargetFile(settings);
 }
 
@@ -116,8 +118,8 @@ bool LeadsTo(const std::wstring& link, const std::wstring& file) {
 TEST(Links, TheFileALinkNamesIsConvertedInItsFolderAndTheLinkStays) {
     struct Case {
         const char* what;
-        const wchar_t* folder;      // of the link, under the scratch folder; the file is in real
-        const char* pointsTo;       // as the link holds it
+        const wchar_t* folder;  // of the link, under the scratch folder; the file is in real
+        const char* pointsTo;   // as the link holds it
     } cases[] = {
         {"link in another folder", L"links", "../real/target.txt"},
         {"link beside its file", L"real", "target.txt"},
@@ -140,7 +142,7 @@ TEST(Links, TheFileALinkNamesIsConvertedInItsFolderAndTheLinkStays) {
 }
 
 class Paths : public ::testing::Test {
-protected:
+   protected:
     run_test::RecordingSeams seams_;
     ScratchFolder folder_;
 };
@@ -171,15 +173,15 @@ std::wstring SeamedRunPath() {
 }
 
 class SeamedRun {
-public:
+   public:
     SeamedRun(const std::wstring& file, const wchar_t* mode, const wchar_t* step, DWORD pauseMs = 0,
               const std::wstring& event = L"") {
         std::wstring commandLine = L"\"" + SeamedRunPath() + L"\" \"" + file + L"\" " + mode + L" " + step + L" " +
                                    std::to_wstring(pauseMs) + L" " + (event.empty() ? L"-" : event);
         STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-        EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process_))
+        startup.cb = sizeof startup;
+        EXPECT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &process_))
             << GetLastError();
     }
     ~SeamedRun() {
@@ -193,12 +195,12 @@ public:
         return static_cast<int>(code);
     }
 
-private:
+   private:
     PROCESS_INFORMATION process_ = {};
 };
 
 class Interrupted : public ::testing::Test {
-protected:
+   protected:
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"a.txt";
 };
@@ -218,7 +220,7 @@ TEST_F(Interrupted, KilledRunLeavesOldOrNewContentAndTheNextRunClearsUp) {
     };
     // A file as big as several pieces, so that the kill while writing falls halfway.
     std::string big;
-    while (big.size() < (3u << 20)) big += kTwice;
+    while (big.size() < 3 * mainProc::kConversionPieceBytes) big += kTwice;
     std::string bigOnce;
     while (bigOnce.size() < big.size() / kTwice.size() * kOnce.size()) bigOnce += kOnce;
     const std::vector<std::wstring> users = {L"~zorvek-notes.tmp", L"~zorvek-12-x.tmp", L"zorvek-1-1.tmp"};
@@ -302,7 +304,7 @@ TEST_F(Interrupted, AppendDuringARunWaitsAndIsNotLost) {
 }
 
 class Beside : public ::testing::Test {
-protected:
+   protected:
     run_test::RecordingSeams seams_;
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"a.txt";
@@ -364,8 +366,7 @@ TEST_F(Beside, WriterInTheMomentBeforeTheRenameKeepsItsContent) {
     mainProc::FileApi().RetryBudgetMs = 300;
     mainProc::FileApi().Move = WriterSlipsIn;
     const ErrorRecord record = ConvertFails(file_, "D");
-    EXPECT_NE(record.Description.find("ほかのプログラムに書き換えられました"), std::string::npos)
-        << record.Description;
+    EXPECT_NE(record.Description.find("ほかのプログラムに書き換えられました"), std::string::npos) << record.Description;
     EXPECT_EQ(ReadBytes(file_).substr(0, 28), "written by another program\r\n");
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }

@@ -1,23 +1,27 @@
 // Start-up and a run on real files: the usability test against real attributes, and where
 // the window, the boxes, the key and the end of the process come, seen through the seams.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "conversion/Conversion.h"
+#include "conversion/ConversionSettings.h"
+#include "app/Startup_win.h"
+#include "app/mainProc_win.h"
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
-#include "settings/RunSettings.h"
 #include "app/Startup_win.h"
-#include "files/WholeFile_win.h"
 #include "app/mainProc_win.h"
+#include "files/WholeFile_win.h"
+#include "settings/RunSettings.h"
+#include "support/FileBytes.h"
+#include "support/PausedClock.h"
+#include "support/RecordingSeams.h"
+#include "support/ScratchFolder.h"
 #include "ui/LoadedForms.h"
-#include "support/CoreWinFiles.h"
-#include "support/CoreWinSeams.h"
 
 namespace {
 
@@ -25,7 +29,7 @@ using run_test::commandLine;
 using run_test::effects;
 
 class RunTest : public ::testing::Test {
-protected:
+   protected:
     void TearDown() override {
         for (LoadedForm* form : LoadedForms()) RemoveLoadedForm(form);
     }
@@ -55,9 +59,9 @@ TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
         {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, TargetProblem::NotFound},
         {L"system.txt", FILE_ATTRIBUTE_SYSTEM, TargetProblem::NotFound},
         {L"missing.txt", 0, TargetProblem::NotFound},
-        {L"sub", 0, TargetProblem::NotFound},     // a folder is not found by the search
-        {L"sub\\", 0, TargetProblem::Folder},     // found through its content, but a folder
-        {L"*.txt", 0, TargetProblem::Wildcard},   // found, but attributes of a pattern cannot be read
+        {L"sub", 0, TargetProblem::NotFound},    // a folder is not found by the search
+        {L"sub\\", 0, TargetProblem::Folder},    // found through its content, but a folder
+        {L"*.txt", 0, TargetProblem::Wildcard},  // found, but attributes of a pattern cannot be read
         {L"plai?.txt", 0, TargetProblem::Wildcard},
     };
     for (const auto& c : cases) {
@@ -152,7 +156,7 @@ TEST_F(Main, ErrorInARunFromTheCommandLineIsOnlyReported) {
 
 // A window that the run's caller has loaded (and hidden), as the add and remove buttons do.
 class HiddenWindow : public LoadedForm {
-public:
+   public:
     HiddenWindow() { AddLoadedForm(this); }
     ~HiddenWindow() override { RemoveLoadedForm(this); }
     void Unload() override {
@@ -188,13 +192,15 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
             mainProc::RunConversion();
         }
         EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
-        if (c.effects.back() != "EndProcess") EXPECT_EQ(ReadBytes(file_), c.content);
+        if (c.effects.back() != "EndProcess") {
+            EXPECT_EQ(ReadBytes(file_), c.content);
+        }
     }
     EXPECT_EQ(ReadBytes(file_), "00100 alpha\r\n");
 }
 
 TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
-    mainProc::FileApi().RetryBudgetMs = 300;
+    PausedClock clock;
     WriteBytes(file_, "alpha");
     mainProc::TargetFile = Utf8(file_);
     mainProc::RunMode = "D";
@@ -229,20 +235,24 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
     mainProc::RunMode = "S";
     mainProc::NumLen = 6;
     mainProc::NumPitch = FixedPoint::FromWhole(1);
-    mainProc::ConversionSettings settings{"S", 6, {}, FixedPoint::FromWhole(1)};
+    mainProc::ConversionSettings settings{"S", 6, {}, FixedPoint::FromWhole(1), {}, {}};
     const std::wstring otherName = folder_ / L"other name.txt";
     for (const bool linked : {false, true}) {
         // Numbered up to 999999, then one number up to 1000000, seven digits.
         for (const int64_t lastNumber : {999'999, 1'000'000}) {
             SCOPED_TRACE(testing::Message() << (linked ? "linked" : "alone") << ", last number " << lastNumber);
             WriteBytes(file_, content);
-            if (linked) ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
-            mainProc::NumStart = settings.NumStart = FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
+            if (linked) {
+                ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
+            }
+            mainProc::NumStart = settings.NumStart =
+                FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
             effects.clear();
             mainProc::RunConversion();
             std::string expected;
             if (lastNumber < 1'000'000) {
-                ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected), mainProc::ConversionOutcome::Converted);
+                ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected),
+                          mainProc::ConversionOutcome::Converted);
                 EXPECT_EQ(effects, kCompleted);
             } else {
                 expected = content;
@@ -264,7 +274,7 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
 // converted and written: reported once the retry time is over, the file untouched and the
 // new file removed.
 BOOL WINAPI ReadFailsAfterTheFirstPiece(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPOVERLAPPED at) {
-    if (at != nullptr && at->Offset >= 256 * 1024) {
+    if (at != nullptr && at->Offset >= mainProc::kConversionPieceBytes) {
         SetLastError(ERROR_CRC);
         return FALSE;
     }
@@ -273,12 +283,12 @@ BOOL WINAPI ReadFailsAfterTheFirstPiece(HANDLE file, LPVOID data, DWORD size, LP
 
 TEST_F(RunConversion, ReadThatBreaksOffHalfwayLeavesTheFile) {
     std::string content;
-    while (content.size() < 600'000) content += "line of text\r\n";
+    while (content.size() < 5 * mainProc::kConversionPieceBytes / 2) content += "line of text\r\n";
     WriteBytes(file_, content);
     mainProc::TargetFile = Utf8(file_);
     mainProc::RunMode = "S";
     mainProc::NumLen = 7;
-    mainProc::FileApi().RetryBudgetMs = 200;
+    PausedClock clock;
     mainProc::FileApi().Read = ReadFailsAfterTheFirstPiece;
     mainProc::RunConversion();
     EXPECT_EQ(effects, (std::vector<std::string>{"ReportError " + std::to_string(kErrDeviceIo)}));

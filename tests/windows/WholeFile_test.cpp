@@ -1,19 +1,20 @@
 // ReadWholeFile and WriteWholeFile on real files under the real file system: bytes,
 // attributes, sharing with another holder of the file, and failures injected below them.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 
+#include "app/mainProc_win.h"
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
-#include "settings/RunSettings.h"
 #include "files/WholeFile_win.h"
-#include "app/mainProc_win.h"
-#include "support/CoreWinFiles.h"
+#include "settings/RunSettings.h"
+#include "support/FileBytes.h"
+#include "support/PausedClock.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ std::vector<std::wstring> BackupFiles() {
 }
 
 class WholeFile : public ::testing::Test {
-protected:
+   protected:
     void SetUp() override {
         saved_ = mainProc::FileApi();
         backupsBefore_ = BackupFiles();
@@ -188,28 +189,19 @@ TEST_F(WholeFile, WaitsForAHolderThatLetsGoWithinTheRetryTime) {
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }
 
-// The retry deadline's clock, moved only by the pauses between tries: a retry time of
-// seconds runs out at once, and the time a run waited is exactly what it paused.
-struct PausedClock {
-    static inline ULONGLONG now = 0;
-    static ULONGLONG WINAPI Now() { return now; }
-    static void WINAPI Pause(DWORD milliseconds) { now += milliseconds; }
-};
-
-// Holds the file without sharing it until the end of the scope.
-struct ExclusiveHold {
-    explicit ExclusiveHold(const std::wstring& path)
-        : file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {
+// Holds the file for reading and writing, sharing it as told, until the end of the scope.
+struct ScopedHold {
+    explicit ScopedHold(const std::wstring& path, DWORD share = 0)
+        : file(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr)) {
         EXPECT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
     }
-    ~ExclusiveHold() { CloseHandle(file); }
+    ~ScopedHold() { CloseHandle(file); }
     HANDLE file;
 };
 
 TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
     WriteBytes(target_, "old");
-    mainProc::FileApi().Clock = PausedClock::Now;
-    mainProc::FileApi().Pause = PausedClock::Pause;
+    PausedClock clock;
     const DWORD pause = mainProc::FileApi().RetryPauseMs;
     // What a user waits by default: a few seconds.
     const DWORD byDefault = mainProc::WholeFileApi{}.RetryBudgetMs;
@@ -220,9 +212,9 @@ TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
         for (bool reading : {true, false}) {
             const std::string what = std::to_string(budget) + (reading ? " ms, reading" : " ms, writing");
             ErrorRecord record;
-            PausedClock::now = 0;
+            clock.Restart();
             {
-                ExclusiveHold holder(target_);
+                ScopedHold holder(target_);
                 try {
                     if (reading) {
                         mainProc::ReadWholeFile();
@@ -235,8 +227,8 @@ TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
                 }
             }
             // One retry time for the first step that meets the hold, then the error.
-            EXPECT_GE(PausedClock::now, budget) << what;
-            EXPECT_LE(PausedClock::now, budget + pause) << what;
+            EXPECT_GE(clock.Waited(), budget) << what;
+            EXPECT_LE(clock.Waited(), budget + pause) << what;
             EXPECT_EQ(record.Number, kErrPermissionDenied) << what;
             EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
             EXPECT_NE(record.Description.find("エラー番号 32）"), std::string::npos) << record.Description;
@@ -249,13 +241,14 @@ TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
 // A program that holds the file for writing keeps a run out even when it shares the file
 // with other writers: what it writes must not be lost under the run's new content.
 TEST_F(WholeFile, HolderThatMayWriteKeepsTheRunOut) {
-    mainProc::FileApi().RetryBudgetMs = 500;
+    PausedClock clock;
     WriteBytes(target_, "old content");
     {
-        Holder holder(target_, FILE_SHARE_READ | FILE_SHARE_WRITE, 1500);
+        ScopedHold holder(target_, FILE_SHARE_READ | FILE_SHARE_WRITE);
         const ErrorRecord record = ExpectWriteFails("new", "old content");
         EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
     }
+    EXPECT_GE(clock.Waited(), mainProc::FileApi().RetryBudgetMs) << "given up before the retry time";
 }
 
 TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
@@ -272,7 +265,7 @@ TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
 // read theirs from here.
 struct Injected {
     DWORD error = ERROR_SUCCESS;
-    std::wstring target;           // the user's file
+    std::wstring target;            // the user's file
     HANDLE targetHandle = nullptr;  // its handle while open
     int failuresLeft = 0;           // failing calls before the real function runs again
     bool partial = false;           // write half of the bytes before failing
@@ -316,7 +309,8 @@ BOOL WINAPI FailingMove(LPCWSTR, LPCWSTR, DWORD) {
 HANDLE WINAPI NoNewFiles(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
                          DWORD flags, HANDLE model) {
     const std::wstring folder = injected.target.substr(0, injected.target.rfind(L'\\') + 1);
-    if (disposition == CREATE_NEW && std::wstring(path).find(folder.substr(folder.find(L':') - 1)) != std::wstring::npos) {
+    if (disposition == CREATE_NEW &&
+        std::wstring(path).find(folder.substr(folder.find(L':') - 1)) != std::wstring::npos) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -393,7 +387,7 @@ TEST_F(WholeFile, ConvertsAFileReadAgainToItsOwnLength) {
     while (content.size() <= mainProc::kConversionPieceBytes) content += "12 x\n";
     content += "end\r\n";
     const std::string expected = "00100 x\n" + content.substr(5);
-    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100)};
+    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
     for (const bool newFile : {true, false}) {
         WriteBytes(target_, content);
         mainProc::FileApi() = saved_;

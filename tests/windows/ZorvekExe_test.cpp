@@ -1,14 +1,14 @@
 // The real Zorvek.exe, started the way an editor starts it, on a file whose path is outside
 // code page 932.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 

@@ -3,28 +3,32 @@
 // retry time, a file removed after the usability test, a settings file that cannot be
 // written. Each time the file keeps its old content or gets all of its new content, the
 // user reads in Japanese what happened, and nothing waits much beyond the retry time.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "files/FileErrors.h"
 #include "app/Options_win.h"
-#include "settings/RunSettings.h"
 #include "app/Startup_win.h"
-#include "files/WholeFile_win.h"
 #include "app/mainProc_win.h"
+#include "files/FileErrors.h"
+#include "files/WholeFile_win.h"
+#include "settings/RunSettings.h"
 #include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
-#include "support/CoreWinBoxes.h"
-#include "support/CoreWinFiles.h"
-#include "support/CoreWinSeams.h"
+#include "settings/RunSettings.h"
+#include "support/FileBytes.h"
+#include "support/MessageBoxWatcher.h"
+#include "support/PausedClock.h"
+#include "support/RecordingSeams.h"
+#include "support/ScratchFolder.h"
+#include "ui/subBase_win.h"
 
 namespace {
 
@@ -49,7 +53,7 @@ std::string Lines(int count) {
 }
 
 class Faults : public ::testing::Test {
-protected:
+   protected:
     // Runs the tool as the editor starts it, on path with the option; the boxes it showed.
     std::vector<SeenBox> RunFromEditor(const std::wstring& path, const wchar_t* option) {
         commandLine = L"\"C:\\Tools\\Zorvek.exe\" \"" + path + L"\" " + option;
@@ -126,7 +130,9 @@ TEST_F(Faults, DiskFullWhileWritingLeavesTheOldContent) {
     };
     for (const auto& c : cases) {
         WriteBytes(file_, c.before);
-        if (c.linked) ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
+        if (c.linked) {
+            ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
+        }
         mainProc::FileApi() = seams_.OriginalFileApi();
         mainProc::FileApi().Write = FullDiskWrite;
         mainProc::FileApi().SetEnd = FullDiskSetEnd;
@@ -179,7 +185,9 @@ TEST_F(Faults, RealDiskThatFillsUpLeavesTheOldContentOrTakesAllOfTheNew) {
     };
     for (const auto& c : cases) {
         WriteBytes(target, before);
-        if (c.linked) ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), target.c_str(), nullptr)) << GetLastError();
+        if (c.linked) {
+            ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), target.c_str(), nullptr)) << GetLastError();
+        }
         // Everything else the disk holds goes to a filler, then the room is given back.
         HANDLE fill = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ASSERT_NE(fill, INVALID_HANDLE_VALUE);
@@ -209,7 +217,9 @@ TEST_F(Faults, RealDiskThatFillsUpLeavesTheOldContentOrTakesAllOfTheNew) {
             ExpectOneErrorBox(boxes, {"空き容量", "元の内容のまま"});
         }
         EXPECT_TRUE(ReadBytes(target) == expected) << c.what;
-        if (c.linked) EXPECT_TRUE(ReadBytes(otherName) == expected) << c.what;
+        if (c.linked) {
+            EXPECT_TRUE(ReadBytes(otherName) == expected) << c.what;
+        }
 
         WIN32_FIND_DATAW entry;
         std::vector<std::wstring> names;
@@ -237,26 +247,32 @@ enum class Hold {
     NoReplacing  // opened for writing, shared for reading and writing but not deleting
 };
 
+// It lets go after the given time, or when told to.
 class OtherProcessHolder {
-public:
+   public:
     OtherProcessHolder(const std::wstring& path, Hold hold, DWORD milliseconds) {
         static int serial = 0;
         const std::wstring readyName =
             L"Local\\ZorvekHolder" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(serial++);
         ready_ = CreateEventW(nullptr, TRUE, FALSE, readyName.c_str());
+        const std::wstring releaseName = readyName + L"_release";
+        release_ = CreateEventW(nullptr, TRUE, FALSE, releaseName.c_str());
         wchar_t self[MAX_PATH * 4] = {};
         GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-        std::wstring commandLine = L"\"" + std::wstring(self) +
-                                   L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_OtherProcess.HoldsTheFile";
+        std::wstring commandLine =
+            L"\"" + std::wstring(self) +
+            L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_OtherProcess.HoldsTheFile";
         SetEnvironmentVariableW(L"ZORVEK_HOLD_PATH", path.c_str());
         SetEnvironmentVariableW(L"ZORVEK_HOLD_KIND", hold == Hold::Exclusive ? L"exclusive" : L"no replacing");
         SetEnvironmentVariableW(L"ZORVEK_HOLD_MS", std::to_wstring(milliseconds).c_str());
         SetEnvironmentVariableW(L"ZORVEK_HOLD_READY", readyName.c_str());
+        SetEnvironmentVariableW(L"ZORVEK_HOLD_RELEASE", releaseName.c_str());
         STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
                                             nullptr, nullptr, &startup, &process_);
-        for (const wchar_t* name : {L"ZORVEK_HOLD_PATH", L"ZORVEK_HOLD_KIND", L"ZORVEK_HOLD_MS", L"ZORVEK_HOLD_READY"}) {
+        for (const wchar_t* name : {L"ZORVEK_HOLD_PATH", L"ZORVEK_HOLD_KIND", L"ZORVEK_HOLD_MS", L"ZORVEK_HOLD_READY",
+                                    L"ZORVEK_HOLD_RELEASE"}) {
             SetEnvironmentVariableW(name, nullptr);
         }
         EXPECT_TRUE(started) << GetLastError();
@@ -266,6 +282,7 @@ public:
         EXPECT_EQ(WaitForMultipleObjects(2, waits, FALSE, 30000), WAIT_OBJECT_0) << "the holder did not take the file";
     }
     ~OtherProcessHolder() {
+        Release();
         if (process_.hProcess != nullptr) {
             EXPECT_EQ(WaitForSingleObject(process_.hProcess, 30000), WAIT_OBJECT_0);
             DWORD exitCode = 1;
@@ -275,12 +292,15 @@ public:
             CloseHandle(process_.hProcess);
         }
         CloseHandle(ready_);
+        CloseHandle(release_);
     }
+    void Release() { SetEvent(release_); }
     OtherProcessHolder(const OtherProcessHolder&) = delete;
     OtherProcessHolder& operator=(const OtherProcessHolder&) = delete;
 
-private:
+   private:
     HANDLE ready_ = nullptr;
+    HANDLE release_ = nullptr;
     PROCESS_INFORMATION process_ = {};
 };
 
@@ -290,7 +310,8 @@ std::wstring Environment(const wchar_t* name) {
     return value;
 }
 
-// The holder's side: opens the file as told, says so, and lets go after the given time.
+// The holder's side: opens the file as told, says so, and lets go after the given time or
+// when told to.
 TEST(DISABLED_OtherProcess, HoldsTheFile) {
     const std::wstring path = Environment(L"ZORVEK_HOLD_PATH");
     const bool exclusive = Environment(L"ZORVEK_HOLD_KIND") == L"exclusive";
@@ -303,30 +324,37 @@ TEST(DISABLED_OtherProcess, HoldsTheFile) {
     ASSERT_NE(ready, nullptr);
     SetEvent(ready);
     CloseHandle(ready);
-    Sleep(milliseconds);
+    const HANDLE release = OpenEventW(SYNCHRONIZE, FALSE, Environment(L"ZORVEK_HOLD_RELEASE").c_str());
+    ASSERT_NE(release, nullptr);
+    WaitForSingleObject(release, milliseconds);
+    CloseHandle(release);
     CloseHandle(file);
 }
 
 // A holder that lets go within the retry time is waited for; one that holds on longer is
 // reported, also when it shares the file with other writers: a run never writes beside
-// another writer.
+// another writer. The one that lets go does so in real time; for the others the retry time
+// passes on the paused clock, and they let go once the run has given up.
 TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
     constexpr DWORD kBudget = 1500;
+    constexpr DWORD kUntilReleased = 30000;
     struct Case {
         Hold hold;
         DWORD milliseconds;
         bool completes;
     } cases[] = {
         {Hold::Exclusive, 600, true},
-        {Hold::Exclusive, 4000, false},
-        {Hold::NoReplacing, 4000, false},
+        {Hold::Exclusive, kUntilReleased, false},
+        {Hold::NoReplacing, kUntilReleased, false},
     };
     for (const auto& c : cases) {
         const std::string what = (c.hold == Hold::Exclusive ? "exclusive, " : "no replacing, ") +
-                                 std::to_string(c.milliseconds) + " ms";
+                                 (c.completes ? std::to_string(c.milliseconds) + " ms" : "until released");
         WriteBytes(file_, "alpha\r\nbeta\r\n");
         mainProc::FileApi() = seams_.OriginalFileApi();
         mainProc::FileApi().RetryBudgetMs = kBudget;
+        std::optional<PausedClock> clock;
+        if (!c.completes) clock.emplace();
         std::vector<SeenBox> boxes;
         long long elapsed = 0;
         {
@@ -334,6 +362,7 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
             const auto start = Clock::now();
             boxes = RunFromEditor(file_, L"-S");
             elapsed = MillisecondsSince(start);
+            holder.Release();
         }
         if (c.completes) {
             EXPECT_EQ(effects, kCompleted) << what;
@@ -345,8 +374,8 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
             ExpectOneErrorBox(boxes, {"使用中", "閉じてから"});
             EXPECT_EQ(ReadBytes(file_), "alpha\r\nbeta\r\n") << what;
             // One retry time for the read; a write never starts without the read.
-            EXPECT_GE(elapsed, kBudget - 100) << what;
-            EXPECT_LT(elapsed, kBudget + 1500) << what;
+            EXPECT_GE(clock->Waited(), kBudget) << what;
+            EXPECT_LE(clock->Waited(), kBudget + mainProc::FileApi().RetryPauseMs) << what;
         }
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << what;
     }

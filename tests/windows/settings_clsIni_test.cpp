@@ -9,7 +9,8 @@
 #include "base/ErrorRecord.h"
 #include "platform/WinText_win.h"
 #include "settings/clsIni_win.h"
-#include "support/settingsFiles.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 using namespace std::string_literals;
 
@@ -30,7 +31,7 @@ class ClsIniTest : public ::testing::Test {
         return ini;
     }
 
-    SettingsTempFolder folder_;
+    ScratchFolder folder_{kAnsiFolderName};
 };
 
 int32_t ErrorNumberOf(const std::function<void()>& action) {

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "base/ErrorRecord.h"
-#include "files/FileErrors.h"
 #include "app/Options_win.h"
+#include "files/FileErrors.h"
 #include "settings/RunSettings.h"
 #include "platform/WinText_win.h"
-#include "support/settingsFiles.h"
+#include "settings/RunSettings.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 using namespace std::string_literals;
 
@@ -56,14 +58,14 @@ const Loaded kDefaults{5, "100", "100", 0};
 }  // namespace
 
 TEST(SaveOptions, NewFileHoldsTheSectionAndTheThreeKeysInOrder) {
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     SetOptions(12, 15000, 2500);
     mainProc::SaveOptionsTo(folder.File("Zorvek.ini"));
     EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
 }
 
 TEST(SaveOptions, ChangesTheThreeValuesInPlaceAndKeepsEverythingElse) {
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     const std::string path = folder.File("Zorvek.ini");
     WriteFileBytes(path, "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=1\r\nfoo=bar\r\nlen=2\r\n[last]\r\ny=2\r\n");
     SetOptions(7, 80000, 30000);
@@ -73,7 +75,7 @@ TEST(SaveOptions, ChangesTheThreeValuesInPlaceAndKeepsEverythingElse) {
 }
 
 TEST(SaveOptions, ThenLoadGivesTheSameValues) {
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     const std::string path = folder.File("Zorvek.ini");
     struct Case {
         int16_t len;
@@ -94,7 +96,7 @@ TEST(SaveOptions, ThenLoadGivesTheSameValues) {
 
 // A save that cannot be carried out is reported instead of being lost without a word.
 TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndTheFailureIsReported) {
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     const std::string path = folder.File("Zorvek.ini");
     const std::string bytes = "[setup]\r\nlen=3\r\n";
     WriteFileBytes(path, bytes);
@@ -106,7 +108,7 @@ TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndTheFailureIsReported) {
 }
 
 TEST(LoadOptions, TakesTheAcceptableValuesOfTheFile) {
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     struct Case {
         const char* content;
         Loaded loaded;
@@ -132,7 +134,7 @@ TEST(LoadOptions, TakesTheAcceptableValuesOfTheFile) {
 // Whatever the file holds, loading ends normally or with its one failure, keeps the defaults
 // for what it could not read, and writes nothing.
 TEST(LoadOptions, SurvivesABadSettingsFileAndWritesNothing) {
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     std::string garbage;
     uint32_t seed = 12345;
     for (int i = 0; i < 65536; ++i) {
@@ -169,7 +171,7 @@ TEST(LoadOptions, SurvivesABadSettingsFileAndWritesNothing) {
 }
 
 TEST(LoadOptions, SettingsFileThatIsAFolderGivesTheDefaults) {
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     const std::string path = folder.File("Zorvek.ini");
     ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr));
     WriteFileBytes(path + "\\inside.txt", "[setup]\r\nlen=7\r\n");
@@ -247,12 +249,12 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
 }
 
 TEST(OptionsBesideExecutable, LoadOptionsAndSaveOptionsUseZorvekIniInTheExecutablesFolder) {
-    SettingsTempFolder folder;
-    EXPECT_EQ(RunChildIn(folder.Path(), "load"), "len 5, start 100, pitch 100, error 0");
+    ScratchFolder folder{kAnsiFolderName};
+    EXPECT_EQ(RunChildIn(folder.Utf8Path(), "load"), "len 5, start 100, pitch 100, error 0");
     EXPECT_FALSE(PathExists(folder.File("Zorvek.ini")));
 
     WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7.5\r\npitch=2\r\n");
-    EXPECT_EQ(RunChildIn(folder.Path(), "save"), "len 3, start 7.5, pitch 2, error 0");
+    EXPECT_EQ(RunChildIn(folder.Utf8Path(), "save"), "len 3, start 7.5, pitch 2, error 0");
     EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
 }
 

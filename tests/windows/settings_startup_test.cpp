@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
-#include "support/settingsFiles.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -42,14 +42,14 @@ ToolRun RunTool(const std::string& exe, const std::string& arguments, const std:
 TEST(StartupWithSettings, CommandLineRunNumbersWithTheSavedOptions) {
     const std::wstring built = BuiltProgramPath();
     ASSERT_FALSE(built.empty()) << "ZORVEK_EXE names the built Zorvek.exe";
-    SettingsTempFolder folder;
+    ScratchFolder folder{kAnsiFolderName};
     const std::string exe = folder.File("Zorvek.exe");
     ASSERT_TRUE(CopyFileW(built.c_str(), Utf8ToWide(exe).c_str(), FALSE));
     WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n");
     const std::string text = folder.File("text.txt");
     WriteFileBytes(text, "alpha\r\nbeta\r\ngamma\r\n");
 
-    const ToolRun run = RunTool(exe, "\"" + text + "\" -S", folder.Path());
+    const ToolRun run = RunTool(exe, "\"" + text + "\" -S", folder.Utf8Path());
 
     ASSERT_TRUE(run.ended) << "Zorvek.exe opened its window instead of numbering the file";
     EXPECT_EQ(ReadFileBytes(text), "007 alpha\r\n009 beta\r\n011 gamma\r\n");

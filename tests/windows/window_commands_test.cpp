@@ -1,21 +1,23 @@
 // The four buttons, clicked at their real places: the checks of the path and the number
 // fields with their messages and focus, and the run of the conversion on a real file.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "app/Startup_win.h"
 #include "files/FileErrors.h"
 #include "settings/RunSettings.h"
-#include "app/Startup_win.h"
 #include "files/WholeFile_win.h"
+#include "platform/WinText_win.h"
+#include "settings/RunSettings.h"
+#include "support/FileBytes.h"
+#include "support/FormDriver.h"
+#include "support/PausedClock.h"
+#include "support/ScratchFolder.h"
 #include "ui/FieldMessages.h"
 #include "ui/LoadedForms.h"
-#include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
-#include "support/window_driver.h"
 
 using namespace window_test;
 
@@ -38,15 +40,14 @@ class Commands : public WindowTest {
         // The boxes of a run are modal: waiting input is handled while they are up.
         mainProc::Effects().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
-            Pump(300);
+            PumpPending();
         };
         mainProc::Effects().ReportError = [](const ErrorRecord& record) {
             effects.push_back("ReportError " + std::to_string(record.Number));
-            Pump(300);
+            PumpPending();
         };
         mainProc::Effects().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
         mainProc::Effects().EndProcess = [] { effects.push_back("EndProcess"); };
-        mainProc::FileApi().RetryBudgetMs = 300;
         form_ = &Open();
     }
     void TearDown() override {
@@ -62,10 +63,7 @@ class Commands : public WindowTest {
         SetWindowTextW(ControlHandle("txtStart"), start);
         SetWindowTextW(ControlHandle("txtPitch"), pitch);
     }
-    void Click(int16_t button) {
-        ClickOn(ControlHandle("cmdFunc", button));
-        Pump(100);
-    }
+    void Click(int16_t button) { ClickOn(ControlHandle("cmdFunc", button)); }
     std::wstring Guidance() { return Text(ControlHandle("lblTip")); }
     // A complaint: one beep, the message in red, the focus in the field, nothing run.
     void ExpectComplaint(const char* field, const char* message) {
@@ -77,6 +75,8 @@ class Commands : public WindowTest {
         EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
     }
 
+    // A file another program holds is given up on after the retry time, which passes at once.
+    PausedClock clock_;
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"memo.txt";
     MainForm* form_ = nullptr;
@@ -125,7 +125,7 @@ TEST_F(Commands, EachCheckNamesTheFirstFaultAndFocusesItsField) {
                                                                   : folder_ / c.file;
         SCOPED_TRACE(Utf8(file) + " | " + Utf8(c.len) + " | " + Utf8(c.start) + " | " + Utf8(c.pitch));
         SetFocus(ControlHandle("cmdFunc", 3));
-        Pump(30);
+        PumpPending();
         Fill(file, c.len, c.start, c.pitch);
         beeps = 0;
         Click(c.button);
@@ -168,7 +168,7 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
         SCOPED_TRACE(Utf8(c.path));
         Fill(c.path, L"5", L"100", L"100");
         SetFocus(ControlHandle("txtLen"));
-        Pump(30);
+        PumpPending();
         beeps = 0;
         Click(kAdd);
         ExpectComplaint("txtFile", c.message);
@@ -266,10 +266,10 @@ TEST_F(Commands, ClicksWaitingWhileARunShowsItsMessageRunNothing) {
                 PostMessageW(add, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
                 PostMessageW(add, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
             }
-            if (pumpInside) Pump(300);
+            if (pumpInside) PumpPending();
         };
         Click(kAdd);
-        Pump(300);
+        PumpPending();
         EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
         EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
         EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
@@ -312,7 +312,7 @@ TEST_F(Commands, PastedTextIsCheckedAsTypedText) {
         const HWND box = ControlHandle(c.box);
         SetWindowTextW(box, L"");
         SetFocus(box);
-        Pump(30);
+        PumpPending();
         SetClipboard(c.clipboard);
         PressWith(VK_CONTROL, 'V');
         EXPECT_EQ(Text(box), c.inBox);

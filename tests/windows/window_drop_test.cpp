@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/window_driver.h"
+#include "support/FormDriver.h"
 #include "ui/FieldMessages.h"
 #include "ui/FormWindow_win.h"
 #include "ui/subBase_win.h"

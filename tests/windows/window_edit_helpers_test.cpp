@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// after windows.h, which they need
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "support/FormDriver.h"
 #include "ui/ToolApiText_win.h"
-#include "support/window_driver.h"
 
 using namespace window_test;
 
@@ -24,7 +24,7 @@ class CaretLine : public WindowTest {
     HWND Prepare(const char* name, const wchar_t* text, DWORD caret) {
         const HWND box = ControlHandle(name);
         SetFocus(box);
-        Pump(20);
+        PumpPending();
         SetWindowTextW(box, text);
         SendMessageW(box, EM_SETSEL, caret, caret);
         return box;
@@ -68,7 +68,7 @@ TEST_F(CaretLine, AClickFlagLeavesTheCaretAloneOnceAndIsCleared) {
 TEST_F(CaretLine, WithoutAFocusedBoxNothingHappens) {
     const HWND box = Prepare("txtLen", L"12", 1);
     SetFocus(ControlHandle("cmdFunc", 0));
-    Pump(20);
+    PumpPending();
     SendMessageW(box, EM_SETSEL, 1, 1);
     ToolApiText::SelectCaretLine();  // reaches the button, which ignores edit messages
     EXPECT_EQ(Selection(box), std::make_pair(DWORD{1}, DWORD{1}));

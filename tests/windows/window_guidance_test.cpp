@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "support/window_driver.h"
+#include "support/FormDriver.h"
 #include "ui/FieldMessages.h"
 #include "ui/FormWindow_win.h"
 #include "ui/subBase_win.h"
@@ -53,7 +53,7 @@ class Guidance : public WindowTest {
     };
     Pixels ScreenPixels() {
         UpdateWindow(form_->hWnd());
-        Pump(50);
+        PumpPending();
         RECT area;
         GetWindowRect(Tip().hWnd, &area);
         HDC screen = GetDC(nullptr);

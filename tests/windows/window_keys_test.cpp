@@ -12,8 +12,9 @@
 #include "ui/LoadedForms.h"
 #include "ui/ToolApiText_win.h"
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
-#include "support/window_driver.h"
+#include "support/FileBytes.h"
+#include "support/ScratchFolder.h"
+#include "support/FormDriver.h"
 
 using namespace window_test;
 
@@ -37,9 +38,9 @@ class Keys : public WindowTest {
         const HWND handle = ControlHandle(box);
         SetWindowTextW(handle, text.c_str());
         SetFocus(ControlHandle("cmdFunc", 3));
-        Pump(30);
+        PumpPending();
         SetFocus(handle);
-        Pump(30);
+        PumpPending();
         return handle;
     }
     static std::wstring Guidance() { return Text(ControlHandle("lblTip")); }
@@ -94,7 +95,6 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
         const HWND box = FocusWithText(c.box, c.text);
         beeps = 0;
         Press(VK_RETURN);
-        Pump(100);
         const HWND expectedFocus = ControlHandle(c.focusName, c.focusIndex);
         EXPECT_EQ(GetFocus(), expectedFocus) << "focus in " << c.focusName << " " << c.focusIndex;
         EXPECT_EQ(Text(box), c.textAfter) << "trimmed, and no line break typed";
@@ -119,7 +119,6 @@ TEST_F(Keys, EnterInThePathMovesToTheRemoveButtonWhenAddIsDisabled) {
     Open();
     FocusWithText("txtFile", file);
     Press(VK_RETURN);
-    Pump(100);
     EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", 1));
 }
 
@@ -127,13 +126,12 @@ TEST_F(Keys, EnterOnAButtonClicksIt) {
     Open();
     SetWindowTextW(ControlHandle("txtFile"), L"");
     SetFocus(ControlHandle("cmdFunc", 0));
-    Pump(30);
+    PumpPending();
     Press(VK_RETURN);
-    Pump(100);
     EXPECT_EQ(GetFocus(), ControlHandle("txtFile")) << "the add button checked the path";
     EXPECT_EQ(Guidance(), W("ファイルのパスは\"必ず\"入力してください。"));
     SetFocus(ControlHandle("cmdFunc", 3));
-    Pump(30);
+    PumpPending();
     Press(VK_RETURN);
     EXPECT_TRUE(LoadedForms().empty()) << "the exit button unloaded the window";
 }
@@ -145,7 +143,7 @@ TEST_F(Keys, EscEndsTheWindowFromEveryKindOfControl) {
         MainForm& form = Open();
         const HWND window = form.hWnd();
         SetFocus(ControlHandle(name, index));
-        Pump(30);
+        PumpPending();
         Press(VK_ESCAPE);
         EXPECT_FALSE(IsWindow(window));
         EXPECT_TRUE(LoadedForms().empty());
@@ -196,10 +194,10 @@ TEST_F(Keys, NoKeyPutsALineBreakOrTabIntoABox) {
         PressWith(VK_CONTROL, VK_RETURN);
         PressWith(VK_CONTROL, 'J');
         SetFocus(box);
-        Pump(30);
+        PumpPending();
         TypeText(L"\t3\r\n");
         SetFocus(box);
-        Pump(30);
+        PumpPending();
         EXPECT_EQ(SendMessageW(box, EM_GETLINECOUNT, 0, 0), 1);
         const std::wstring text = Text(box);
         EXPECT_EQ(text.find_first_of(L"\r\n\t"), std::wstring::npos) << Utf8(text);
@@ -225,7 +223,7 @@ TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
         const HWND box = ControlHandle(c.box);
         SetWindowTextW(box, L"1234");
         SetFocus(ControlHandle("cmdFunc", 2));
-        Pump(30);
+        PumpPending();
         RECT area;
         GetWindowRect(box, &area);
         // Left edge of the box: before the text, whether it is aligned left or right.
@@ -238,7 +236,7 @@ TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
         EXPECT_EQ(Guidance(), W(c.guidance));
 
         SetFocus(ControlHandle(c.before, c.beforeIndex));
-        Pump(30);
+        PumpPending();
         Press(VK_TAB);
         ASSERT_EQ(GetFocus(), box);
         EXPECT_TRUE(WholeTextSelected(box));
@@ -250,7 +248,7 @@ TEST_F(Keys, TheWindowItselfHandsTheFocusToTheFirstField) {
     MainForm& form = Open();
     SetWindowTextW(ControlHandle("txtFile"), L"abc");
     SetFocus(form.hWnd());
-    Pump(100);
+    PumpPending();
     EXPECT_EQ(GetFocus(), ControlHandle("txtFile"));
     EXPECT_TRUE(WholeTextSelected(ControlHandle("txtFile")));
 }

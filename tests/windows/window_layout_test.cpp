@@ -1,5 +1,5 @@
 #include <windows.h>
-
+// after windows.h, which they need
 #include <commctrl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "app/IconResource.h"
-#include "ui/FormIcon.h"
 #include "settings/RunSettings.h"
-#include "ui/LoadedForms.h"
-#include "support/window_driver.h"
+#include "support/FormDriver.h"
+#include "ui/FormIcon.h"
 #include "ui/FormWindow_win.h"
+#include "ui/LoadedForms.h"
 
 using namespace window_test;
 
@@ -93,7 +93,9 @@ TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
         EXPECT_EQ(rect.top, expected.pixels.top);
         EXPECT_EQ(rect.right, expected.pixels.right);
         EXPECT_EQ(rect.bottom, expected.pixels.bottom);
-        if (expected.caption != nullptr) EXPECT_EQ(Text(control), expected.caption);
+        if (expected.caption != nullptr) {
+            EXPECT_EQ(Text(control), expected.caption);
+        }
         EXPECT_EQ(ToolTipOf(form.ToolTips(), form.hWnd(), control), expected.toolTip ? expected.toolTip : L"");
     }
 }
@@ -142,7 +144,7 @@ TEST_F(Layout, NumberBoxesHaveNoInputMethodAndThePathBoxStartsWithItClosed) {
     }
     const HWND path = ControlHandle("txtFile");
     SetFocus(path);
-    Pump();
+    PumpPending();
     const HIMC context = ImmGetContext(path);
     ASSERT_NE(context, nullptr);
     EXPECT_FALSE(ImmGetOpenStatus(context));
@@ -201,7 +203,7 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
         }
         // Shift+Tab goes back.
         SetFocus(ControlHandle("txtLen"));
-        Pump();
+        PumpPending();
         Press(VK_TAB, true);
         EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", c.runMode == std::string("S") ? 0 : 1));
         // No tab character ever lands in a box.
@@ -215,14 +217,14 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
 TEST_F(Layout, ALoneTabKeyDownMovesTheFocus) {
     Open();
     SetFocus(ControlHandle("txtStart"));
-    Pump();
+    PumpPending();
     const auto scan = static_cast<BYTE>(MapVirtualKeyA(VK_TAB, 0));
     keybd_event(VK_TAB, scan, 0, 0);
-    Pump(100);
+    PumpPending();
     EXPECT_EQ(GetFocus(), ControlHandle("txtPitch"));
     EXPECT_EQ(Text(ControlHandle("txtStart")), L"100");
     keybd_event(VK_TAB, scan, KEYEVENTF_KEYUP, 0);
-    Pump();
+    PumpPending();
 }
 
 TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
@@ -335,9 +337,9 @@ TEST(Icon, TheProgramCarriesAnImageDrawnForEachSize) {
         const int id = LookupIconIdFromDirectoryEx(const_cast<BYTE*>(directory), TRUE, size, size, LR_DEFAULTCOLOR);
         const HRSRC image = FindResourceW(module, MAKEINTRESOURCEW(id), RT_ICON);
         ASSERT_NE(image, nullptr);
-        const auto icon = CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
-                                                   SizeofResource(module, image), TRUE, 0x00030000, 0, 0,
-                                                   LR_DEFAULTCOLOR);
+        const auto icon =
+            CreateIconFromResourceEx(static_cast<BYTE*>(LockResource(LoadResource(module, image))),
+                                     SizeofResource(module, image), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
         ASSERT_NE(icon, nullptr) << "the image decodes";
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include "settings/RunSettings.h"
-#include "support/window_driver.h"
+#include "support/FormDriver.h"
 #include "ui/FormWindow_win.h"
 #include "ui/LoadedForms.h"
 #include "ui/subBase_win.h"

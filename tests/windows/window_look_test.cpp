@@ -1,6 +1,5 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,11 +7,11 @@
 #include <vector>
 
 #include "app/IconResource.h"
-#include "settings/RunSettings.h"
-#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
-#include "support/window_driver.h"
+#include "settings/RunSettings.h"
+#include "support/FormDriver.h"
 #include "ui/FormWindow_win.h"
+#include "ui/subBase_win.h"
 
 using namespace window_test;
 
@@ -42,7 +41,7 @@ int ClientWidth(HWND control) {
 // when the file cannot be written.
 bool SaveWindowPicture(HWND window, const std::string& path) {
     UpdateWindow(window);
-    Pump(200);
+    PumpPending();
     RECT rect;
     GetWindowRect(window, &rect);
     const int width = rect.right - rect.left;
@@ -101,7 +100,7 @@ TEST_F(Look, TheBoxesShowTheirLongestNumbersAndTheGuidanceFitsItsLine) {
     const HWND tip = ControlHandle("lblTip");
     for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
         SetFocus(ControlHandle(name));
-        Pump(20);
+        PumpPending();
         EXPECT_LE(TextSize(tip, Text(tip)).cx, ClientWidth(tip)) << name;
     }
 }

@@ -1,8 +1,7 @@
+#include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
-#include "support/window_driver.h"
+#include "support/FormDriver.h"
 
 using namespace window_test;
 
@@ -96,7 +95,7 @@ TEST_F(Placement, TheDesktopAndTheTaskbarInFrontLeaveTheDefaultPosition) {
         EXPECT_TRUE(OnTheScreen(form.hWnd()));
         form.Unload();
         DestroyWindow(front);
-        Pump();
+        PumpPending();
     }
 }
 
@@ -111,7 +110,7 @@ TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
     const HWND minimised = Front({100, 100, 900, 700});
     ShowWindow(minimised, SW_MINIMIZE);
     SetForegroundWindow(minimised);
-    Pump();
+    PumpPending();
     MainForm& overIcon = Open();
     EXPECT_TRUE(OnTheScreen(overIcon.hWnd()));
     overIcon.Unload();
@@ -119,7 +118,7 @@ TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
 
 TEST_F(Placement, NoWindowInFrontLeavesTheDefaultPosition) {
     DestroyWindow(OpenFrontWindow({100, 100, 900, 700}));
-    Pump();
+    PumpPending();
     if (GetForegroundWindow() != nullptr) GTEST_SKIP() << "the system keeps a window in front";
     MainForm& alone = Open();
     EXPECT_TRUE(OnTheScreen(alone.hWnd()));

@@ -1,16 +1,16 @@
 // The real Zorvek.exe started without arguments, its window driven from outside with real
 // keys and clicks: the commands that end the process do end it, saving keeps it, and the
 // digit-count message leads back to the window.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "support/CoreWinFiles.h"
-#include "support/window_driver.h"
+#include "support/FileBytes.h"
+#include "support/FormDriver.h"
+#include "support/ScratchFolder.h"
 
 using namespace window_test;
 
@@ -67,8 +67,14 @@ class Program : public ::testing::Test {
             },
             15000);
         EXPECT_NE(window, nullptr) << "the window did not open";
-        Pump(200);
+        // Keys go to the path box once it has the focus.
+        EXPECT_TRUE(PumpUntil([&] { return window != nullptr && FocusOf(window) == Box(window, 0); }));
         return window;
+    }
+    static HWND FocusOf(HWND window) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
     }
     HWND TopWindow(const wchar_t* className) {
         Search search{process_.dwProcessId, className, nullptr};
@@ -111,7 +117,8 @@ TEST_F(Program, AddOnATypedPathConvertsTheFileAndEndsTheProcess) {
     const HWND window = Start();
     ASSERT_NE(window, nullptr);
     TypeText(file);
-    EXPECT_EQ(Text(Box(window, 0)), file);
+    // The program takes the keys in its own time.
+    EXPECT_TRUE(PumpUntil([&] { return Text(Box(window, 0)) == file; })) << Utf8(Text(Box(window, 0)));
     ClickOn(Button(window, "行番号追加"));
     EXPECT_EQ(EndedWith(), 0);
     EXPECT_EQ(ReadBytes(file), "00100 a\r\n00200 b\r\n");
@@ -154,8 +161,9 @@ TEST_F(Program, SaveWithNoPathSavesTheOptionsAndTheWindowStays) {
     ASSERT_NE(window, nullptr);
     TypeNumbers(L"7", L"10", L"25");
     ClickOn(Button(window, "オプションの保存"));
-    Pump(300);
-    EXPECT_EQ(ReadBytes(folder_ / L"Zorvek.ini"), "[setup]\r\nlen=7\r\nstart=10\r\npitch=25\r\n");
+    const std::string saved = "[setup]\r\nlen=7\r\nstart=10\r\npitch=25\r\n";
+    EXPECT_TRUE(PumpUntil([&] { return TryReadBytes(folder_ / L"Zorvek.ini") == saved; }))
+        << TryReadBytes(folder_ / L"Zorvek.ini").value_or("(no file)");
     EXPECT_EQ(EndedWith(0), -1) << "saving does not end the process";
     EXPECT_TRUE(IsWindowVisible(window));
     Press(VK_ESCAPE);
@@ -198,8 +206,10 @@ TEST_F(Program, TheDigitCountMessageLeadsBackToTheWindowWithTheFieldsAsTyped) {
     HWND message = nullptr;
     EXPECT_TRUE(PumpUntil([&] { return (message = TopWindow(L"#32770")) != nullptr; }, 10000)) << "no message";
     EXPECT_FALSE(IsWindowVisible(window)) << "hidden during the run";
-    if (message != nullptr) EXPECT_EQ(GetWindow(message, GW_OWNER), window);
-    Pump(300);
+    if (message != nullptr) {
+        EXPECT_EQ(GetWindow(message, GW_OWNER), window);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return message != nullptr && GetForegroundWindow() == message; }));
     Press(VK_RETURN);  // closes the message
     EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) && TopWindow(L"#32770") == nullptr; }, 10000));
     EXPECT_EQ(Text(Box(window, 0)), file);

@@ -1,15 +1,16 @@
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
-#include "settings/RunSettings.h"
 #include "app/Startup_win.h"
 #include "app/mainProc_win.h"
+#include "settings/RunSettings.h"
 #include "ui/LoadedForms.h"
 #include "platform/WinText_win.h"
-#include "support/window_driver.h"
+#include "settings/RunSettings.h"
+#include "support/FormDriver.h"
+#include "ui/LoadedForms.h"
 
 using namespace window_test;
 
@@ -60,7 +61,7 @@ class WindowAndRun : public WindowTest {
         MainForm& form = Open();
         SetWindowTextW(ControlHandle("txtPitch"), L"7");
         form.Hide();
-        Pump();
+        PumpPending();
         return form;
     }
 
@@ -81,7 +82,7 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     mainProc::NumStart = FixedPoint::FromWhole(8);
     mainProc::NumPitch = FixedPoint::FromWhole(1);  // 8, 9, 10: the third needs two digits
     mainProc::RunConversion();
-    Pump();
+    PumpPending();
     EXPECT_EQ(digitCountMessages, 1);
     EXPECT_EQ(TheMainForm()->hWnd(), window);
     EXPECT_TRUE(IsWindowVisible(window));
@@ -94,7 +95,7 @@ TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
     mainProc::TargetFile = WideToUtf8(path_);  // no such file
     mainProc::RunMode = "D";
     mainProc::RunConversion();
-    Pump();
+    PumpPending();
     EXPECT_EQ(reportedErrors, 1);
     EXPECT_TRUE(IsWindowVisible(form.hWnd()));
     EXPECT_EQ(Text(ControlHandle("txtPitch")), L"7");

@@ -15,12 +15,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/FileErrors.h"
-#include "settings/RunSettings.h"
-#include "files/WholeFile_win.h"
 #include "app/mainProc_win.h"
+#include "files/FileErrors.h"
+#include "files/WholeFile_win.h"
+#include "settings/RunSettings.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
+#include "settings/RunSettings.h"
 
 namespace {
 
@@ -81,8 +82,8 @@ int wmain(int argc, wchar_t** argv) {
     try {
         const std::string mended = mainProc::MendTargetFile();
         if (!mended.empty()) std::fprintf(stderr, "mended: %s\n", mended.c_str());
-        const mainProc::ConversionSettings settings{mainProc::RunMode, mainProc::NumLen, mainProc::NumStart, mainProc::NumPitch,
-                                          UserNumberFormatAnsi()};
+        const mainProc::ConversionSettings settings{mainProc::RunMode,  mainProc::NumLen,       mainProc::NumStart,
+                                                    mainProc::NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
         return mainProc::ConvertTargetFile(settings) == mainProc::ConversionOutcome::Converted ? 0 : 1;
     } catch (const RaisedError& error) {
         std::fprintf(stderr, "%s\n", error.Record().Description.c_str());

@@ -1,4 +1,4 @@
-#include "support/CoreWinSeams.h"
+#include "support/RecordingSeams.h"
 
 #include "settings/RunSettings.h"
 #include "ui/subBase_win.h"

@@ -1,4 +1,4 @@
-#include "support/CoreWinBoxes.h"
+#include "support/MessageBoxWatcher.h"
 
 #include <algorithm>
 

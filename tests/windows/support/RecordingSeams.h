@@ -19,7 +19,7 @@ extern std::wstring commandLine;
 // cleared. With showErrorBox the real error box is shown too. The seams and the file
 // functions come back when it ends.
 class RecordingSeams {
-public:
+   public:
     explicit RecordingSeams(bool showErrorBox = false);
     ~RecordingSeams();
     RecordingSeams(const RecordingSeams&) = delete;
@@ -28,7 +28,7 @@ public:
     // The file functions as they were, for a test that injects a different fault per case.
     const mainProc::WholeFileApi& OriginalFileApi() const { return savedFileApi_; }
 
-private:
+   private:
     mainProc::RunEffects savedEffects_;
     mainProc::WholeFileApi savedFileApi_;
 };

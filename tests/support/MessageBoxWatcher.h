@@ -18,14 +18,14 @@ struct SeenBox {
 // While it lives, every message box this thread opens is read when it becomes active and
 // closed with its OK button, so a test never waits for a user.
 class BoxWatcher {
-public:
+   public:
     BoxWatcher();
     ~BoxWatcher();
     BoxWatcher(const BoxWatcher&) = delete;
     BoxWatcher& operator=(const BoxWatcher&) = delete;
     const std::vector<SeenBox>& Boxes() const { return boxes_; }
 
-private:
+   private:
     static LRESULT CALLBACK OnCbt(int code, WPARAM wParam, LPARAM lParam);
     HHOOK hook_;
     std::vector<SeenBox> boxes_;

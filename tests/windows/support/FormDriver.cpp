@@ -1,0 +1,90 @@
+#include "support/FormDriver.h"
+
+#include "settings/RunSettings.h"
+#include "ui/LoadedForms.h"
+#include "ui/ToolApiText_win.h"
+#include "ui/subBase_win.h"
+
+namespace window_test {
+
+std::pair<DWORD, DWORD> Selection(HWND edit) {
+    DWORD from = 0, to = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return {from, to};
+}
+
+std::wstring Text(HWND window) {
+    const auto length = static_cast<int>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const auto copied = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<size_t>(copied));
+    return text;
+}
+
+std::wstring ClassName(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
+}
+
+RECT RectInParentClient(HWND child) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+HWND ControlHandle(const char* name, int16_t index) {
+    MainForm* form = TheMainForm();
+    if (form == nullptr) return nullptr;
+    FormControl* control = form->Control(name, index);
+    return control != nullptr ? control->hWnd : nullptr;
+}
+
+HWND OpenFrontWindow(RECT rect) {
+    static const bool registered = [] {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = DefWindowProcW;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        windowClass.lpszClassName = L"ZorvekTestFront";
+        return RegisterClassW(&windowClass) != 0;
+    }();
+    if (!registered) return nullptr;
+    const HWND window = CreateWindowExW(0, L"ZorvekTestFront", L"front", WS_POPUP | WS_BORDER, rect.left, rect.top,
+                                        rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    PumpUntil([window] { return GetForegroundWindow() == window; });
+    return window;
+}
+
+void WindowTest::SetUp() {
+    mainProc::TargetFile.clear();
+    mainProc::RunMode.clear();
+    mainProc::NumLen = mainProc::kDefaultNumLen;
+    mainProc::NumStart = mainProc::kDefaultNumStart;
+    mainProc::NumPitch = mainProc::kDefaultNumPitch;
+    ToolApiText::MouseClicking = 0;
+}
+
+void WindowTest::TearDown() {
+    subBase::UnloadAllForms();
+    for (HWND window : extraWindows_) DestroyWindow(window);
+    extraWindows_.clear();
+    PumpPending();
+    EXPECT_TRUE(LoadedForms().empty());
+}
+
+MainForm& WindowTest::Open() {
+    ShowMainForm();
+    MainForm* form = TheMainForm();
+    EXPECT_NE(form, nullptr);
+    EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && form->ActiveControl() != nullptr; }))
+        << "the window did not become active";
+    PumpPending();
+    return *form;
+}
+
+}  // namespace window_test
