@@ -10,8 +10,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR readyFile, int) {
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"ZorvekBenchEditor";
     if (RegisterClassW(&windowClass) == 0) return 1;
-    HWND window = CreateWindowW(windowClass.lpszClassName, L"editor", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
-                                nullptr, nullptr, instance, nullptr);
+    HWND window = CreateWindowW(windowClass.lpszClassName, L"editor", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                nullptr, instance, nullptr);
     if (window == nullptr) return 1;
     ShowWindow(window, SW_SHOWNORMAL);
     HANDLE ready = CreateFileW(readyFile, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <string>
@@ -17,7 +17,7 @@
 namespace {
 
 class Text {
-public:
+   public:
     explicit Text(uint32_t seed) : random_(seed) {}
 
     std::string Line() {
@@ -51,7 +51,7 @@ public:
         return line;
     }
 
-private:
+   private:
     uint32_t Below(uint32_t n) { return static_cast<uint32_t>(random_() % n); }
 
     static void Put(std::string& line, uint16_t code) {
@@ -66,9 +66,9 @@ private:
     }
 
     void AsciiWord(std::string& line) {
-        static const char* const words[] = {"int", "return", "value", "if", "else", "for", "Zorvek",
-                                            "memo", "TODO:", "x", "=", "+", "1", "2024", "3.14",
-                                            "-5", "0x1F", "(a,", "b);", "\\n", "C:\\doc\\a.txt"};
+        static const char* const words[] = {"int",  "return", "value", "if",  "else", "for", "Zorvek",
+                                            "memo", "TODO:",  "x",     "=",   "+",    "1",   "2024",
+                                            "3.14", "-5",     "0x1F",  "(a,", "b);",  "\\n", "C:\\doc\\a.txt"};
         line += words[Below(std::size(words))];
     }
 
@@ -100,7 +100,7 @@ private:
 
 // The Shift-JIS text in UTF-16 LE, through the C library's converter.
 class ToUtf16 {
-public:
+   public:
     ToUtf16() : converter_(iconv_open("UTF-16LE", "CP932")) {}
     ~ToUtf16() {
         if (converter_ != reinterpret_cast<iconv_t>(-1)) iconv_close(converter_);
@@ -119,7 +119,7 @@ public:
         return true;
     }
 
-private:
+   private:
     iconv_t converter_;
 };
 

@@ -4,6 +4,7 @@
 //   ZorvekInPlace.exe --mend target        puts back what an interrupted write left and
 //                                          prints what it told the user
 #include <windows.h>
+// after windows.h, which it needs
 #include <psapi.h>
 
 #include <cstdio>
@@ -25,8 +26,8 @@ int wmain(int argc, wchar_t** argv) {
             std::fprintf(stderr, "usage: ZorvekInPlace target replacement | --mend target\n");
             return 2;
         }
-        const HANDLE held = CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
+        const HANDLE held =
+            CreateFileW(argv[1], GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         if (held == INVALID_HANDLE_VALUE) {
             std::fprintf(stderr, "cannot open the target: %lu\n", GetLastError());
             return 1;

@@ -11,6 +11,8 @@
 //  - removing after adding gives back each line that did not start with a numeric word;
 //  - a UTF-16 file (either byte order) converts as the same text in UTF-8 does, in units;
 //    one of odd length is refused.
+#include "conversion/Conversion.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -20,9 +22,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzCheck.h"
 #include "Formats.h"
-#include "conversion/Conversion.h"
+#include "FuzzCheck.h"
 #include "base/ErrorRecord.h"
 
 namespace {
@@ -62,9 +63,9 @@ bool KeepsAllButItsNumber(std::string_view line, std::string_view rest, const Nu
 }
 
 struct Run {
-    bool converted = false;   // else the digit count was exceeded
-    int32_t error = 0;        // a raised error's number
-    std::string file;         // the file after the run: the text and the CR LF the write adds
+    bool converted = false;  // else the digit count was exceeded
+    int32_t error = 0;       // a raised error's number
+    std::string file;        // the file after the run: the text and the CR LF the write adds
 };
 
 Run BuildRun(std::string_view bytes, const ConversionSettings& settings) {
@@ -139,14 +140,16 @@ std::string Padded(uint64_t number, int width) {
     return text;
 }
 
-
 // The UTF-16 units of a valid UTF-8 text; nothing when it is not valid.
 std::optional<std::u16string> Utf16Of(std::string_view utf8) {
     std::u16string units;
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                         : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead < 0xE0 ? 2
+                              : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                            : 0;
         if (length == 0 || i + length > utf8.size()) return std::nullopt;
         uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
         for (size_t k = 1; k < length; ++k) {
@@ -230,7 +233,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // its checks are those of the same text in UTF-8 (CheckUtf16).
     if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF")) {
         settings.FormatUtf8 = settings.Format;
-        const int32_t refusal = file.size() % 2 != 0 ? kErrInvalidFileFormat : file.size() == 2 ? kErrInvalidArgument : 0;
+        const int32_t refusal = file.size() % 2 != 0 ? kErrInvalidFileFormat
+                                : file.size() == 2   ? kErrInvalidArgument
+                                                     : 0;
         for (const char* mode : {"S", "D"}) {
             settings.RunMode = mode;
             const Run run = Convert(file, settings);
@@ -263,9 +268,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const uint64_t limit = settings.NumLen < 15 ? PowerOfTen(settings.NumLen) : UINT64_MAX;
         bool tooLong = false;
         for (size_t i = 0; i < lines.size(); ++i) {
-            const auto number = static_cast<uint64_t>((settings.NumStart.TenThousandths +
-                                                       static_cast<int64_t>(i) * settings.NumPitch.TenThousandths) /
-                                                      FixedPoint::kScale);
+            const auto number = static_cast<uint64_t>(
+                (settings.NumStart.TenThousandths + static_cast<int64_t>(i) * settings.NumPitch.TenThousandths) /
+                FixedPoint::kScale);
             tooLong = tooLong || number >= limit;
         }
         FUZZ_CHECK(added.converted == !tooLong);

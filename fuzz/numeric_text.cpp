@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzCheck.h"
 #include "Formats.h"
+#include "FuzzCheck.h"
 #include "base/ExactDecimal.h"
 #include "base/NumericText.h"
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "FuzzCheck.h"
 #include "Formats.h"
+#include "FuzzCheck.h"
 #include "base/ErrorRecord.h"
 #include "settings/OptionValues.h"
 #include "settings/RunSettings.h"
@@ -26,7 +26,7 @@ const char* const kKeys[] = {"len", "start", "pitch"};
 struct Loaded {
     int16_t len;
     FixedPoint start, pitch;
-    int32_t error;           // the raised error's number, or 0
+    int32_t error;                   // the raised error's number, or 0
     std::vector<std::string> asked;  // the keys read, in order
 };
 
@@ -114,8 +114,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(intError == 0 || (intError == kErrOverflow && outside));
         }
         const int64_t maximum = i == 0 ? 18 : 100000;
-        const bool accepted = read && error == 0 && value > ExactDecimal::FromInteger(0) &&
-                              value <= ExactDecimal::FromInteger(maximum);
+        const bool accepted =
+            read && error == 0 && value > ExactDecimal::FromInteger(0) && value <= ExactDecimal::FromInteger(maximum);
         if (!accepted) {
             FUZZ_CHECK(values[i] == defaults[i]);
         } else if (i == 0) {

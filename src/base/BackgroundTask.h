@@ -8,7 +8,7 @@
 // two, not their sum. The thread starts with the first task; when it cannot, Start throws
 // (std::system_error natively, std::bad_alloc on Windows) and the task does not run.
 class BackgroundTask {
-public:
+   public:
     BackgroundTask();
     BackgroundTask(const BackgroundTask&) = delete;
     BackgroundTask& operator=(const BackgroundTask&) = delete;
@@ -20,7 +20,7 @@ public:
     // Waits until the task in hand has ended; rethrows what it threw.
     void Wait();
 
-private:
+   private:
     void Run();
 
     // The thread and what guards the fields below: std::thread and its mutex natively

@@ -19,13 +19,13 @@ struct BackgroundTask::Thread {
 namespace {
 
 class Locked {
-public:
+   public:
     explicit Locked(SRWLOCK& lock) : lock_(lock) { AcquireSRWLockExclusive(&lock_); }
     ~Locked() { ReleaseSRWLockExclusive(&lock_); }
     Locked(const Locked&) = delete;
     Locked& operator=(const Locked&) = delete;
 
-private:
+   private:
     SRWLOCK& lock_;
 };
 

@@ -11,8 +11,8 @@ FixedPoint AddFixed(FixedPoint a, FixedPoint b) {
 std::string FixedPointText(FixedPoint value, std::string_view decimalSeparator) {
     const bool negative = value.TenThousandths < 0;
     // Work on the unsigned magnitude so that the most negative value has a text too.
-    uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value.TenThousandths)
-                                  : static_cast<uint64_t>(value.TenThousandths);
+    uint64_t magnitude =
+        negative ? 0 - static_cast<uint64_t>(value.TenThousandths) : static_cast<uint64_t>(value.TenThousandths);
     std::string text = negative ? "-" : "";
     text += std::to_string(magnitude / FixedPoint::kScale);
     uint64_t fraction = magnitude % FixedPoint::kScale;

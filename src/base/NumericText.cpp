@@ -89,6 +89,4 @@ std::optional<NumberParts> ParseNumericText(std::string_view text, const NumberF
     return parts;
 }
 
-bool IsNumeric(std::string_view text, const NumberFormat& format) {
-    return ScanNumeric(text, format, nullptr);
-}
+bool IsNumeric(std::string_view text, const NumberFormat& format) { return ScanNumeric(text, format, nullptr); }

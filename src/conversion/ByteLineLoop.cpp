@@ -3,6 +3,6 @@
 namespace mainProc::detail {
 
 template const char* TextConversionOf<ByteUnits>::CompleteLinesEndingIn<LineBreak::CrLf>(const char*, const char*,
-                                                                                       PointerSink&);
+                                                                                         PointerSink&);
 
 }  // namespace mainProc::detail

@@ -16,7 +16,7 @@ namespace mainProc {
 // all from Finish. After DigitCountExceeded or a raised error the output so far must not be
 // written.
 class ConversionStream {
-public:
+   public:
     explicit ConversionStream(const ConversionSettings& settings);
     ConversionStream(const ConversionStream&) = delete;
     ConversionStream& operator=(const ConversionStream&) = delete;
@@ -25,7 +25,7 @@ public:
     ConversionOutcome Convert(std::string_view bytes, OutputBuffer& output);
     ConversionOutcome Finish(OutputBuffer& output);
 
-private:
+   private:
     class Engine;
     std::unique_ptr<Engine> engine_;
 };

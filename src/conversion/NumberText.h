@@ -35,7 +35,6 @@ inline uint64_t DigitLimit(size_t digits) {
     return limit;
 }
 
-
 // Puts the line-number text and the blank after it: at least `width` digits, leading zeros,
 // no grouping, no decimal part. A negative number keeps its sign before the digits, so that
 // a removal still recognises it.
@@ -57,7 +56,7 @@ void PutNumberText(Sink& sink, FixedPoint number, size_t width) {
 // its time on the lines, not on their numbers. (Sixteen digits hold every rounded number of
 // the fixed-point range.)
 class NumberDigits {
-public:
+   public:
     void MoveTo(uint64_t magnitude) {
         if (magnitude < value_) {
             low_ = high_ = 0;
@@ -93,7 +92,7 @@ public:
         sink.PutWord(' ', 1);
     }
 
-private:
+   private:
     static constexpr size_t kWordDigits = 8;
     static constexpr uint64_t kByteOnes = ~uint64_t{0} / 0xFF;
     static constexpr uint64_t kBias = kByteOnes * 246;

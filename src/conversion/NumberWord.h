@@ -13,7 +13,7 @@ namespace mainProc::detail {
 
 // Takes a leading numeric word and the blank after it off a line.
 class NumberWordStripper {
-public:
+   public:
     // Without a decimal separator a digit stands in for its first byte: digits pass anyway.
     explicit NumberWordStripper(const NumberFormat& format)
         : format_(format), decimalLead_(format.DecimalSeparator.empty() ? '0' : format.DecimalSeparator.front()) {
@@ -56,7 +56,7 @@ public:
         return false;
     }
 
-private:
+   private:
     bool MayLead(char lead) const {
         return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_;
     }
@@ -73,7 +73,7 @@ private:
 // UTF-8.
 template <class Units>
 class Utf16NumberWordStripper {
-public:
+   public:
     explicit Utf16NumberWordStripper(const NumberFormat& format) : format_(format) {
         for (const char c : std::string_view("0123456789+-eE")) inNumbers_[static_cast<unsigned char>(c)] = true;
         const std::u16string decimal = Utf16Of(format.DecimalSeparator);
@@ -111,10 +111,12 @@ public:
         return false;
     }
 
-private:
+   private:
     static constexpr size_t kUnit = Units::kUnit;
 
-    bool MayLead(uint32_t lead) const { return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_; }
+    bool MayLead(uint32_t lead) const {
+        return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_;
+    }
 
     bool InNumbers(uint32_t unit) const {
         if (unit < inNumbers_.size()) return inNumbers_[unit];
@@ -178,11 +180,10 @@ private:
     const NumberFormat& format_;
     uint32_t decimalLead_;
     std::array<bool, 128> inNumbers_ = {};  // ASCII units that a numeric word may hold
-    std::vector<char16_t> otherUnits_;       // and the separators' other units
+    std::vector<char16_t> otherUnits_;      // and the separators' other units
 };
 
 template <class Units>
-using NumberWordStripperFor =
-    std::conditional_t<Units::kUnit == 1, NumberWordStripper, Utf16NumberWordStripper<Units>>;
+using NumberWordStripperFor = std::conditional_t<Units::kUnit == 1, NumberWordStripper, Utf16NumberWordStripper<Units>>;
 
 }  // namespace mainProc::detail

@@ -14,7 +14,6 @@
 
 namespace mainProc::detail {
 
-
 // The longest line-number text with its blank. The digit test keeps a number that is not
 // negative within its width (at least one digit: 0 is written "0"); a negative one, which the
 // options never let through, may take a sign and every digit.
@@ -23,12 +22,11 @@ inline size_t LongestNumberText(size_t width, const ConversionSettings& settings
     return (mayBeNegative ? 1 + std::max(width, kMaxDigits) : std::max<size_t>(width, 1)) + 1;
 }
 
-
 // The current number of an add run. Its rounded value is kept as a whole part and a
 // fraction as long as no number can be negative, so that no line needs a 64-bit division,
 // which 32-bit code makes a library call.
 class LineNumbers {
-public:
+   public:
     LineNumbers(FixedPoint start, FixedPoint pitch)
         : current_(start), pitch_(pitch), split_(start.TenThousandths >= 0 && pitch.TenThousandths >= 0) {
         if (split_) {
@@ -59,7 +57,7 @@ public:
         }
     }
 
-private:
+   private:
     static constexpr uint32_t kHalf = FixedPoint::kScale / 2;
     FixedPoint current_;
     FixedPoint pitch_;
@@ -74,7 +72,7 @@ private:
 // Numbers are short; a unit at a time is enough.
 template <class Units>
 class UnitSink {
-public:
+   public:
     explicit UnitSink(PointerSink& sink) : sink_(sink) {}
     void PutShort(const char* text, size_t count) {
         char* at = sink_.Take(count * Units::kUnit);
@@ -89,7 +87,7 @@ public:
         for (size_t i = 0; i < count; ++i, at += Units::kUnit) Units::Store(at, static_cast<unsigned char>(c));
     }
 
-private:
+   private:
     PointerSink& sink_;
 };
 
@@ -100,7 +98,7 @@ inline size_t NumberWidth(const ConversionSettings& settings) {
 // Numbers lines one after the other: the current number, its digits, the digit test.
 template <class Units>
 class Numbering {
-public:
+   public:
     using Stripper = NumberWordStripperFor<Units>;
 
     Numbering(const ConversionSettings& settings, const Stripper& stripper)
@@ -133,7 +131,7 @@ public:
     }
     void EndLine() { numbers_.Advance(); }
 
-private:
+   private:
     // The current number and its blank; false, having put nothing, when it has too many digits.
     ZORVEK_INLINE bool PutNumber(PointerSink& sink) {
         const uint64_t magnitude = numbers_.RoundedMagnitude();

@@ -42,7 +42,7 @@ inline void StoreWord(char* at, Word word) { std::memcpy(at, &word, sizeof word)
 // method works on a local copy of the position: bytes written through a char pointer might
 // be the position itself, as far as the compiler knows, and it would store it every byte.
 class PointerSink {
-public:
+   public:
     explicit PointerSink(char* begin) : at_(begin) {}
     void Put(const char* bytes, size_t count) {
         if (count >= kLongPiece) {
@@ -102,11 +102,10 @@ public:
     // Bytes past the end of what was put that Put and the number's words may write.
     static constexpr size_t kSlack = 64;
 
-private:
+   private:
     static constexpr size_t kLongPiece = 64;
     char* at_;
 };
-
 
 // The size of a text with a number of the given length before each of its lines. Memory
 // runs out rather than the size wrapping round, which in 32-bit code a file of a few hundred

@@ -216,10 +216,11 @@ class TextConversionOf final : public TextConversion {
     const char* BreakAcross(bool returnBefore, const char* from, const char* end) const {
         if (kind_ == LineBreak::CrLf && returnBefore && Units::At(from) == '\n') return from;
         const char* last = nullptr;
-        ForEachCompleteLine<Units, LineBreak::None>(LineKind(), from, end, [&](const char*, const char*, const char* next) {
-            last = next - kUnit;
-            return false;
-        });
+        ForEachCompleteLine<Units, LineBreak::None>(LineKind(), from, end,
+                                                    [&](const char*, const char*, const char* next) {
+                                                        last = next - kUnit;
+                                                        return false;
+                                                    });
         return last;
     }
 
@@ -265,8 +266,8 @@ class TextConversionOf final : public TextConversion {
             Numbering<Units> numbering = numbering_;
             PointerSink out = sink;
             const char* rest = ForEachCompleteLine<Units, kKind>(
-                kind, from, end,
-                [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
+                kind, from,
+                end, [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
                     return numbering.Line(line, lineEnd, next, end, out);
                 });
             numbering_ = numbering;
@@ -276,9 +277,8 @@ class TextConversionOf final : public TextConversion {
         }
         // Lines that keep their units are copied in runs, up to the next line that loses a number.
         const char* run = from;
-        const char* rest =
-            ForEachCompleteLine<Units, kKind>(
-                kind, from, end, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
+        const char* rest = ForEachCompleteLine<Units, kKind>(
+            kind, from, end, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
                 const char* kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
                 if (kept != line) {
                     sink.Put(run, static_cast<size_t>(line - run), end);
@@ -324,7 +324,7 @@ class TextConversionOf final : public TextConversion {
 // every file goes, is compiled in a file of its own (ByteLineLoop.cpp), which a build can
 // optimise for speed while the rest is made small.
 extern template const char* TextConversionOf<ByteUnits>::CompleteLinesEndingIn<LineBreak::CrLf>(const char*,
-                                                                                              const char*,
-                                                                                              PointerSink&);
+                                                                                                const char*,
+                                                                                                PointerSink&);
 
 }  // namespace mainProc::detail

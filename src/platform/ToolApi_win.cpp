@@ -1,6 +1,6 @@
-#include <windows.h>
-
 #include "platform/ToolApi_win.h"
+
+#include <windows.h>
 
 // The virtual keys that portable code names.
 static_assert(ToolApi::kVkTab == VK_TAB);

@@ -23,14 +23,14 @@ void PressKeyForEditor(uint8_t virtualKey);
 // command line notes the editor's window there too. Wait, or the destructor, waits for that
 // thread; it must end before the process does, as it may be loading libraries.
 class KeyboardWarmUp {
-public:
+   public:
     explicit KeyboardWarmUp(bool noteEditorWindow);
     KeyboardWarmUp(const KeyboardWarmUp&) = delete;
     KeyboardWarmUp& operator=(const KeyboardWarmUp&) = delete;
     ~KeyboardWarmUp() { Wait(); }
     void Wait();
 
-private:
+   private:
     bool noteEditorWindow_;
     void* thread_ = nullptr;  // the thread's handle; none when it did not start
 };

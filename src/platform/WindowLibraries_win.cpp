@@ -20,50 +20,42 @@ constexpr wchar_t kShell[] = L"shell32.dll";
 }  // namespace
 
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes) {
-    static auto* const function =
-        Find<decltype(::InitCommonControlsEx)>(kCommonControls, "InitCommonControlsEx");
+    static auto* const function = Find<decltype(::InitCommonControlsEx)>(kCommonControls, "InitCommonControlsEx");
     return function != nullptr && function(classes);
 }
 
 BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data) {
-    static auto* const function =
-        Find<decltype(::SetWindowSubclass)>(kCommonControls, "SetWindowSubclass");
+    static auto* const function = Find<decltype(::SetWindowSubclass)>(kCommonControls, "SetWindowSubclass");
     return function != nullptr && function(window, procedure, id, data);
 }
 
 BOOL RemoveWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id) {
-    static auto* const function =
-        Find<decltype(::RemoveWindowSubclass)>(kCommonControls, "RemoveWindowSubclass");
+    static auto* const function = Find<decltype(::RemoveWindowSubclass)>(kCommonControls, "RemoveWindowSubclass");
     return function != nullptr && function(window, procedure, id);
 }
 
 LRESULT DefSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    static auto* const function =
-        Find<decltype(::DefSubclassProc)>(kCommonControls, "DefSubclassProc");
+    static auto* const function = Find<decltype(::DefSubclassProc)>(kCommonControls, "DefSubclassProc");
     return function != nullptr ? function(window, message, wParam, lParam) : 0;
 }
 
 HIMC ImmAssociateContext(HWND window, HIMC context) {
-    static auto* const function =
-        Find<decltype(::ImmAssociateContext)>(kInputMethod, "ImmAssociateContext");
+    static auto* const function = Find<decltype(::ImmAssociateContext)>(kInputMethod, "ImmAssociateContext");
     return function != nullptr ? function(window, context) : nullptr;
 }
 
 HIMC ImmGetContext(HWND window) {
-    static auto* const function =
-        Find<decltype(::ImmGetContext)>(kInputMethod, "ImmGetContext");
+    static auto* const function = Find<decltype(::ImmGetContext)>(kInputMethod, "ImmGetContext");
     return function != nullptr ? function(window) : nullptr;
 }
 
 BOOL ImmSetOpenStatus(HIMC context, BOOL open) {
-    static auto* const function =
-        Find<decltype(::ImmSetOpenStatus)>(kInputMethod, "ImmSetOpenStatus");
+    static auto* const function = Find<decltype(::ImmSetOpenStatus)>(kInputMethod, "ImmSetOpenStatus");
     return function != nullptr && function(context, open);
 }
 
 BOOL ImmReleaseContext(HWND window, HIMC context) {
-    static auto* const function =
-        Find<decltype(::ImmReleaseContext)>(kInputMethod, "ImmReleaseContext");
+    static auto* const function = Find<decltype(::ImmReleaseContext)>(kInputMethod, "ImmReleaseContext");
     return function != nullptr && function(window, context);
 }
 

@@ -5,6 +5,7 @@
 // it sends at its very end. Each function behaves as the Win32 function of the same name;
 // if the library or the function cannot be found, it returns that function's failure value.
 #include <windows.h>
+// after windows.h, which they need
 #include <commctrl.h>
 #include <imm.h>
 #include <shellapi.h>

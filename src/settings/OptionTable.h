@@ -24,7 +24,7 @@ struct NumberOption {
     constexpr int64_t Lower() const { return WholeOf(LowerText); }
     constexpr int64_t Upper() const { return WholeOf(UpperText); }
 
-private:
+   private:
     static constexpr int64_t WholeOf(std::string_view digits) {
         int64_t value = 0;
         for (const char digit : digits) value = value * 10 + (digit - '0');

@@ -8,11 +8,11 @@
 #include "platform/Locale_win.h"
 #include "platform/ToolApi_win.h"
 #include "settings/OptionValues.h"
+#include "settings/ProgramRunSettings.h"
 #include "ui/EditBehaviour_win.h"
 #include "ui/FieldChecks.h"
 #include "ui/FormIcon.h"
 #include "ui/Placement.h"
-#include "settings/ProgramRunSettings.h"
 #include "ui/ToolApiText_win.h"
 
 namespace {

@@ -11,12 +11,11 @@
 // the editor's window in front and focused, waits for the tool to end, then for the F5
 // key-down. With --pass-path no the path is left out, as when the tool is started from a
 // shortcut while the editor merely stands behind it. --bystander yes opens a second
-// program's window beside the editor's, which counts the F5 messages that reach it. Every wait is bounded; a tool that is still running when its time is up (or
-// shows a window and stays past --window-grace) is ended through its process handle, so
-// nothing it started lingers. A long --window-grace leaves a test the time to work in the
-// tool's window as a user would. Exit code: 0 when every run ended on its
-// own and was followed by an F5 key-down, 2 when something timed out or a tool did not
-// start, 1 on bad usage or when the report cannot be written.
+// program's window beside the editor's, which counts the F5 messages that reach it. Every wait is bounded; a tool that
+// is still running when its time is up (or shows a window and stays past --window-grace) is ended through its process
+// handle, so nothing it started lingers. A long --window-grace leaves a test the time to work in the tool's window as a
+// user would. Exit code: 0 when every run ended on its own and was followed by an F5 key-down, 2 when something timed
+// out or a tool did not start, 1 on bad usage or when the report cannot be written.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>

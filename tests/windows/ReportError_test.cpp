@@ -2,11 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <gtest/gtest.h>
-
 #include "app/Startup_win.h"
-#include "ui/ErrorReportText.h"
-#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/ErrorReportText.h"

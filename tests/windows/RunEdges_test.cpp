@@ -14,7 +14,6 @@
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
-#include "settings/RunSettings.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup_win.h"
+#include "app/mainProc_win.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConversionSettings.h"
-#include "app/Startup_win.h"
-#include "app/mainProc_win.h"
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
-#include "app/Startup_win.h"
-#include "app/mainProc_win.h"
 #include "files/WholeFile_win.h"
 #include "settings/RunSettings.h"
 #include "support/FileBytes.h"

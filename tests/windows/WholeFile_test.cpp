@@ -26,7 +26,7 @@ long long MillisecondsSince(Clock::time_point start) {
 
 // Holds a file open from another thread for a while, as an editor might.
 class Holder {
-public:
+   public:
     Holder(const std::wstring& path, DWORD share, DWORD milliseconds) : milliseconds_(milliseconds) {
         file_ = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_EXISTING, 0, nullptr);
         EXPECT_NE(file_, INVALID_HANDLE_VALUE) << GetLastError();
@@ -38,7 +38,7 @@ public:
         CloseHandle(thread_);
     }
 
-private:
+   private:
     static DWORD WINAPI Release(void* self) {
         auto& holder = *static_cast<Holder*>(self);
         Sleep(holder.milliseconds_);

@@ -19,8 +19,6 @@
 #include "app/mainProc_win.h"
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
-#include "settings/RunSettings.h"
-#include "ui/subBase_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
 #include "support/FileBytes.h"

@@ -7,10 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "base/ErrorRecord.h"
 #include "app/Options_win.h"
+#include "base/ErrorRecord.h"
 #include "files/FileErrors.h"
-#include "settings/RunSettings.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
 #include "support/FileBytes.h"

@@ -8,7 +8,6 @@
 
 #include "app/Startup_win.h"
 #include "files/FileErrors.h"
-#include "settings/RunSettings.h"
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"

@@ -1,20 +1,19 @@
 // Keys, clicks and focus in the real window, with real input: Enter checks a field and
 // moves on, Delete at the end takes the last character, Esc ends the window, a click
 // leaves the caret where it fell, pasting keeps a box to one line.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
+#include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
+#include "support/FileBytes.h"
+#include "support/FormDriver.h"
+#include "support/ScratchFolder.h"
 #include "ui/FieldMessages.h"
 #include "ui/LoadedForms.h"
 #include "ui/ToolApiText_win.h"
-#include "platform/WinText_win.h"
-#include "support/FileBytes.h"
-#include "support/ScratchFolder.h"
-#include "support/FormDriver.h"
 
 using namespace window_test;
 

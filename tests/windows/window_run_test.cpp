@@ -5,8 +5,6 @@
 
 #include "app/Startup_win.h"
 #include "app/mainProc_win.h"
-#include "settings/RunSettings.h"
-#include "ui/LoadedForms.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
 #include "support/FormDriver.h"

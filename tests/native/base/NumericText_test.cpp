@@ -93,8 +93,12 @@ TEST(NumericText, FollowsTheLocaleSeparators) {
 
     // Separators of more than one byte (a non-breaking space as the group separator).
     const NumericCase wideGroup[] = {
-        {"1\xC2\xA0" "234", true, false, "1234"},
-        {"1\xC2" "234", false},
+        {"1\xC2\xA0"
+         "234",
+         true, false, "1234"},
+        {"1\xC2"
+         "234",
+         false},
     };
     for (const auto& c : wideGroup) ExpectBothTests(c, NumberFormat{",", "\xC2\xA0"});
 }

@@ -13,7 +13,8 @@ TEST(TrimBlanks, TakesOnlyBlanksOffBothEnds) {
     } cases[] = {
         {"  a b  ", "a b"}, {"a", "a"}, {"   ", ""}, {"", ""}, {"\ta\t", "\ta\t"}, {"\u3000a ", "\u3000a"},
     };
-    for (const auto& c : cases) EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << ::testing::PrintToString(std::string(c.text));
+    for (const auto& c : cases)
+        EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << ::testing::PrintToString(std::string(c.text));
 }
 
 TEST(CutToken, CutsBeforeTheFirstDelimiter) {
@@ -23,12 +24,8 @@ TEST(CutToken, CutsBeforeTheFirstDelimiter) {
         const char* head;
         const char* rest;
     } cases[] = {
-        {"a\r\nb\r\nc", "\r\n", "a", "b\r\nc"},
-        {"\r\nb", "\r\n", "", "b"},
-        {"a\r\n", "\r\n", "a", ""},
-        {"a\rb\nc", "\r\n", "a\rb\nc", ""},
-        {"x\"y\"z", "\"", "x", "y\"z"},
-        {"", "-", "", ""},
+        {"a\r\nb\r\nc", "\r\n", "a", "b\r\nc"}, {"\r\nb", "\r\n", "", "b"},     {"a\r\n", "\r\n", "a", ""},
+        {"a\rb\nc", "\r\n", "a\rb\nc", ""},     {"x\"y\"z", "\"", "x", "y\"z"}, {"", "-", "", ""},
     };
     for (const auto& c : cases) {
         std::string text = c.text;
@@ -56,4 +53,3 @@ TEST(FullWidth, WidensEveryAsciiCharacterAndTheBlank) {
     };
     for (const Case& c : cases) EXPECT_EQ(FullWidth(c.text), c.wide) << c.text;
 }
-

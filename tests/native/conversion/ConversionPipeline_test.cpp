@@ -115,7 +115,8 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
         EXPECT_EQ(bytes, before) << "piece " << writes;
         written += bytes;
     };
-    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings("S")), ConversionOutcome::Converted);
+    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings("S")),
+              ConversionOutcome::Converted);
     EXPECT_EQ(written, whole);
 }
 

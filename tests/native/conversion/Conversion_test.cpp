@@ -12,8 +12,8 @@
 
 using mainProc::BuildConvertedText;
 using mainProc::ConversionOutcome;
-using mainProc::ConversionStream;
 using mainProc::ConversionSettings;
+using mainProc::ConversionStream;
 
 namespace {
 
@@ -87,8 +87,8 @@ std::optional<std::string> Converted(std::string_view bytes, const ConversionSet
     const auto outcome = BuildConvertedText(bytes, settings, output);
     for (const auto& cuts : Cuttings(bytes.size())) {
         const StreamRun streamed = Streamed(bytes, settings, cuts);
-        EXPECT_EQ(streamed.outcome, outcome) << "file: " << Printable(std::string(bytes)) << ", " << cuts.size()
-                                             << " cuts";
+        EXPECT_EQ(streamed.outcome, outcome)
+            << "file: " << Printable(std::string(bytes)) << ", " << cuts.size() << " cuts";
         if (outcome == ConversionOutcome::Converted && streamed.file != output) {
             ADD_FAILURE() << "file: " << Printable(std::string(bytes)) << ", " << cuts.size() << " cuts, first at "
                           << (cuts.empty() ? 0 : cuts.front()) << "\nstreamed: " << Printable(streamed.file)
@@ -208,7 +208,7 @@ TEST(BuildConvertedText, RemoveTakesOffALeadingNumericWordAndOneBlank) {
             {" 123 x", " 123 x\r\n"},
             {"12a b", "12a b\r\n"},
             {"123\tx", "123\tx\r\n"},
-            {"123\x81\x40x y", "123\x81\x40x y\r\n"},  // ideographic space in Shift-JIS
+            {"123\x81\x40x y", "123\x81\x40x y\r\n"},          // ideographic space in Shift-JIS
             {"\x82\x50\x82\x51 x", "\x82\x50\x82\x51 x\r\n"},  // full-width digits
             {"1e x\r\n- x\r\n. x\r\n,5 x\r\n5- x\r\n(5) x\r\n0x1F x\r\n\\5 x",
              "1e x\r\n- x\r\n. x\r\n,5 x\r\n5- x\r\n(5) x\r\n0x1F x\r\n\\5 x\r\n"},
@@ -306,8 +306,8 @@ TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
         {1, Tenths(-4), Tenths(4), "0 a\r\n0 b\r\n0 c\r\n1 d\r\n1 e\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start.TenThousandths
-                                        << ", pitch " << c.pitch.TenThousandths);
+        SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start.TenThousandths << ", pitch "
+                                        << c.pitch.TenThousandths);
         const auto text = Converted("a\r\nb\r\nc\r\nd\r\ne", Settings("S", c.numLen, c.start, c.pitch));
         if (c.after == nullptr) {
             EXPECT_FALSE(text.has_value());
@@ -331,8 +331,7 @@ TEST(BuildConvertedText, RaisesInvalidArgumentWhenNoLineResultsAndOverflowPastTh
     EXPECT_EQ(RaisedNumber("a\r\nb", Settings("S", 18, nearTheTop)), kErrOverflow);
     EXPECT_EQ(FileAfter("a", Settings("S", 18, nearTheTop)), "000922337203685378 a\r\n");
     // From 15 digits on the digit test cannot trigger: the largest number fits.
-    EXPECT_EQ(FileAfter("a\r\nb", Settings("S", 15, {INT64_MAX}, {0})),
-              "922337203685478 a\r\n922337203685478 b\r\n");
+    EXPECT_EQ(FileAfter("a\r\nb", Settings("S", 15, {INT64_MAX}, {0})), "922337203685478 a\r\n922337203685478 b\r\n");
 }
 
 // Thousands of lines, LF bytes by the thousand inside one of them: the room for the numbers
@@ -372,8 +371,9 @@ TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
 TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
     std::mt19937 random(20240611);
     const std::vector<std::string> pieces = {
-        "a", "Z", " ", "  ", "\t", "\r", "\n", std::string(1, '\0'), "5", "-", ".", ",", "e", "\\",
-        "\x82\xA0", "\x95\x5C", "\x83\x40", "\x81\x40", "\x82\x50", "\x81", "\x80", "\xA0", "\xFF", "\xFD"};
+        "a",        "Z",        " ",        "  ",   "\t",   "\r",   "\n",       std::string(1, '\0'),
+        "5",        "-",        ".",        ",",    "e",    "\\",   "\x82\xA0", "\x95\x5C",
+        "\x83\x40", "\x81\x40", "\x82\x50", "\x81", "\x80", "\xA0", "\xFF",     "\xFD"};
     const std::vector<std::string> numbers = {"7", "00100", "-5", "+12", "1,234", "1.5", ".5", "5.", "6e3", "2E-1"};
 
     for (int round = 0; round < 200; ++round) {
@@ -392,9 +392,15 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
                     expected.push_back(rest);
                     break;
                 // Lines that start with no numeric word: a letter, a blank, or empty.
-                case 1: lines.push_back("w" + rest); break;
-                case 2: lines.push_back(" " + rest); break;
-                default: lines.push_back(""); break;
+                case 1:
+                    lines.push_back("w" + rest);
+                    break;
+                case 2:
+                    lines.push_back(" " + rest);
+                    break;
+                default:
+                    lines.push_back("");
+                    break;
             }
             if (expected.size() < lines.size()) expected.push_back(lines.back());
         }
@@ -414,9 +420,9 @@ TEST(BuildConvertedText, Utf8MarkStaysInFront) {
                        {mark + "00100 alpha\r\n", mark + "00100 alpha\r\n"},
                        {mark + "alpha\nbeta", mark + "00100 alpha\n00200 beta\n"}},
                       Settings("S"));
-    ExpectConversions({{mark + "00100 alpha\r\n00200 beta\r\n", mark + "alpha\r\nbeta\r\n"},
-                       {mark + "12 x", mark + "x\r\n"}},
-                      Settings("D"));
+    ExpectConversions(
+        {{mark + "00100 alpha\r\n00200 beta\r\n", mark + "alpha\r\nbeta\r\n"}, {mark + "12 x", mark + "x\r\n"}},
+        Settings("D"));
     // UTF-8 without a mark is only bytes: ü and 文 pass through as they are.
     ExpectConversions({{"\xC3\xBC\r\n\xE6\x96\x87 1", "00100 \xC3\xBC\r\n00200 \xE6\x96\x87 1\r\n"}}, Settings("S"));
     // A mark alone leaves no line to convert, as an empty file does.
@@ -564,7 +570,8 @@ TEST(BuildConvertedText, Utf16LinesOfLongTexts) {
                 const std::string number = std::to_string(100 * (i + 1));
                 text += line;
                 text += lineBreak;
-                numbered += std::u16string(7 - number.size(), u'0') + std::u16string(number.begin(), number.end()) + u" " + line;
+                numbered += std::u16string(7 - number.size(), u'0') + std::u16string(number.begin(), number.end()) +
+                            u" " + line;
                 numbered += lineBreak;
             }
             SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian" : "little-endian") << ", "
@@ -576,12 +583,20 @@ TEST(BuildConvertedText, Utf16LinesOfLongTexts) {
 
 // A UTF-16 file of odd length is cut off inside a unit: refused, whatever the rest holds.
 TEST(BuildConvertedText, Utf16OfOddLengthIsRefused) {
-    for (const std::string& file : {"\xFF\xFE" "a"s, "\xFE\xFF" "\0a\0\n\0"s, "\xFF\xFE" "a\0\r\0\n\0b"s}) {
+    for (const std::string& file : {"\xFF\xFE"
+                                    "a"s,
+                                    "\xFE\xFF"
+                                    "\0a\0\n\0"s,
+                                    "\xFF\xFE"
+                                    "a\0\r\0\n\0b"s}) {
         for (const char* mode : {"S", "D"}) {
             EXPECT_EQ(RaisedNumber(file, Settings(mode)), kErrInvalidFileFormat) << Printable(file) << " " << mode;
         }
     }
     // A number with too many digits may stop a stream before the end, where the odd length
     // shows: it comes first however the file is cut.
-    EXPECT_FALSE(Converted("\xFF\xFE" "a\0\r\0b\0\r\0c"s, Settings("S", 3, FixedPoint::FromWhole(900))).has_value());
+    EXPECT_FALSE(Converted("\xFF\xFE"
+                           "a\0\r\0b\0\r\0c"s,
+                           Settings("S", 3, FixedPoint::FromWhole(900)))
+                     .has_value());
 }

@@ -28,8 +28,7 @@ TEST(FileErrorRecord, NamesFileProblemAndWindowsNumber) {
         EXPECT_NE(text.find("エラー番号 " + std::to_string(c.windowsError) + "）"), std::string::npos) << text;
         EXPECT_NE(text.find(c.action == FileAction::Read ? "読み込めません" : "書き込めません"), std::string::npos);
         // The user learns that nothing was lost.
-        EXPECT_NE(text.find(c.action == FileAction::Read ? "変更されていません" : "元の内容のまま"),
-                  std::string::npos);
+        EXPECT_NE(text.find(c.action == FileAction::Read ? "変更されていません" : "元の内容のまま"), std::string::npos);
     }
 }
 

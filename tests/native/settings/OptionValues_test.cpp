@@ -171,7 +171,8 @@ TEST(OptionTexts, WritesLenStartPitchInOrderWithTheLocalesSeparator) {
     options.NumStart = Fixed(15000);
     options.NumPitch = k100;
     std::vector<std::string> written;
-    for (const auto& [key, text] : mainProc::OptionTexts(options, ",")) written.push_back(std::string(key) + "=" + text);
+    for (const auto& [key, text] : mainProc::OptionTexts(options, ","))
+        written.push_back(std::string(key) + "=" + text);
     EXPECT_EQ(written, (std::vector<std::string>{"len=-3", "start=1,5", "pitch=100"}));
 }
 

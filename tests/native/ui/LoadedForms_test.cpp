@@ -1,13 +1,14 @@
+#include "ui/LoadedForms.h"
+
 #include <gtest/gtest.h>
 
-#include "ui/LoadedForms.h"
 #include "ui/subBase.h"
 
 namespace {
 
 // A window whose unload handler unloads every window, as the main window's does.
 class FakeForm : public LoadedForm {
-public:
+   public:
     FakeForm() { AddLoadedForm(this); }
     ~FakeForm() override { RemoveLoadedForm(this); }
     void Unload() override {
@@ -19,7 +20,7 @@ public:
     }
     int unloadHandlerRuns = 0;
 
-private:
+   private:
     bool unloading_ = false;
 };
 
