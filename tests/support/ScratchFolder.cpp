@@ -43,10 +43,13 @@ std::string ScratchFolder::Utf8Path() const { return Utf8(path_); }
 
 std::string ScratchFolder::File(std::string_view name) const { return Utf8Path() + "\\" + std::string(name); }
 
-std::vector<std::wstring> ScratchFolder::Names() const {
+std::vector<std::wstring> ScratchFolder::Names() const { return NamesIn(path_); }
+
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((path_ + L"\\*").c_str(), &entry);
+    const std::wstring pattern = folder.ends_with(L'\\') ? folder + L"*" : folder + L"\\*";
+    const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
         const std::wstring name = entry.cFileName;

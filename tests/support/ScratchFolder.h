@@ -33,3 +33,7 @@ class ScratchFolder {
    private:
     std::wstring path_;
 };
+
+// Every entry name in a folder (with or without its closing backslash), sorted, hidden ones
+// included, "." and ".." left out; none when the folder cannot be read.
+std::vector<std::wstring> NamesIn(const std::wstring& folder);
