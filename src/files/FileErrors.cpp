@@ -65,28 +65,18 @@ std::string WindowsErrorNote(uint32_t error) {
 }  // namespace
 
 bool IsLastingFileError(uint32_t windowsError) {
-    using namespace WinError;
-    switch (windowsError) {
-        case kFileNotFound:
-        case kPathNotFound:
-        case kInvalidDrive:
-        case kBadNetPath:
-        case kBadNetName:
-        case kInvalidName:
-        case kBadPathName:
-        case kDirectory:
-        case kDiskFull:
-        case kHandleDiskFull:
-        case kDiskQuotaExceeded:
-        case kNotEnoughMemory:
-        case kOutOfMemory:
-        case kWriteProtect:
-        case kFileTooLarge:
-        case kNotSupported:
+    // A file that is not there, a full disk or too little memory stay so for a while; so do
+    // a protected disk, a file too large for the disk and a request the disk cannot do.
+    switch (Classify(windowsError).number) {
+        case kErrFileNotFound:
+        case kErrDiskFull:
+        case kErrOutOfMemory:
             return true;
         default:
-            return false;
+            break;
     }
+    using namespace WinError;
+    return windowsError == kWriteProtect || windowsError == kFileTooLarge || windowsError == kNotSupported;
 }
 
 ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError) {

@@ -9,6 +9,7 @@
 #include "base/ErrorRecord.h"
 #include "platform/WinText_win.h"
 #include "settings/clsIni_win.h"
+#include "support/ErrorNumberOf.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
@@ -33,15 +34,6 @@ class ClsIniTest : public ::testing::Test {
 
     ScratchFolder folder_{kAnsiFolderName};
 };
-
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RaisedError& error) {
-        return error.Record().Number;
-    }
-    return 0;
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "files/FileErrors.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
+#include "support/ErrorNumberOf.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
@@ -29,15 +30,6 @@ struct Loaded {
         return out << "len " << l.len << ", start " << l.start << ", pitch " << l.pitch << ", error " << l.error;
     }
 };
-
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RaisedError& error) {
-        return error.Record().Number;
-    }
-    return 0;
-}
 
 Loaded LoadFrom(const std::string& path) {
     mainProc::NumLen = 77;

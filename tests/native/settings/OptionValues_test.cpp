@@ -8,20 +8,12 @@
 
 #include "base/ErrorRecord.h"
 #include "settings/RunSettings.h"
+#include "support/ErrorNumberOf.h"
 
 namespace {
 
 const NumberFormat kPoint{".", ","};
 const NumberFormat kComma{",", "."};
-
-int32_t ErrorNumberOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const RaisedError& error) {
-        return error.Record().Number;
-    }
-    return 0;
-}
 
 struct Loaded {
     int16_t len;
