@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/SkipOnError.h"
+#include "files/DeviceName.h"
 #include "platform/FileSystem_win.h"
 
 namespace mainProc {
@@ -19,6 +20,9 @@ bool HasWildcardOutsidePrefix(std::string_view path) {
 
 TargetProblem CheckTarget(std::string_view utf8Path) {
     if (utf8Path.empty()) return TargetProblem::Empty;
+    // A device answers the search like a file and then fails every open after the retries:
+    // it is refused here at once.
+    if (NamesDevice(utf8Path)) return TargetProblem::NotFound;
     if (!HoldsOrFails([&] { return OrdinaryFileExists(utf8Path); })) return TargetProblem::NotFound;
     uint32_t attributes = 0;
     // The search matched, yet the path may name no single thing: a wildcard, or the file

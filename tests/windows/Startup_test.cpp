@@ -14,6 +14,7 @@
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
 #include "files/WholeFile_win.h"
+#include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
 #include "support/FileBytes.h"
 #include "support/PausedClock.h"
@@ -77,6 +78,12 @@ TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
     EXPECT_EQ(mainProc::CheckTarget("\\\\?\\" + Utf8(folder_ / L"plain.txt")), TargetProblem::None);
     EXPECT_EQ(mainProc::CheckTarget(""), TargetProblem::Empty);
     EXPECT_FALSE(mainProc::IsUsableTarget(""));
+    // A device passes the search and then fails every open after the retries: it is refused
+    // at once, bare, with an extension, in a folder, in any case.
+    for (const char* device : {"CON", "NUL", "nul.txt", "Com1", "LPT9.log", "AUX"}) {
+        EXPECT_EQ(mainProc::CheckTarget(device), TargetProblem::NotFound) << device;
+        EXPECT_EQ(mainProc::CheckTarget(Utf8(folder_ / Utf8ToWide(device))), TargetProblem::NotFound) << device;
+    }
     // A relative path is taken from the current folder.
     wchar_t current[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, current);
