@@ -2,12 +2,18 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
+#include "app/Startup_win.h"
 #include "base/ErrorRecord.h"
 #include "files/FileErrors.h"
+#include "files/WholeFile_win.h"
 #include "platform/ExecutableFolder_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "settings/OptionValues.h"
+#include "settings/ProfileText.h"
 #include "settings/ProgramRunSettings.h"
 #include "settings/clsIni_win.h"
 
@@ -15,28 +21,94 @@ namespace mainProc {
 
 namespace {
 
-// The profile functions drop a write they cannot carry out without a word, and clsIni
-// leaves a read-only file alone: a save that would be lost is found here, before anything
-// is written, and raised, so that the user never takes it for done.
-void CheckSettingsWritable(const std::string& settingsPath) {
+// Zorvek.ini is small: anything larger is no settings file of ours, and is left alone.
+constexpr LONGLONG kMaxSettingsBytes = 16 * 1024 * 1024;
+constexpr DWORD kKeptMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+// GetLastError, never 0: a step that failed without saying why still failed.
+DWORD FailureError() {
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_WRITE_FAULT);
+}
+
+[[noreturn]] void RaiseCannotWrite(const std::string& settingsPath, DWORD error) {
+    throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::CannotWrite, error));
+}
+
+// The settings file's bytes, read while nobody else may write it: a file that another
+// program holds against writing cannot be saved either, and is reported at once. Empty
+// when there is no file yet.
+std::string CurrentSettingsBytes(const WholeFileApi& api, const std::string& settingsPath, const std::wstring& path) {
+    const HANDLE file = api.CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = FailureError();
+        if (error == ERROR_FILE_NOT_FOUND) return {};
+        RaiseCannotWrite(settingsPath, error);
+    }
+    std::string bytes;
+    DWORD error = ERROR_SUCCESS;
+    LARGE_INTEGER size{};
+    if (!api.GetSize(file, &size)) {
+        error = FailureError();
+    } else if (size.QuadPart > kMaxSettingsBytes) {
+        error = ERROR_FILE_TOO_LARGE;
+    } else {
+        bytes.resize(static_cast<size_t>(size.QuadPart));
+        size_t done = 0;
+        while (done < bytes.size()) {
+            DWORD read = 0;
+            if (!api.Read(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr)) {
+                error = FailureError();
+                break;
+            }
+            if (read == 0) break;  // shorter than it said: what is there is the file
+            done += read;
+        }
+        bytes.resize(done);
+    }
+    api.Close(file);
+    if (error != ERROR_SUCCESS) RaiseCannotWrite(settingsPath, error);
+    return bytes;
+}
+
+// Writes bytes to a new file at temp, flushed to the disk and closed, every step checked.
+// Returns 0 or the Windows error; a file that fails stays for the caller to remove.
+DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::string_view bytes) {
+    const HANDLE file =
+        api.CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FailureError();
+    DWORD error = ERROR_SUCCESS;
+    for (size_t done = 0; done < bytes.size() && error == ERROR_SUCCESS;) {
+        DWORD written = 0;
+        if (!api.Write(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr)) {
+            error = FailureError();
+        } else if (written == 0) {
+            error = ERROR_WRITE_FAULT;
+        }
+        done += written;
+    }
+    if (error == ERROR_SUCCESS && !api.Flush(file)) error = FailureError();
+    if (!api.Close(file) && error == ERROR_SUCCESS) error = FailureError();
+    return error;
+}
+
+// Why a settings file that is there cannot be read, or 0: also when there is none, or when
+// it is a folder or marked hidden or system, which the loading takes for no file.
+DWORD SettingsReadError(const std::string& settingsPath) {
     const std::wstring path = Utf8ToWide(settingsPath);
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::Folder));
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ERROR_SUCCESS : error;
     }
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::ReadOnly));
-    }
-    // Opening it for writing shows a folder that takes no new file and a file that another
-    // program holds. A file made for the test goes again, so a failing write leaves none.
-    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, exists ? OPEN_EXISTING : CREATE_NEW,
-                                    exists ? FILE_ATTRIBUTE_NORMAL : FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::CannotWrite, GetLastError()));
-    }
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) return ERROR_SUCCESS;
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FailureError();
     CloseHandle(file);
+    return ERROR_SUCCESS;
 }
 
 }  // namespace
@@ -44,7 +116,14 @@ void CheckSettingsWritable(const std::string& settingsPath) {
 void LoadOptions() {
     // The defaults hold even when the settings file cannot be named.
     StoreOptionsInProgram(RunSettings{});
-    LoadOptionsFrom(SettingsFilePath(ExecutableFolder()));
+    const std::string path = SettingsFilePath(ExecutableFolder());
+    // The profile functions read a file they cannot open as an empty one: the user would
+    // number with the defaults and never learn why. A missing file is no failure.
+    if (const DWORD error = SettingsReadError(path); error != ERROR_SUCCESS) {
+        Effects().ShowNotice(SettingsLoadFailedText(path, error));
+        return;
+    }
+    LoadOptionsFrom(path);
 }
 
 void SaveOptions() { SaveOptionsTo(SettingsFilePath(ExecutableFolder())); }
@@ -64,14 +143,44 @@ void LoadOptionsFrom(const std::string& settingsPath) {
     StoreOptionsInProgram(options);
 }
 
-// The platform keeps the file's other sections and keys and replaces a key in its place,
-// so a save touches nothing but these three values.
+// The whole new file is written beside the old one and then renamed over it in one step, so
+// that the old file stays byte for byte until the new one is complete on the disk: a full
+// disk, a file held by another program or a folder that takes no new file leaves it as it
+// was, and the save is reported as failed. Other sections and keys are kept as they stand.
 void SaveOptionsTo(const std::string& settingsPath) {
-    CheckSettingsWritable(settingsPath);
-    clsIni ini;
-    ini.FileName = settingsPath;
-    for (const auto& [key, text] : OptionTexts(ProgramRunSettings(), UserNumberFormatUtf8().DecimalSeparator)) {
-        ini.Str(kOptionsSection, key, text);
+    const WholeFileApi& api = FileApi();
+    const std::wstring path = Utf8ToWide(settingsPath);
+    const DWORD attributes = api.GetAttributes(path.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::Folder));
+    }
+    // The rename would replace a read-only file where the user's rights allow it (Wine as
+    // root): the owner's mark is kept on every platform.
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::ReadOnly));
+    }
+    const std::string before = CurrentSettingsBytes(api, settingsPath, path);
+    std::vector<ProfileValue> values;
+    const std::vector<OptionText> texts = OptionTexts(ProgramRunSettings(), UserNumberFormatUtf8().DecimalSeparator);
+    for (const auto& [key, text] : texts) values.push_back({key, text});
+    const std::string after = ProfileWithValues(before, kOptionsSection, values);
+
+    const std::wstring temp = path + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    DWORD error = WriteNewFile(api, temp, after);
+    // The new file carries the marks the old one had (hidden, system, archive).
+    if (error == ERROR_SUCCESS && exists &&
+        !api.SetAttributes(temp.c_str(), (attributes & kKeptMarks) | FILE_ATTRIBUTE_ARCHIVE)) {
+        error = FailureError();
+    }
+    if (error == ERROR_SUCCESS &&
+        !api.Move(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        error = FailureError();
+    }
+    if (error != ERROR_SUCCESS) {
+        api.SetAttributes(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        api.Delete(temp.c_str());
+        RaiseCannotWrite(settingsPath, error);
     }
 }
 

@@ -20,8 +20,10 @@ FileProblem Classify(uint32_t error) {
         case kUnableToRemoveReplaced:
         case kUnableToMoveReplacement:
             return {kErrPermissionDenied,
-                    "ほかのプログラムがファイルを使用中です。そのプログラムでファイルを閉じてから、"
-                    "もう一度実行してください。"};
+                    "ほかのプログラムがファイルを使用中で、書き込みを許していません。そのプログラムでファイルを"
+                    "閉じてから、もう一度実行してください。エディターで開いたままにしておくには、エディターの"
+                    "ファイルロック（開いているファイルをほかのプログラムに書き換えさせない設定）をオフにして"
+                    "ください。"};
         case kAccessDenied:
         case kDeletePending:
             return {kErrPermissionDenied,
@@ -58,6 +60,21 @@ FileProblem Classify(uint32_t error) {
     }
 }
 
+// A run opens the file for reading and writing at once, so that nobody writes it between
+// the two: another program that only forbids writing makes the read fail too. The user is
+// told what was refused, the write, not that the file could not be read.
+bool IsHeldByAnotherProgram(uint32_t error) {
+    using namespace WinError;
+    return error == kSharingViolation || error == kLockViolation || error == kUserMappedFile;
+}
+
+// A path as the user writes it: without the prefix \\?\ (or \\?\UNC\) of a resolved path.
+std::string Shown(std::string_view utf8Path) {
+    if (utf8Path.starts_with("\\\\?\\UNC\\")) return "\\\\" + std::string(utf8Path.substr(8));
+    if (utf8Path.starts_with("\\\\?\\")) return std::string(utf8Path.substr(4));
+    return std::string(utf8Path);
+}
+
 std::string WindowsErrorNote(uint32_t error) {
     return Joined({"（Windows のエラー番号 ", std::to_string(error), "）"});
 }
@@ -82,10 +99,13 @@ bool IsLastingFileError(uint32_t windowsError) {
 ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
     const FileProblem problem = Classify(windowsError);
     const bool read = action == FileAction::Read;
+    const char* failed = IsHeldByAnotherProgram(windowsError) ? "」を書き換えられませんでした。"
+                         : read                               ? "」を読み込めませんでした。"
+                                                              : "」に書き込めませんでした。";
     return {problem.number,
             kAppName,
-            Joined({"ファイル「", utf8Path, read ? "」を読み込めませんでした。" : "」に書き込めませんでした。",
-                    problem.reason, read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。",
+            Joined({"ファイル「", Shown(utf8Path), failed, problem.reason,
+                    read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。",
                     WindowsErrorNote(windowsError)}),
             {},
             0};
@@ -96,30 +116,31 @@ ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t window
     const FileProblem problem = Classify(windowsError);
     return {problem.number,
             kAppName,
-            Joined({"ファイル「", utf8Path, "」への書き込みが途中で失敗し、元に戻すこともできませんでした。",
-                    problem.reason, "元の内容は「", utf8BackupPath,
+            Joined({"ファイル「", Shown(utf8Path), "」への書き込みが途中で失敗し、元に戻すこともできませんでした。",
+                    problem.reason, "元の内容は「", Shown(utf8BackupPath),
                     "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)}),
             {},
             0};
 }
 
 ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath) {
-    return {Classify(windowsError).number,
-            kAppName,
-            Joined({"ファイル「", utf8Path,
-                    "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）"
-                    "があります。",
-                    "新しい内容は「", utf8KeptPath, "」に保存してあります。そのファイルの名前を変えて使ってください。",
-                    WindowsErrorNote(windowsError)}),
-            {},
-            0};
+    return {
+        Classify(windowsError).number,
+        kAppName,
+        Joined({"ファイル「", Shown(utf8Path),
+                "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）"
+                "があります。",
+                "新しい内容は「", Shown(utf8KeptPath),
+                "」に保存してあります。そのファイルの名前を変えて使ってください。", WindowsErrorNote(windowsError)}),
+        {},
+        0};
 }
 
 ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
     return {
         kErrPermissionDenied,
         kAppName,
-        Joined({"ファイル「", utf8Path,
+        Joined({"ファイル「", Shown(utf8Path),
                 "」は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
                 "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"}),
         {},
@@ -131,22 +152,34 @@ ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windows
     const FileProblem problem = Classify(windowsError);
     return {problem.number,
             kAppName,
-            Joined({"前回の処理が途中で終わっていたため、ファイル「", utf8Path,
+            Joined({"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path),
                     "」は書きかけのままです。処理前の内容に戻そうとしましたが、できませんでした。", problem.reason,
-                    "処理前の内容は「", utf8BackupPath, "」に保存してあります。そのファイルから元に戻してください。",
-                    WindowsErrorNote(windowsError)}),
+                    "処理前の内容は「", Shown(utf8BackupPath),
+                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)}),
             {},
             0};
 }
 
 std::string InterruptedRewriteMendedText(std::string_view utf8Path) {
-    return Joined({"前回の処理が途中で終わっていたため、ファイル「", utf8Path, "」を処理前の内容に戻しました。"});
+    return Joined(
+        {"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path), "」を処理前の内容に戻しました。"});
+}
+
+ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8Folder) {
+    const FileProblem problem = Classify(windowsError);
+    return {problem.number,
+            kAppName,
+            Joined({"ファイル「", Shown(utf8Path), "」の処理前の内容を控えておくフォルダー「", Shown(utf8Folder),
+                    "」に書き込めませんでした。", problem.reason, "ファイル「", Shown(utf8Path),
+                    "」は元の内容のままです。", WindowsErrorNote(windowsError)}),
+            {},
+            0};
 }
 
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
     return {kErrOutOfMemory,
             kAppName,
-            Joined({"ファイル「", utf8Path, "」は大きすぎて（", std::to_string(size),
+            Joined({"ファイル「", Shown(utf8Path), "」は大きすぎて（", std::to_string(size),
                     " バイト）、メモリに読み込めません。ファイルは変更されていません。"}),
             {},
             0};
@@ -157,22 +190,31 @@ ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem p
     int32_t number = kErrPermissionDenied;
     switch (problem) {
         case SettingsProblem::ReadOnly:
-            text += Joined({"設定ファイル「", utf8Path,
+            text += Joined({"設定ファイル「", Shown(utf8Path),
                             "」が読み取り専用になっています。読み取り専用を解除してから、もう一度保存してください。"});
             break;
         case SettingsProblem::Folder:
-            text += Joined({"「", utf8Path,
+            text += Joined({"「", Shown(utf8Path),
                             "」は設定ファイルではなくフォルダーです。そのフォルダーの名前を変えるか移動してから、"
                             "もう一度保存してください。"});
             break;
         case SettingsProblem::CannotWrite: {
             const FileProblem cause = Classify(windowsError);
             number = cause.number;
-            text += Joined({"設定ファイル「", utf8Path, "」に書き込めません。", cause.reason});
+            text += Joined({"設定ファイル「", Shown(utf8Path), "」に書き込めません。", cause.reason});
             break;
         }
     }
     if (problem != SettingsProblem::Folder) text += "設定ファイルは変更されていません。";
     if (problem == SettingsProblem::CannotWrite) text += WindowsErrorNote(windowsError);
     return {number, kAppName, std::move(text), {}, 0};
+}
+
+std::string SettingsLoadFailedText(std::string_view utf8Path, uint32_t windowsError) {
+    const char* reason =
+        IsHeldByAnotherProgram(windowsError)
+            ? "ほかのプログラムが設定ファイルを使用中です。そのプログラムで設定ファイルを閉じてください。"
+            : Classify(windowsError).reason;
+    return Joined({"設定ファイル「", Shown(utf8Path), "」を読み込めませんでした。", reason,
+                   "今回は既定の設定（桁数 5、始まり 100、増分値 100）で続けます。", WindowsErrorNote(windowsError)});
 }

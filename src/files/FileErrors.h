@@ -71,6 +71,11 @@ ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windows
 // What the user is told when an unfinished write of an earlier run was undone.
 std::string InterruptedRewriteMendedText(std::string_view utf8Path);
 
+// The copy of the old content that a write over the file itself keeps first could not be
+// made in the recovery folder: the record names that folder and its problem, not the user's
+// file, which is unchanged.
+ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8Folder);
+
 // The file is larger than memory can hold (or than a 32-bit size can count).
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
 
@@ -79,3 +84,7 @@ enum class SettingsProblem { ReadOnly, Folder, CannotWrite };
 // A save of the options that would be lost: the record names the settings file, the
 // problem (windowsError for CannotWrite), what to do, and that the file is unchanged.
 ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError = 0);
+
+// A settings file that is there but cannot be read: the text names it, why, what to do, and
+// that the defaults apply meanwhile.
+std::string SettingsLoadFailedText(std::string_view utf8Path, uint32_t windowsError);

@@ -16,10 +16,13 @@ struct NumberOption {
     OptionId Id;
     std::string_view Key;  // in the settings file
     int64_t Default;
-    // The bounds as the field messages show them; the window takes values from the lower
-    // to the upper, the settings file any value above 0 up to the upper.
+    // The bounds as the field messages show them. The first number and the increment are
+    // whole numbers from the lower bound to the upper, in the window and the settings file
+    // alike, so that no run repeats a number or steps unevenly.
     std::string_view LowerText, UpperText;
-    bool Whole;  // a digit count: the buttons compare the value rounded to a whole number
+    // The digit count rounds a value with a fraction to a whole number: the buttons compare
+    // it rounded, the settings file takes any value above 0 up to the upper bound.
+    bool Rounds;
 
     constexpr int64_t Lower() const { return WholeOf(LowerText); }
     constexpr int64_t Upper() const { return WholeOf(UpperText); }

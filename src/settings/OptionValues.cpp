@@ -39,15 +39,22 @@ namespace mainProc {
 
 namespace {
 
-// The decimal value of a settings text when it lies in 0 < v <= maximum; the bounds are
-// tested on the exact value, before any rounding. Raises overflow for a numeric text that
-// is too large for the decimal.
-std::optional<ExactDecimal> AcceptedValue(const std::string& text, const NumberFormat& format, int64_t maximum) {
+// The decimal value of a settings text when the option takes it: for the digit count any
+// value in 0 < v <= 18, for the first number and the increment a whole number from 1 to
+// 100000. The bounds are tested on the exact value, before any rounding. Raises overflow
+// for a numeric text that is too large for the decimal.
+std::optional<ExactDecimal> AcceptedValue(const std::string& text, const NumberFormat& format,
+                                          const NumberOption& option) {
     const auto parts = ParseNumericText(text, format);
     if (!parts) return std::nullopt;
     const auto value = ExactDecimal::FromParts(*parts);
     if (!value) RaiseOverflow();
-    if (*value <= ExactDecimal::FromInteger(0) || *value > ExactDecimal::FromInteger(maximum)) return std::nullopt;
+    if (*value <= ExactDecimal::FromInteger(0) || *value > ExactDecimal::FromInteger(option.Upper())) {
+        return std::nullopt;
+    }
+    if (option.Rounds) return value;
+    const auto whole = value->ScaledRounded(0);
+    if (!whole || ExactDecimal::FromInteger(*whole) != *value || *whole < option.Lower()) return std::nullopt;
     return value;
 }
 
@@ -67,13 +74,13 @@ void LoadOptionValues(RunSettings& options, const std::function<std::string(std:
     const NumberOption& len = Option(OptionId::Len);
     const NumberOption& start = Option(OptionId::Start);
     const NumberOption& pitch = Option(OptionId::Pitch);
-    if (const auto value = AcceptedValue(readValue(len.Key), format, len.Upper())) {
+    if (const auto value = AcceptedValue(readValue(len.Key), format, len)) {
         options.NumLen = Int16FromDecimal(*value);
     }
-    if (const auto value = AcceptedValue(readValue(start.Key), format, start.Upper())) {
+    if (const auto value = AcceptedValue(readValue(start.Key), format, start)) {
         options.NumStart = FixedPointFromDecimal(*value);
     }
-    if (const auto value = AcceptedValue(readValue(pitch.Key), format, pitch.Upper())) {
+    if (const auto value = AcceptedValue(readValue(pitch.Key), format, pitch)) {
         options.NumPitch = FixedPointFromDecimal(*value);
     }
 }

@@ -36,9 +36,9 @@ std::string SettingsFilePath(std::string_view executableFolder);
 
 // Sets the three numbers of options to their defaults (5, 100, 100), then takes len, start
 // and pitch, in this order, from readValue (the key's text, empty when missing) and stores
-// each value that is numeric and lies above 0 and at most 18 (len) or 100000 (start, pitch);
-// any other text leaves its default. A text too large for the exact decimal raises the
-// overflow error there: the keys before it keep what they got.
+// each value that is numeric and lies above 0 and at most 18 (len, rounded), or is a whole
+// number from 1 to 100000 (start, pitch); any other text leaves its default. A text too large for the exact decimal
+// raises the overflow error there: the keys before it keep what they got.
 void LoadOptionValues(RunSettings& options, const std::function<std::string(std::string_view key)>& readValue,
                       const NumberFormat& format);
 

@@ -5,15 +5,16 @@
 #include <string_view>
 #include <vector>
 
-// One profile file, read and written only through the platform's profile functions, which
-// get every text in the ANSI code page; texts here are UTF-8. Nothing of the file is kept
+// One profile file, read and written only through the platform's wide profile functions,
+// which reach a file under any path and keep a file without a byte-order mark in the ANSI
+// code page; texts here are UTF-8. Nothing of the file is kept
 // between calls. The reading members treat a file that the ordinary-file search does not
 // find (missing, hidden, system) as empty. A write the platform cannot carry out, or one to
 // a file marked read-only, is lost without notice.
 class clsIni {
    public:
     std::string FileName;     // path of the profile file
-    int32_t StrSize = 0;      // buffer for one value in ANSI characters, NUL included; at least 1
+    int32_t StrSize = 0;      // buffer for one value in UTF-16 units, NUL included; at least 1
     int32_t SectionSize = 0;  // buffer for a section or the section names, NULs included; at least 2
 
     clsIni() { Class_Initialize(); }

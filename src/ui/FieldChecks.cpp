@@ -12,11 +12,12 @@ struct FieldBounds {
     int64_t Lower, Upper;
     std::string_view LowerText, UpperText;
     bool ButtonsRound;  // the buttons compare the value rounded to a whole number
+    bool WholeOnly;     // a value with a fraction is refused
 };
 
 constexpr FieldBounds BoundsFor(std::string_view field, mainProc::OptionId id) {
     const mainProc::NumberOption& option = mainProc::Option(id);
-    return {field, option.Lower(), option.Upper(), option.LowerText, option.UpperText, option.Whole};
+    return {field, option.Lower(), option.Upper(), option.LowerText, option.UpperText, option.Rounds, !option.Rounds};
 }
 
 constexpr std::array<FieldBounds, 3> kNumberFields{{
@@ -49,6 +50,16 @@ Side SideOfText(const NumberParts& parts, const FieldBounds& bounds, bool rounde
     return SideOf(*whole, bounds.Lower, bounds.Upper);
 }
 
+// A value with a fraction in a field that takes whole numbers only. Checked after the
+// bounds, so that 0.5 is still "1 or more"; a value beyond every bound never gets here.
+bool HasFraction(const NumberParts& parts, const FieldBounds& bounds) {
+    if (!bounds.WholeOnly) return false;
+    const auto value = ExactDecimal::FromParts(parts);
+    if (!value) return false;
+    const auto whole = value->ScaledRounded(0);
+    return !whole || ExactDecimal::FromInteger(*whole) != *value;
+}
+
 const FieldBounds* BoundsOf(std::string_view field) {
     for (const FieldBounds& bounds : kNumberFields) {
         if (bounds.Field == field) return &bounds;
@@ -59,6 +70,15 @@ const FieldBounds* BoundsOf(std::string_view field) {
 }  // namespace
 
 bool IsNumberField(std::string_view name) { return BoundsOf(name) != nullptr; }
+
+std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_view decimalSeparator) {
+    constexpr uint16_t kFirstPrintable = 0x20, kDeleteCharacter = 0x7F;
+    if (character < kFirstPrintable || character == kDeleteCharacter) return std::nullopt;
+    if (character >= '0' && character <= '9') return std::nullopt;
+    const bool separator = character == '.' || (decimalSeparator.size() == 1 &&
+                                                character == static_cast<unsigned char>(decimalSeparator.front()));
+    return separator ? kCodeNotWhole : kCodeNotNumeric;
+}
 
 std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const NumberFormat& format) {
     const std::array<std::string_view, 3> values{texts.Len, texts.Start, texts.Pitch};
@@ -81,6 +101,7 @@ std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& text
             case Side::Within:
                 break;
         }
+        if (HasFraction(parts[i], bounds)) return FieldComplaint{bounds.Field, kCodeNotWhole};
     }
     return std::nullopt;
 }
@@ -99,5 +120,6 @@ EnterOutcome NumberFieldEnter(std::string_view field, std::string_view text, con
         case Side::Within:
             break;
     }
+    if (HasFraction(*parts, *bounds)) return {EnterAction::Complain, kCodeNotWhole};
     return {EnterAction::MoveOn};
 }

@@ -14,6 +14,9 @@ inline constexpr int32_t kCodeNotNumeric = 2;
 inline constexpr int32_t kCodeNotFound = 7;
 inline constexpr int32_t kCodeBelowLower = 10;
 inline constexpr int32_t kCodeAboveUpper = 11;
+// A number with a fraction in a field that takes whole numbers only (the first number and
+// the increment).
+inline constexpr int32_t kCodeNotWhole = 20;
 // No text of its own: the guidance line shows the tooltip alone and the window completes it.
 inline constexpr int32_t kCodeComposed = 99;
 inline constexpr std::string_view kNoBound = "0";
@@ -37,11 +40,13 @@ struct NumberFieldTexts {
 
 // What the add, remove and save buttons find wrong with the three number fields: the first
 // empty one (code 1), else the first that is not numeric (2), else the first outside its
-// bounds (10 below, 11 above, the lower bound tested first). None when all three pass.
+// bounds (10 below, 11 above, the lower bound tested first) or, for the first number and
+// the increment, with a fraction (20). None when all three pass.
 std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const NumberFormat& format);
 
 // Enter in a number field: stay silently when the text is not numeric, complain when it
-// lies outside the field's bounds, else move on.
+// lies outside the field's bounds or has a fraction where only whole numbers are taken,
+// else move on.
 enum class EnterAction { Stay, Complain, MoveOn };
 struct EnterOutcome {
     EnterAction Action = EnterAction::Stay;
@@ -52,3 +57,9 @@ struct EnterOutcome {
 EnterOutcome NumberFieldEnter(std::string_view field, std::string_view text, const NumberFormat& format);
 
 bool IsNumberField(std::string_view name);
+
+// A character typed into a number field (a UTF-16 unit) that the field refuses, with the
+// message that says why: a decimal point (the locale's separator, or '.') gets the whole-number
+// message (20), any other character that is not a digit the not-a-number one (2). None for
+// digits and control characters (editing keys, Ctrl+V), which go on to the box.
+std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_view decimalSeparator);

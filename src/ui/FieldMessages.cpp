@@ -35,6 +35,8 @@ FieldMessageText FieldMessage(int32_t code, std::string_view boundText) {
             return {"", "は\"" + FullWidth(boundText) + "以下\"で入力してください。"};
         case 12:
             return {"", "の合計が等しくありません。（合計：" + FullWidth(boundText) + "）"};
+        case 20:  // a number with a fraction where only whole numbers are taken
+            return {"", "は\"整数\"で入力してください。"};
         default:
             return {};
     }

@@ -22,7 +22,7 @@ struct FieldMessageText {
 };
 
 // The texts around the tooltip for a field message code above 0; a code without texts
-// (9, 13 and above) leaves the tooltip alone.
+// (9, 13 to 19, 21 and above) leaves the tooltip alone.
 FieldMessageText FieldMessage(int32_t code, std::string_view boundText);
 
 }  // namespace subBase

@@ -1,5 +1,6 @@
 #include "ui/MainForm_win.h"
 
+#include <algorithm>
 #include <string>
 
 #include "base/ErrorRecord.h"
@@ -156,8 +157,35 @@ void MainForm::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
 // control; a KeyAscii set to 0 swallows it. Tab and Enter never reach a box, so the
 // multi-line boxes keep one line; nor does the line feed of Ctrl+Enter, which they would
 // take as a line break too.
+//
+// A number field takes digits only. What else is typed there is refused with a message in the
+// guidance line, not dropped without a word: a decimal point dropped silently would turn
+// 7.25 into 725.
 void MainForm::Form_KeyPress(int16_t& KeyAscii) {
-    if (KeyAscii == '\t' || KeyAscii == '\r' || KeyAscii == '\n') KeyAscii = 0;
+    if (KeyAscii == '\t' || KeyAscii == '\r' || KeyAscii == '\n') {
+        KeyAscii = 0;
+        return;
+    }
+    const FormControl* active = ActiveControl();
+    if (active == nullptr || !IsNumberField(active->Name)) return;
+    const auto code = TypedCharacterComplaint(static_cast<uint16_t>(KeyAscii), UserNumberFormatUtf8().DecimalSeparator);
+    if (!code) return;
+    KeyAscii = 0;
+    // The message selects the field's line; the caret goes back where it was, moved on by
+    // what was typed meanwhile, so that the next digit replaces nothing.
+    const HWND box = active->hWnd;
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    const int lengthBefore = GetWindowTextLengthW(box);
+    subBase::ShowFieldError(*code, kNoBound);
+    if (GetFocus() != box) return;
+    const int grown = GetWindowTextLengthW(box) - lengthBefore;
+    if (grown == 0) {
+        SendMessageW(box, EM_SETSEL, selStart, selEnd);
+    } else {
+        const auto caret = static_cast<WPARAM>(std::max(0, static_cast<int>(selEnd) + grown));
+        SendMessageW(box, EM_SETSEL, caret, caret);
+    }
 }
 
 // The window itself has the focus only when no control holds it. Moving the focus here

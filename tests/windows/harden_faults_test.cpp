@@ -238,6 +238,49 @@ TEST_F(Faults, RealDiskThatFillsUpLeavesTheOldContentOrTakesAllOfTheNew) {
     }
 }
 
+// A save of the options on a disk that is full to the last byte: the settings file keeps
+// every byte, nothing is left beside it, and the failure is reported, not lost.
+TEST_F(Faults, RealDiskFullKeepsTheSettingsFileByteForByte) {
+    wchar_t mounted[MAX_PATH] = {};
+    if (GetEnvironmentVariableW(L"ZORVEK_SMALL_DISK", mounted, MAX_PATH) == 0) {
+        GTEST_SKIP() << "needs ZORVEK_SMALL_DISK (tests/windows/harden_small_disk)";
+    }
+    const std::wstring folder = mounted;
+    const std::wstring ini = folder + L"\\Zorvek.ini";
+    const std::wstring filler = folder + L"\\filler";
+    const std::string bytes = "[other]\r\nx=1\r\n[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n";
+    WriteBytes(ini, bytes);
+    HANDLE fill = CreateFileW(filler.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(fill, INVALID_HANDLE_VALUE);
+    const std::string block(4096, 'f');
+    DWORD written = 0;
+    while (WriteFile(fill, block.data(), static_cast<DWORD>(block.size()), &written, nullptr) &&
+           written == block.size()) {
+    }
+    while (WriteFile(fill, block.data(), 1, &written, nullptr) && written == 1) {
+    }
+    CloseHandle(fill);
+
+    mainProc::NumLen = 9;
+    mainProc::NumStart = mainProc::NumPitch = FixedPoint::FromWhole(12345);
+    ErrorRecord failure;
+    try {
+        mainProc::SaveOptionsTo(Utf8(ini));
+        ADD_FAILURE() << "the save went through on a full disk";
+    } catch (const RaisedError& error) {
+        failure = error.Record();
+    }
+    EXPECT_EQ(failure.Number, kErrDiskFull) << failure.Description;
+    BoxWatcher watcher;
+    subBase::ReportError(failure);
+    ExpectOneErrorBox(watcher.Boxes(), {"オプションを保存できませんでした", "空き容量", "変更されていません"});
+    EXPECT_EQ(ReadBytes(ini), bytes);
+    std::vector<std::wstring> names = NamesIn(folder);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Zorvek.ini", L"filler"}));
+    DeleteFileW(filler.c_str());
+    DeleteFileW(ini.c_str());
+}
+
 // Another process that holds the file for a while, as an editor or a backup program may:
 // this test program started again, running only the disabled test below.
 enum class Hold {

@@ -1,4 +1,6 @@
-// Loading and saving the options through the platform's profile functions.
+// Loading and saving the options: loading through the platform's wide profile functions,
+// saving as a whole new file renamed over the old one. The folders are named outside the
+// ANSI code page.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -8,8 +10,10 @@
 #include <string>
 
 #include "app/Options_win.h"
+#include "app/Startup_win.h"
 #include "base/ErrorRecord.h"
 #include "files/FileErrors.h"
+#include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
 #include "support/ErrorNumberOf.h"
@@ -49,14 +53,14 @@ const Loaded kDefaults{5, "100", "100", 0};
 }  // namespace
 
 TEST(SaveOptions, NewFileHoldsTheSectionAndTheThreeKeysInOrder) {
-    ScratchFolder folder{kAnsiFolderName};
-    SetOptions(12, 15000, 2500);
+    ScratchFolder folder;
+    SetOptions(12, 150000, 250000);
     mainProc::SaveOptionsTo(folder.File("Zorvek.ini"));
-    EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=15\r\npitch=25\r\n");
 }
 
 TEST(SaveOptions, ChangesTheThreeValuesInPlaceAndKeepsEverythingElse) {
-    ScratchFolder folder{kAnsiFolderName};
+    ScratchFolder folder;
     const std::string path = folder.File("Zorvek.ini");
     WriteFileBytes(path, "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=1\r\nfoo=bar\r\nlen=2\r\n[last]\r\ny=2\r\n");
     SetOptions(7, 80000, 30000);
@@ -66,7 +70,7 @@ TEST(SaveOptions, ChangesTheThreeValuesInPlaceAndKeepsEverythingElse) {
 }
 
 TEST(SaveOptions, ThenLoadGivesTheSameValues) {
-    ScratchFolder folder{kAnsiFolderName};
+    ScratchFolder folder;
     const std::string path = folder.File("Zorvek.ini");
     struct Case {
         int16_t len;
@@ -74,8 +78,8 @@ TEST(SaveOptions, ThenLoadGivesTheSameValues) {
         int64_t pitch;
         Loaded loaded;
     } cases[] = {
-        {18, 1'000'000'000, 1, {18, "100000", "0.0001", 0}},
-        {1, 12345, 10'000'000, {1, "1.2345", "1000", 0}},
+        {18, 1'000'000'000, 10000, {18, "100000", "1", 0}},
+        {1, 120000, 10'000'000, {1, "12", "1000", 0}},
         {5, 1'000'000, 1'000'000, kDefaults},
     };
     for (const auto& c : cases) {
@@ -87,7 +91,7 @@ TEST(SaveOptions, ThenLoadGivesTheSameValues) {
 
 // A save that cannot be carried out is reported instead of being lost without a word.
 TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndTheFailureIsReported) {
-    ScratchFolder folder{kAnsiFolderName};
+    ScratchFolder folder;
     const std::string path = folder.File("Zorvek.ini");
     const std::string bytes = "[setup]\r\nlen=3\r\n";
     WriteFileBytes(path, bytes);
@@ -98,14 +102,105 @@ TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndTheFailureIsReported) {
     EXPECT_EQ(mainProc::NumLen, 9);
 }
 
+namespace {
+
+// The file functions of the save, with one step made to fail as a full disk or a held file
+// would; put back when the test ends.
+class FailingSaveStep {
+   public:
+    FailingSaveStep() : saved_(mainProc::FileApi()) {}
+    ~FailingSaveStep() { mainProc::FileApi() = saved_; }
+
+   private:
+    mainProc::WholeFileApi saved_;
+};
+
+BOOL WINAPI DiskFullWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
+    // Half of it goes down, as on a disk that fills up halfway.
+    ::WriteFile(file, data, size / 2, written, overlapped);
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+BOOL WINAPI FailingFlush(HANDLE) {
+    SetLastError(ERROR_IO_DEVICE);
+    return FALSE;
+}
+BOOL WINAPI RefusedRename(LPCWSTR, LPCWSTR, DWORD) {
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return FALSE;
+}
+
+}  // namespace
+
+// A save that fails at any step leaves the old file byte for byte, leaves nothing beside it,
+// and says why; the values in memory stay.
+TEST(SaveOptions, AFailedStepLeavesTheOldFileByteForByteAndIsReported) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Zorvek.ini");
+    const std::string bytes = "[other]\r\nx=1\r\n[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n";
+    struct Case {
+        const char* what;
+        void (*fail)(mainProc::WholeFileApi&);
+        int32_t number;
+        const char* words;
+    } cases[] = {
+        {"disk full", [](mainProc::WholeFileApi& api) { api.Write = DiskFullWrite; }, kErrDiskFull, "空き容量"},
+        {"flush fails", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, kErrDeviceIo, "入出力エラー"},
+        {"rename refused", [](mainProc::WholeFileApi& api) { api.Move = RefusedRename; }, kErrPermissionDenied,
+         "使用中"},
+    };
+    for (const auto& c : cases) {
+        WriteFileBytes(path, bytes);
+        SetOptions(9, 10000, 10000);
+        ErrorRecord failure;
+        {
+            FailingSaveStep restore;
+            c.fail(mainProc::FileApi());
+            try {
+                mainProc::SaveOptionsTo(path);
+                ADD_FAILURE() << c.what << ": the save went through";
+            } catch (const RaisedError& error) {
+                failure = error.Record();
+            }
+        }
+        EXPECT_EQ(failure.Number, c.number) << c.what;
+        for (const char* word : {"オプションを保存できませんでした", c.words, "変更されていません"}) {
+            EXPECT_NE(failure.Description.find(word), std::string::npos) << c.what << ": " << failure.Description;
+        }
+        EXPECT_EQ(ReadFileBytes(path), bytes) << c.what;
+        EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Zorvek.ini"}) << c.what;
+        EXPECT_EQ(mainProc::NumLen, 9) << c.what;
+    }
+}
+
+// The file keeps its encoding and its marks: a file in UTF-16 stays UTF-16, a hidden one hidden.
+TEST(SaveOptions, KeepsTheFilesEncodingAndMarks) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Zorvek.ini");
+    WriteFileBytes(path, "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0l\0e\0n\0=\0003\0\r\0\n\0"s);
+    SetPathAttributes(path, FILE_ATTRIBUTE_HIDDEN);
+    SetOptions(7, 80000, 30000);
+    mainProc::SaveOptionsTo(path);
+    EXPECT_EQ(ReadFileBytes(path),
+              "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0l\0e\0n\0=\0007\0\r\0\n\0"
+              "s\0t\0a\0r\0t\0=\0008\0\r\0\n\0p\0i\0t\0c\0h\0=\0003\0\r\0\n\0"s);
+    EXPECT_NE(GetFileAttributesW(Utf8ToWide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(LoadFrom(path), (Loaded{7, "8", "3", 0}));
+}
+
 TEST(LoadOptions, TakesTheAcceptableValuesOfTheFile) {
-    ScratchFolder folder{kAnsiFolderName};
+    ScratchFolder folder;
     struct Case {
         const char* content;
         Loaded loaded;
     } cases[] = {
         {"[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n", {3, "7", "2", 0}},
-        {"[setup]\r\npitch=2.00005\r\nlen=3.5\r\nstart= 1,000 \r\n", {4, "1000", "2", 0}},
+        {"[setup]\r\npitch=2.00005\r\nlen=3.5\r\nstart= 1,000 \r\n", {4, "1000", "100", 0}},
+        // Whole numbers only: a fraction or a value below 1 leaves the default.
+        {"[setup]\r\nstart=1\r\npitch=0.5\r\n", {5, "1", "100", 0}},
+        {"[setup]\r\nstart=1\r\npitch=0.00001\r\n", {5, "1", "100", 0}},
+        {"[setup]\r\nstart=1\r\npitch=1.5\r\n", {5, "1", "100", 0}},
         {"[setup]\r\nlen=0.4\r\nstart=100000.0001\r\npitch=abc\r\n", {0, "100", "100", 0}},
         {"[setup]\r\nlen=\r\nstart=-5\r\npitch=100000\r\n", {5, "100", "100000", 0}},
         {"[other]\r\nlen=3\r\n", kDefaults},
@@ -125,7 +220,7 @@ TEST(LoadOptions, TakesTheAcceptableValuesOfTheFile) {
 // Whatever the file holds, loading ends normally or with its one failure, keeps the defaults
 // for what it could not read, and writes nothing.
 TEST(LoadOptions, SurvivesABadSettingsFileAndWritesNothing) {
-    ScratchFolder folder{kAnsiFolderName};
+    ScratchFolder folder;
     std::string garbage;
     uint32_t seed = 12345;
     for (int i = 0; i < 65536; ++i) {
@@ -162,7 +257,7 @@ TEST(LoadOptions, SurvivesABadSettingsFileAndWritesNothing) {
 }
 
 TEST(LoadOptions, SettingsFileThatIsAFolderGivesTheDefaults) {
-    ScratchFolder folder{kAnsiFolderName};
+    ScratchFolder folder;
     const std::string path = folder.File("Zorvek.ini");
     ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr));
     WriteFileBytes(path + "\\inside.txt", "[setup]\r\nlen=7\r\n");
@@ -220,6 +315,8 @@ std::string RunChildIn(const std::string& folder, const char* action) {
 TEST(DISABLED_ChildRun, LoadsAndSaves) {
     const char* action = std::getenv(kChildAction);
     ASSERT_NE(action, nullptr);
+    static std::string notice;
+    mainProc::Effects().ShowNotice = [](const std::string& text) { notice += text; };
     const Loaded loaded = [] {
         mainProc::NumLen = 77;
         const int32_t error = ErrorNumberOf(mainProc::LoadOptions);
@@ -232,21 +329,38 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
     folder.erase(folder.find_last_of(L'\\'));
     std::ostringstream record;
     record << loaded;
+    if (!notice.empty()) record << " | " << notice;
     WriteFileBytes(WideToUtf8(folder) + "\\" + kChildRecord, record.str());
     if (std::string(action) == "save") {
-        SetOptions(12, 15000, 2500);
+        SetOptions(12, 150000, 250000);
         mainProc::SaveOptions();
     }
 }
 
 TEST(OptionsBesideExecutable, LoadOptionsAndSaveOptionsUseZorvekIniInTheExecutablesFolder) {
-    ScratchFolder folder{kAnsiFolderName};
+    ScratchFolder folder;
     EXPECT_EQ(RunChildIn(folder.Utf8Path(), "load"), "len 5, start 100, pitch 100, error 0");
     EXPECT_FALSE(PathExists(folder.File("Zorvek.ini")));
 
-    WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7.5\r\npitch=2\r\n");
-    EXPECT_EQ(RunChildIn(folder.Utf8Path(), "save"), "len 3, start 7.5, pitch 2, error 0");
-    EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
+    WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n");
+    EXPECT_EQ(RunChildIn(folder.Utf8Path(), "save"), "len 3, start 7, pitch 2, error 0");
+    EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=15\r\npitch=25\r\n");
+}
+
+// A settings file that another program holds against reading is not taken for a missing
+// one: the user is told, and the defaults apply.
+TEST(OptionsBesideExecutable, ASettingsFileThatCannotBeReadIsSaid) {
+    ScratchFolder folder;
+    WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\n");
+    const HANDLE holder =
+        CreateFileW(Utf8ToWide(folder.File("Zorvek.ini")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    const std::string record = RunChildIn(folder.Utf8Path(), "load");
+    CloseHandle(holder);
+    EXPECT_TRUE(record.starts_with("len 5, start 100, pitch 100, error 0 | 設定ファイル「" + folder.File("Zorvek.ini") +
+                                   "」を読み込めませんでした。"))
+        << record;
+    EXPECT_NE(record.find("既定の設定"), std::string::npos) << record;
 }
 
 // At a drive root the path holds two backslashes in a row: C:\\Zorvek.ini.
@@ -257,7 +371,7 @@ TEST(OptionsBesideExecutable, AtTheRootOfADrive) {
     const std::string kept = ReadFileBytes(ini);
     WriteFileBytes(ini, "[setup]\r\nlen=4\r\n");
     EXPECT_EQ(RunChildIn(root, "save"), "len 4, start 100, pitch 100, error 0");
-    EXPECT_EQ(ReadFileBytes(ini), "[setup]\r\nlen=12\r\nstart=1.5\r\npitch=0.25\r\n");
+    EXPECT_EQ(ReadFileBytes(ini), "[setup]\r\nlen=12\r\nstart=15\r\npitch=25\r\n");
     if (hadIni) {
         WriteFileBytes(ini, kept);
     } else {

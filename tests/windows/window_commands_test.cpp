@@ -113,6 +113,10 @@ TEST_F(Commands, EachCheckNamesTheFirstFaultAndFocusesItsField) {
         {kAdd, L"*", L"5", L"100", L"0", "txtPitch", "行番号の増分値は\"１以上\"で入力してください。"},
         {kAdd, L"*", L"5", L"-5", L"100", "txtStart", "行番号の始まりは\"１以上\"で入力してください。"},
         {kAdd, L"*", L"5", L"1e400", L"100", "txtStart", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        // The first number and the increment are whole numbers.
+        {kAdd, L"*", L"5", L"1.5", L"100", "txtStart", "行番号の始まりは\"整数\"で入力してください。"},
+        {kSave, L"", L"5", L"100", L"0.5", "txtPitch", "行番号の増分値は\"１以上\"で入力してください。"},
+        {kSave, L"", L"5", L"100", L"7.25", "txtPitch", "行番号の増分値は\"整数\"で入力してください。"},
         // Saving checks the number fields only, not the path.
         {kSave, L"", L"0", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
     };
@@ -204,7 +208,7 @@ TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
         {kAdd, L" 3 ", L"10", L"5", "a\r\nb", "010 a\r\n015 b\r\n", 3, 100000, 50000},
         // The largest values the fields take.
         {kAdd, L"18", L"100000", L"100000", "a\r\n", "000000000000100000 a\r\n", 18, 1000000000, 1000000000},
-        {kRemove, L"5", L"100", L"1.5", "00100 a\r\n00200 b\r\n", "a\r\nb\r\n", 5, 1000000, 15000},
+        {kRemove, L"5", L"100", L"2.0", "00100 a\r\n00200 b\r\n", "a\r\nb\r\n", 5, 1000000, 20000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);

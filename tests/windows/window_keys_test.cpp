@@ -81,6 +81,9 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
          1},
         {"txtPitch", L"1", L"1", "cmdFunc", 2, "", 0},
         {"txtPitch", L"-1", L"-1", "txtPitch", -1, "行番号の増分値は\"１以上\"で入力してください。", 1},
+        // Whole numbers only: a pasted fraction is refused like any other unusable value.
+        {"txtStart", L"1.5", L"1.5", "txtStart", -1, "行番号の始まりは\"整数\"で入力してください。", 1},
+        {"txtPitch", L"0.5", L"0.5", "txtPitch", -1, "行番号の増分値は\"１以上\"で入力してください。", 1},
         // Empty or no number: no message, no move.
         {"txtPitch", L"", L"", "txtPitch", -1, "行番号の増分値を ６桁以内で入力してください。", 0},
         {"txtStart", L"abc", L"abc", "txtStart", -1, "行番号の始まりを ６桁以内で入力してください。", 0},
@@ -108,6 +111,43 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
         }
     }
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A number field takes digits: a decimal point or a letter typed there is refused with the
+// reason in the guidance line, not dropped without a word, and what is typed after it goes
+// on where the caret was.
+TEST_F(Keys, ACharacterThatIsNoDigitIsRefusedWithItsReason) {
+    struct Case {
+        const char* box;
+        const wchar_t* typed;
+        const wchar_t* textAfter;
+        const char* guidance;
+        int expectedBeeps;
+    };
+    const Case cases[] = {
+        {"txtStart", L"7.", L"7", "行番号の始まりは\"整数\"で入力してください。", 1},
+        {"txtPitch", L"1a", L"1", "行番号の増分値は\"数字\"で入力してください。", 1},
+        {"txtLen", L"2.", L"2", "行番号の桁数は\"整数\"で入力してください。", 1},
+        {"txtStart", L"12", L"12", "行番号の始まりを ６桁以内で入力してください。", 0},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + " " + Utf8(c.typed));
+        const HWND box = FocusWithText(c.box, L"");
+        beeps = 0;
+        TypeText(c.typed);
+        PumpPending();
+        EXPECT_EQ(Text(box), c.textAfter);
+        EXPECT_EQ(Guidance(), W(c.guidance));
+        EXPECT_EQ(beeps, c.expectedBeeps);
+        EXPECT_EQ(GetFocus(), box);
+    }
+    // The digits typed after a refused point go on after the 7, replacing nothing.
+    const HWND start = FocusWithText("txtStart", L"");
+    TypeText(L"7.25");
+    PumpPending();
+    EXPECT_EQ(Text(start), L"725");
+    EXPECT_EQ(Guidance(), W("行番号の始まりは\"整数\"で入力してください。"));
 }
 
 TEST_F(Keys, EnterInThePathMovesToTheRemoveButtonWhenAddIsDisabled) {

@@ -26,7 +26,12 @@ TEST(FileErrorRecord, NamesFileProblemAndWindowsNumber) {
         EXPECT_NE(text.find("「C:\\文書\\a.txt」"), std::string::npos) << text;
         EXPECT_NE(text.find(c.problem), std::string::npos) << text;
         EXPECT_NE(text.find("エラー番号 " + std::to_string(c.windowsError) + "）"), std::string::npos) << text;
-        EXPECT_NE(text.find(c.action == FileAction::Read ? "読み込めません" : "書き込めません"), std::string::npos);
+        // Held by another program, it is the write that was refused, whatever step met it.
+        const char* failed = c.number == kErrPermissionDenied && c.windowsError != WinError::kAccessDenied
+                                 ? "書き換えられません"
+                             : c.action == FileAction::Read ? "読み込めません"
+                                                            : "書き込めません";
+        EXPECT_NE(text.find(failed), std::string::npos) << text;
         // The user learns that nothing was lost.
         EXPECT_NE(text.find(c.action == FileAction::Read ? "変更されていません" : "元の内容のまま"), std::string::npos);
     }
@@ -100,4 +105,28 @@ TEST(SettingsSaveErrorRecord, SaysWhyTheOptionsWereNotSavedAndWhatToDo) {
         EXPECT_NE(text.find("ください"), std::string::npos) << text;
         EXPECT_EQ(text.find("エラー番号") != std::string::npos, c.problem == SettingsProblem::CannotWrite) << text;
     }
+}
+
+TEST(FileErrorRecord, InUseSaysWhatToDoAndPathsAreShownAsTheUserWritesThem) {
+    const ErrorRecord held = FileErrorRecord(FileAction::Read, "\\\\?\\C:\\文書\\a.txt", WinError::kSharingViolation);
+    EXPECT_NE(held.Description.find("ファイル「C:\\文書\\a.txt」を書き換えられませんでした。"), std::string::npos)
+        << held.Description;
+    EXPECT_NE(held.Description.find("閉じてから"), std::string::npos);
+    EXPECT_NE(held.Description.find("ファイルロック"), std::string::npos);
+    EXPECT_EQ(held.Description.find("読み込めません"), std::string::npos);
+    EXPECT_NE(InterruptedRewriteMendedText("\\\\?\\UNC\\server\\share\\a.txt").find("「\\\\server\\share\\a.txt」"),
+              std::string::npos);
+    const ErrorRecord kept = NewContentKeptRecord("\\\\?\\C:\\a.txt", WinError::kAccessDenied, "\\\\?\\C:\\k.tmp");
+    EXPECT_EQ(kept.Description.find("\\\\?\\"), std::string::npos) << kept.Description;
+}
+
+TEST(RecoveryFolderErrorRecord, NamesTheFolderAndItsProblemAndKeepsTheFileOutOfIt) {
+    const ErrorRecord record =
+        RecoveryFolderErrorRecord("C:\\文書\\a.txt", WinError::kDiskFull, "\\\\?\\C:\\Users\\u\\Zorvek\\recovery\\");
+    EXPECT_EQ(record.Number, kErrDiskFull);
+    EXPECT_NE(record.Description.find("フォルダー「C:\\Users\\u\\Zorvek\\recovery\\」に書き込めませんでした。"),
+              std::string::npos)
+        << record.Description;
+    EXPECT_NE(record.Description.find("空き容量"), std::string::npos);
+    EXPECT_NE(record.Description.find("「C:\\文書\\a.txt」は元の内容のまま"), std::string::npos);
 }

@@ -104,10 +104,16 @@ TEST(LoadOptionValues, TakesEachAcceptableValueAndLeavesTheDefaultOtherwise) {
         {{{"start", "100000"}}, {5, FixedPoint::FromWhole(100000), k100, 0}},
         {{{"start", "100000.0001"}}, {5, k100, k100, 0}},
         {{{"start", "0"}}, {5, k100, k100, 0}},
-        {{{"start", "0.00001"}}, {5, Fixed(0), k100, 0}},
-        {{{"start", "1.23456"}, {"pitch", "0.5"}}, {5, Fixed(12346), Fixed(5000), 0}},
-        {{{"len", "  7  "}, {"start", "12,345.5"}, {"pitch", " 1,000 "}},
-         {7, Fixed(123455000), FixedPoint::FromWhole(1000), 0}},
+        // The first number and the increment are whole numbers from 1: a fraction or a value
+        // below 1 is out of range, so that no run repeats a number or steps unevenly.
+        {{{"start", "1"}, {"pitch", "0.5"}}, {5, FixedPoint::FromWhole(1), k100, 0}},
+        {{{"start", "1"}, {"pitch", "0.00001"}}, {5, FixedPoint::FromWhole(1), k100, 0}},
+        {{{"start", "1"}, {"pitch", "1.5"}}, {5, FixedPoint::FromWhole(1), k100, 0}},
+        {{{"start", "0.00001"}}, {5, k100, k100, 0}},
+        {{{"start", "1.23456"}, {"pitch", "99999.9999"}}, {5, k100, k100, 0}},
+        {{{"start", "1.0"}, {"pitch", "2.5e1"}}, {5, FixedPoint::FromWhole(1), FixedPoint::FromWhole(25), 0}},
+        {{{"len", "  7  "}, {"start", "12,345"}, {"pitch", " 1,000 "}},
+         {7, FixedPoint::FromWhole(12345), FixedPoint::FromWhole(1000), 0}},
         // Only blanks are trimmed.
         {{{"len", "\t7"}}, {5, k100, k100, 0}},
         {{{"len", ""}, {"start", "abc"}, {"pitch", "2"}}, {5, k100, FixedPoint::FromWhole(2), 0}},
@@ -126,8 +132,8 @@ TEST(LoadOptionValues, TakesEachAcceptableValueAndLeavesTheDefaultOtherwise) {
 }
 
 TEST(LoadOptionValues, FollowsTheLocalesSeparators) {
-    EXPECT_EQ(Load({{"len", "2,5"}, {"start", "1.000,5"}, {"pitch", "0,25"}}, kComma),
-              (Loaded{2, Fixed(10005000), Fixed(2500), 0}));
+    EXPECT_EQ(Load({{"len", "2,5"}, {"start", "1.000"}, {"pitch", "3,0"}}, kComma),
+              (Loaded{2, FixedPoint::FromWhole(1000), FixedPoint::FromWhole(3), 0}));
     // The point groups digits there, so 12.5 reads as 125.
     EXPECT_EQ(Load({{"start", "12.5"}}, kComma), (Loaded{5, FixedPoint::FromWhole(125), k100, 0}));
 }
@@ -140,9 +146,9 @@ TEST(OptionTexts, SaveThenLoadGivesTheSameValues) {
         const NumberFormat* format;
     } cases[] = {
         {5, k100, k100, &kPoint},
-        {18, Fixed(1), FixedPoint::FromWhole(100000), &kPoint},
-        {1, Fixed(15000), Fixed(12345), &kComma},
-        {0, Fixed(2500), Fixed(99999999), &kPoint},
+        {18, FixedPoint::FromWhole(1), FixedPoint::FromWhole(100000), &kPoint},
+        {1, FixedPoint::FromWhole(15), FixedPoint::FromWhole(12345), &kComma},
+        {0, FixedPoint::FromWhole(2), FixedPoint::FromWhole(99999), &kPoint},
     };
     for (const auto& c : cases) {
         mainProc::RunSettings options;

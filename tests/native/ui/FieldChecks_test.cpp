@@ -41,6 +41,14 @@ TEST(NumberFieldsComplaint, EmptyBeforeNumericBeforeRangeLowerBeforeUpper) {
         {"18.51", "1", "1", "txtLen 11 18"},
         {"5", "0.9999", "1", "txtStart 10 1"},
         {"5", "100000.0001", "1", "txtStart 11 100000"},
+        // The first number and the increment are whole numbers: a fraction is refused once
+        // the value lies within the bounds, field by field.
+        {"5", "1.5", "1", "txtStart 20 0"},
+        {"5", "7.25", "0", "txtStart 20 0"},
+        {"5", "1", "0.00001", "txtPitch 10 1"},
+        {"5", "1", "99999.5", "txtPitch 20 0"},
+        {"5", "100.0", "1e2", "pass"},
+        {"2.5", "1.5", "1", "txtStart 20 0"},
         // Pasted texts the digits-only style lets through.
         {"-1", "1", "1", "txtLen 10 1"},
         {"5", "-5", "1", "txtStart 10 1"},
@@ -64,7 +72,8 @@ TEST(NumberFieldsComplaint, EmptyBeforeNumericBeforeRangeLowerBeforeUpper) {
 
 TEST(NumberFieldsComplaint, ReadsNumbersInTheUsersFormat) {
     const NumberFormat comma{",", "."};
-    EXPECT_EQ(Describe(NumberFieldsComplaint({"5", "1,5", "100.000"}, comma)), "pass");
+    EXPECT_EQ(Describe(NumberFieldsComplaint({"5", "1,5", "100.000"}, comma)), "txtStart 20 0");
+    EXPECT_EQ(Describe(NumberFieldsComplaint({"2,5", "1,0", "100.000"}, comma)), "pass");
     EXPECT_EQ(Describe(NumberFieldsComplaint({"5", "100.001", "1"}, comma)), "txtStart 11 100000");
     EXPECT_EQ(Describe(NumberFieldsComplaint({"5", "0,5", "1"}, comma)), "txtStart 10 1");
 }
@@ -90,6 +99,9 @@ TEST(NumberFieldEnter, ComparesTheExactValueOfEveryField) {
         {"txtPitch", "1", moveOn},
         {"txtPitch", "-3", {EnterAction::Complain, 10, "1"}},
         {"txtPitch", "1e400", {EnterAction::Complain, 11, "100000"}},
+        {"txtStart", "1.5", {EnterAction::Complain, 20, "0"}},
+        {"txtPitch", "0.5", {EnterAction::Complain, 10, "1"}},
+        {"txtPitch", "2.0", moveOn},
         // Empty or not a number: no message, no move.
         {"txtStart", "", stay},
         {"txtStart", "abc", stay},
@@ -101,6 +113,24 @@ TEST(NumberFieldEnter, ComparesTheExactValueOfEveryField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.field) + " " + c.text);
         EXPECT_EQ(NumberFieldEnter(c.field, c.text, kPoint), c.expected);
+    }
+}
+
+TEST(TypedCharacterComplaint, DigitsAndEditingKeysPassEveryOtherCharacterIsRefusedWithItsReason) {
+    struct Case {
+        uint16_t character;
+        const char* separator;
+        std::optional<int32_t> expected;
+    };
+    const Case cases[] = {
+        {'0', ".", std::nullopt},       {'9', ".", std::nullopt},    {'\b', ".", std::nullopt},
+        {0x16, ".", std::nullopt},      {0x7F, ".", std::nullopt},   {'.', ".", kCodeNotWhole},
+        {',', ",", kCodeNotWhole},      {'.', ",", kCodeNotWhole},   {',', ".", kCodeNotNumeric},
+        {'-', ".", kCodeNotNumeric},    {'a', ".", kCodeNotNumeric}, {' ', ".", kCodeNotNumeric},
+        {0xFF11, ".", kCodeNotNumeric},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TypedCharacterComplaint(c.character, c.separator), c.expected) << c.character;
     }
 }
 
