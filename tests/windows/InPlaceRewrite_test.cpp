@@ -416,7 +416,9 @@ TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
         const std::string told = mainProc::MendInterruptedRewrite(api_, sameFile);
         EXPECT_TRUE(ReadBytes(target_) == old) << what;
         if (c.mended) {
-            EXPECT_TRUE(Contains(told, "「" + Utf8(sameFile) + "」を処理前の内容に戻しました")) << what << ": " << told;
+            // Named as the user writes it, without the prefix.
+            EXPECT_TRUE(Contains(told, "「" + Utf8(folder_ / L"A.TXT") + "」を処理前の内容に戻しました"))
+                << what << ": " << told;
         } else {
             EXPECT_EQ(told, "") << what;
         }

@@ -13,6 +13,7 @@
 #include "settings/RunSettings.h"
 #include "support/FileBytes.h"
 #include "support/FormDriver.h"
+#include "support/MessageBoxWatcher.h"
 #include "support/PausedClock.h"
 #include "support/ScratchFolder.h"
 #include "ui/FieldMessages.h"
@@ -290,6 +291,50 @@ TEST_F(Commands, AFileHeldByAnotherProgramIsReportedAndTheWindowComesBack) {
         << "the file is in use";
     EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
     EXPECT_EQ(ReadBytes(file_), kText);
+}
+
+namespace {
+BOOL WINAPI DiskFullWrite(HANDLE, LPCVOID, DWORD, LPDWORD written, LPOVERLAPPED) {
+    if (written != nullptr) *written = 0;
+    SetLastError(ERROR_DISK_FULL);
+    return FALSE;
+}
+}  // namespace
+
+// The save button on a full disk: Zorvek.ini beside the program keeps every byte, and the
+// window says why in a box, then stays open with the values as typed.
+TEST_F(Commands, ASaveThatFailsLeavesTheSettingsFileAndSaysSo) {
+    wchar_t self[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    std::wstring ini = self;
+    ini.erase(ini.find_last_of(L'\\') + 1);
+    ini += L"Zorvek.ini";
+    const bool hadIni = GetFileAttributesW(ini.c_str()) != INVALID_FILE_ATTRIBUTES;
+    const std::string kept = hadIni ? ReadBytes(ini) : std::string();
+    const std::string bytes = "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n";
+    WriteBytes(ini, bytes);
+    mainProc::FileApi().Write = DiskFullWrite;
+    Fill(L"", L"9", L"12", L"34");
+    std::vector<SeenBox> boxes;
+    {
+        BoxWatcher watcher;
+        Click(kSave);
+        boxes = watcher.Boxes();
+    }
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, L"警告");
+    const std::string text = WideToUtf8(boxes[0].text);
+    for (const char* word : {"オプションを保存できませんでした", "空き容量", "変更されていません"}) {
+        EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
+    }
+    EXPECT_EQ(ReadBytes(ini), bytes);
+    EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
+    EXPECT_EQ(Text(ControlHandle("txtStart")), L"12");
+    if (hadIni) {
+        WriteBytes(ini, kept);
+    } else {
+        DeleteFileW(ini.c_str());
+    }
 }
 
 // The digits-only style keeps letters from the keyboard, not from the clipboard.
