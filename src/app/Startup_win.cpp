@@ -44,6 +44,16 @@ void ReportAndRecover(const ErrorRecord& failure) {
     if (!LoadedForms().empty()) SkipOnError(effects.ShowMainForm);
 }
 
+// Start-up goes on when the window cannot be shown; the process then ends with nothing run,
+// for a reason of its own and not the user's.
+void ShowWindowAtStart() {
+    try {
+        Effects().ShowMainForm();
+    } catch (...) {
+        exitCode = ExitCode::Internal;
+    }
+}
+
 std::string CommandText() {
     const std::string commandLine = WideToUtf8(Effects().CommandLine());
     return std::string(TrimBlanks(ArgumentsPart(commandLine)));
@@ -73,11 +83,12 @@ ExitCode ProcessExitCode() { return exitCode; }
 
 void Main() {
     RunEffects& effects = Effects();
+    exitCode = ExitCode::NoRun;
     SkipOnError(effects.LoadOptions);
     std::string commandText;
     SkipOnError([&] { commandText = CommandText(); });
     if (commandText.empty()) {
-        SkipOnError(effects.ShowMainForm);
+        ShowWindowAtStart();
         return;
     }
     SkipOnError([&] {
@@ -89,14 +100,14 @@ void Main() {
     ExpectEditorKey(!TargetFile.empty());
     if (!IsUsableTarget(TargetFile)) {
         // The window says at once why the command line did not run.
-        SkipOnError(effects.ShowMainForm);
+        ShowWindowAtStart();
         SkipOnError([&] { effects.ShowReason(WindowReason::UnusablePath); });
         return;
     }
     if (RunMode == "S" || RunMode == "D") {
         RunConversion();
     } else {
-        SkipOnError(effects.ShowMainForm);
+        ShowWindowAtStart();
     }
 }
 

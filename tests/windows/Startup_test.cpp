@@ -122,6 +122,17 @@ TEST_F(Main, ConvertsAUsableFileNamedWithAModeAndOpensTheWindowOtherwise) {
     }
 }
 
+// Nothing run ends the process with 3, unless the window could not even be shown: that is
+// the program's own failure.
+TEST_F(Main, ExitCodeWithoutARun) {
+    commandLine = L"Zorvek.exe";
+    mainProc::Main();
+    EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
+    mainProc::Effects().ShowMainForm = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
+    mainProc::Main();
+    EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
+}
+
 TEST_F(Main, FailingOptionsLoadStillConverts) {
     mainProc::Effects().LoadOptions = [] {
         mainProc::NumLen = 3;
