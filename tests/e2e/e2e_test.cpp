@@ -584,10 +584,7 @@ TEST_F(ToolFromEditor, AfterTooManyDigitsTheKeyboardIsInTheDigitCount) {
             userProblem += "the digit count is not selected (" + std::to_string(LOWORD(selection)) + " to " +
                            std::to_string(HIWORD(selection)) + " of " + Utf8(Text(Box(window, 1))) + "); ";
         }
-        if (!PumpUntil([&] {
-                return ShowsLabel(
-                    window, "行番号の桁数が足りません。桁数を増やすか、行番号の始まりか増分値を小さくしてください。");
-            })) {
+        if (!PumpUntil([&] { return ShowsLabel(window, "行番号の桁数が足りません。桁数を増やしてください。"); })) {
             userProblem += "the guidance line does not say why; ";
         }
         Press(VK_TAB);
