@@ -5,6 +5,7 @@
 
 #include "app/CommandArguments.h"
 #include "app/CommandLine.h"
+#include "app/EditorKey_win.h"
 #include "app/Options_win.h"
 #include "app/mainProc_win.h"
 #include "base/SkipOnError.h"
@@ -27,7 +28,9 @@ namespace {
 
 constexpr const char* kDigitCountMessage = "桁数オーバー";
 
-void EndProcessNow() { ExitProcess(0); }
+ExitCode exitCode = ExitCode::NoRun;
+
+void EndProcessNow() { ExitProcess(static_cast<UINT>(exitCode)); }
 
 constexpr MainFormCommands kProgramCommands{RunConversion, SaveOptions};
 
@@ -36,8 +39,19 @@ constexpr MainFormCommands kProgramCommands{RunConversion, SaveOptions};
 // command line has loaded no window, and the process ends when Main returns.
 void ReportAndRecover(const ErrorRecord& failure) {
     RunEffects& effects = Effects();
+    exitCode = ExitCodeOfError(failure.Number);
     SkipOnError([&] { effects.ReportError(failure); });
     if (!LoadedForms().empty()) SkipOnError(effects.ShowMainForm);
+}
+
+// Start-up goes on when the window cannot be shown; the process then ends with nothing run,
+// for a reason of its own and not the user's.
+void ShowWindowAtStart() {
+    try {
+        Effects().ShowMainForm();
+    } catch (...) {
+        exitCode = ExitCode::Internal;
+    }
 }
 
 std::string CommandText() {
@@ -45,19 +59,12 @@ std::string CommandText() {
     return std::string(TrimBlanks(ArgumentsPart(commandLine)));
 }
 
-// A command line that names a file comes from an editor, whose window is in front until one
-// of ours opens.
-void ShowMainFormOverEditor() {
-    if (!TargetFile.empty()) ToolApi::NoteEditorWindow();
-    SkipOnError(Effects().ShowMainForm);
-}
-
 }  // namespace
 
 RunEffects& Effects() {
     static RunEffects effects{
-        LoadOptions,          ::GetCommandLineW,          ::ShowMainForm, ShowDigitCountMessage, ShowNotice,
-        subBase::ReportError, ToolApi::PressKeyForEditor, EndProcessNow,
+        LoadOptions, ::GetCommandLineW,    ::ShowMainForm,    ShowReasonInMainForm, ShowDigitCountMessage,
+        ShowNotice,  subBase::ReportError, PressKeyForEditor, EndProcessNow,
     };
     return effects;
 }
@@ -72,13 +79,16 @@ void ShowNotice(const std::string& text) {
 
 bool IsUsableTarget(std::string_view utf8Path) { return CheckTarget(utf8Path) == TargetProblem::None; }
 
+ExitCode ProcessExitCode() { return exitCode; }
+
 void Main() {
     RunEffects& effects = Effects();
+    exitCode = ExitCode::NoRun;
     SkipOnError(effects.LoadOptions);
     std::string commandText;
     SkipOnError([&] { commandText = CommandText(); });
     if (commandText.empty()) {
-        SkipOnError(effects.ShowMainForm);
+        ShowWindowAtStart();
         return;
     }
     SkipOnError([&] {
@@ -86,14 +96,18 @@ void Main() {
         TargetFile = std::move(parts.TargetFile);
         RunMode = std::move(parts.RunMode);
     });
+    // A command line that names a file comes from an editor, which waits for the key.
+    ExpectEditorKey(!TargetFile.empty());
     if (!IsUsableTarget(TargetFile)) {
-        ShowMainFormOverEditor();
+        // The window says at once why the command line did not run.
+        ShowWindowAtStart();
+        SkipOnError([&] { effects.ShowReason(WindowReason::UnusablePath); });
         return;
     }
     if (RunMode == "S" || RunMode == "D") {
         RunConversion();
     } else {
-        ShowMainFormOverEditor();
+        ShowWindowAtStart();
     }
 }
 
@@ -101,10 +115,10 @@ void RunConversion() {
     RunEffects& effects = Effects();
     ErrorRecord failure;
     try {
-        // The keyboard gets ready beside the conversion; the thread ends before anything
-        // else happens: a message, the key or the end of the process. With no window of ours
-        // loaded, the editor started this run from its command line and is still in front.
-        ToolApi::KeyboardWarmUp keyboard(LoadedForms().empty());
+        // The keyboard gets ready beside the conversion, and the editor's process is found
+        // there; the thread ends before anything else happens: a message, the key or the
+        // end of the process.
+        ToolApi::KeyboardWarmUp keyboard(NoteEditorProcess);
         const ConversionSettings settings{
             RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
         // What an interrupted run left is mended first, and the user hears of it before the
@@ -113,14 +127,17 @@ void RunConversion() {
         const ConversionOutcome outcome = ConvertTargetFile(settings);
         keyboard.Wait();
         if (outcome == ConversionOutcome::DigitCountExceeded) {
+            exitCode = ExitCode::TooManyDigits;
             effects.ShowDigitCountMessage();
             effects.ShowMainForm();
+            effects.ShowReason(WindowReason::TooManyDigits);
             return;
         }
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.
         subBase::UnloadAllForms();
         effects.PressKey(ToolApi::kVkF5);
+        exitCode = ExitCode::Converted;
         effects.EndProcess();
         return;
     } catch (...) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/ExitCode.h"
 #include "base/ErrorRecord.h"
+#include "ui/ShowMainForm_win.h"
 
 namespace mainProc {
 
@@ -20,11 +22,12 @@ struct RunEffects {
     void (*LoadOptions)();                           // the run settings from Zorvek.ini
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
     void (*ShowMainForm)();                          // opens or shows the window, not modal
+    void (*ShowReason)(WindowReason reason);         // why the window is shown, in the window
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
     void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
     void (*ReportError)(const ErrorRecord& record);  // the modal unexpected-error box
-    void (*PressKey)(uint8_t virtualKey);            // the key-down, when the editor is in front
-    void (*EndProcess)();                            // ends the process at once
+    void (*PressKey)(uint8_t virtualKey);            // the key press, when the editor is in front
+    void (*EndProcess)();                            // ends the process at once, converted
 };
 
 RunEffects& Effects();
@@ -37,6 +40,9 @@ void ShowNotice(const std::string& text);
 // The usability test of a target path: not empty, found by the ordinary-file search,
 // attributes readable and neither read-only nor folder. A failure counts as not usable.
 bool IsUsableTarget(std::string_view utf8Path);
+
+// The exit code of the process as things stand: that of the last run, or NoRun before any.
+ExitCode ProcessExitCode();
 
 }  // namespace mainProc
 

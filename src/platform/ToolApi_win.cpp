@@ -2,47 +2,44 @@
 
 #include <windows.h>
 
-// The virtual keys that portable code names.
-static_assert(ToolApi::kVkTab == VK_TAB);
+// The virtual key that portable code names.
 static_assert(ToolApi::kVkF5 == VK_F5);
 
 namespace ToolApi {
 
-// A key-down only: the editor reloads on the key-down, and the window that has the focus
-// afterwards is not ours to send a key-up to.
-void PressKey(uint8_t virtualKey) {
-    const auto scanCode = static_cast<BYTE>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC));
-    keybd_event(virtualKey, scanCode, 0, 0);
-}
-
-void PressTab() { PressKey(kVkTab); }
-
 namespace {
-HWND editorWindow = nullptr;
+WORD ScanCodeOf(uint8_t virtualKey) {
+    if (virtualKey == kVkF5) return kScanCodeF5;
+    return static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+}
 }  // namespace
 
-void NoteEditorWindow() { editorWindow = GetForegroundWindow(); }
-
-void ForgetEditorWindow() { editorWindow = nullptr; }
-
-// F5 means something else in most programs (a browser reloads, a text editor may insert
-// the date), so a key that would reach any other window is not sent at all.
-void PressKeyForEditor(uint8_t virtualKey) {
-    if (editorWindow != nullptr && GetForegroundWindow() == editorWindow) PressKey(virtualKey);
+// Down and up in one call: no other input comes between them, and the key is released even
+// though the window that has the focus afterwards is not ours.
+void PressKey(uint8_t virtualKey) {
+    INPUT press[2] = {};
+    for (INPUT& event : press) {
+        event.type = INPUT_KEYBOARD;
+        event.ki.wVk = virtualKey;
+        event.ki.wScan = ScanCodeOf(virtualKey);
+    }
+    press[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, press, sizeof(INPUT));
 }
 
 namespace {
-DWORD WINAPI WarmUpKeyboard(void* noteEditorWindow) {
-    if (*static_cast<const bool*>(noteEditorWindow)) NoteEditorWindow();
-    MapVirtualKeyA(kVkF5, MAPVK_VK_TO_VSC);
+DWORD WINAPI WarmUpKeyboard(void* alsoOnThread) {
+    if (alsoOnThread != nullptr) reinterpret_cast<void (*)()>(alsoOnThread)();
+    MapVirtualKeyW(kVkF5, MAPVK_VK_TO_VSC);
     return 0;
 }
 }  // namespace
 
-// Without a thread the key is only slower to go out, so a failure to start one is no error.
-KeyboardWarmUp::KeyboardWarmUp(bool noteEditorWindow) : noteEditorWindow_(noteEditorWindow) {
-    thread_ = CreateThread(nullptr, 0, WarmUpKeyboard, &noteEditorWindow_, 0, nullptr);
-    if (thread_ == nullptr && noteEditorWindow_) NoteEditorWindow();
+// Without a thread the key is only slower to go out, so a failure to start one is no error;
+// what was to run beside the conversion then runs here.
+KeyboardWarmUp::KeyboardWarmUp(void (*alsoOnThread)()) : alsoOnThread_(alsoOnThread) {
+    thread_ = CreateThread(nullptr, 0, WarmUpKeyboard, reinterpret_cast<void*>(alsoOnThread_), 0, nullptr);
+    if (thread_ == nullptr && alsoOnThread_ != nullptr) alsoOnThread_();
 }
 
 void KeyboardWarmUp::Wait() {

@@ -26,6 +26,8 @@ inline constexpr std::string_view kComposedBefore = "指定された";
 inline constexpr std::string_view kReadOnlyAfter = "は、読み取り専用です。";
 inline constexpr std::string_view kFolderAfter = "は、フォルダです。";
 inline constexpr std::string_view kWildcardAfter = "には「*」や「?」を使えません。";
+// After the digit-count message box, on the digit-count field's tooltip.
+inline constexpr std::string_view kDigitCountShortAfter = "が足りません。桁数を増やしてください。";
 
 struct FieldComplaint {
     std::string_view Field;  // "txtLen", "txtStart" or "txtPitch"

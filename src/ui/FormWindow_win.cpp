@@ -101,6 +101,9 @@ void FormWindow::Show() {
     if (hwnd_ == nullptr) return;
     ShowWindow(hwnd_, SW_SHOW);
     SetForegroundWindow(hwnd_);
+    // Shown again after a box that it owned while hidden: it was active already, so no
+    // activation brings the focus back, and the keyboard would have no home.
+    if (GetActiveWindow() == hwnd_ && ActiveControl() == nullptr) RestoreFocus();
 }
 
 void FormWindow::Hide() {

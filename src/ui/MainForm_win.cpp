@@ -7,7 +7,6 @@
 #include "base/FixedPoint.h"
 #include "files/TargetCheck_win.h"
 #include "platform/Locale_win.h"
-#include "platform/ToolApi_win.h"
 #include "settings/OptionValues.h"
 #include "settings/ProgramRunSettings.h"
 #include "ui/EditBehaviour_win.h"
@@ -57,6 +56,10 @@ void ShowMainForm(const MainFormCommands& commands) {
                            0});
     }
     mainForm->Show();
+}
+
+void ShowReasonInMainForm(WindowReason reason) {
+    if (mainForm != nullptr && mainForm->IsLoaded()) AtHandlerEdge([reason] { mainForm->ShowReason(reason); });
 }
 
 bool MainForm::Load() {
@@ -140,16 +143,20 @@ void MainForm::Form_KeyDown(int16_t& KeyCode, int16_t Shift) {
     if (KeyCode != kKeyEnter) return;
     if (active->Kind == ControlKind::TextBox) TrimText(*active);
     const std::string name = active->Name;
+    bool moveOn = false;
     if (name == "txtFile") {
-        if (CheckTargetPath()) ToolApi::PressTab();
-        return;
+        moveOn = CheckTargetPath();
+    } else if (IsNumberField(name)) {
+        const EnterOutcome outcome = NumberFieldEnter(name, ControlText(*active), UserNumberFormatUtf8());
+        if (outcome.Action == EnterAction::Complain) subBase::ShowFieldError(outcome.Code, outcome.BoundText);
+        moveOn = outcome.Action == EnterAction::MoveOn;
     }
-    if (!IsNumberField(name)) return;
-    const EnterOutcome outcome = NumberFieldEnter(name, ControlText(*active), UserNumberFormatUtf8());
-    if (outcome.Action == EnterAction::Complain) {
-        subBase::ShowFieldError(outcome.Code, outcome.BoundText);
-    } else if (outcome.Action == EnterAction::MoveOn) {
-        ToolApi::PressTab();
+    // The window moves the focus itself, as Tab does (the next field's text selected): a
+    // synthesised key would stay held for the whole system and could reach another program.
+    // The Enter is then used up, so that it does not click the button it has moved to.
+    if (moveOn) {
+        MoveFocusInTabOrder(true);
+        KeyCode = 0;
     }
 }
 
@@ -188,9 +195,8 @@ void MainForm::Form_KeyPress(int16_t& KeyAscii) {
     }
 }
 
-// The window itself has the focus only when no control holds it. Moving the focus here
-// is what the Tab of PressTab would do, without a key that could reach another program
-// should this window not be in front.
+// The window itself has the focus only when no control holds it: the focus goes on to the
+// first control in tab order, as a Tab would take it.
 void MainForm::Form_GotFocus() {
     DoEvents();
     if (IsLoaded() && ActiveControl() == nullptr) MoveFocusInTabOrder(true);
@@ -250,13 +256,13 @@ bool MainForm::CheckTargetPath() {
             Complain(*box, kCodeNotFound, kNoBound);
             break;
         case TargetProblem::Wildcard:
-            ComplainComposed(*box, kWildcardAfter);
+            ComplainComposed(*box, kComposedBefore, kWildcardAfter);
             break;
         case TargetProblem::ReadOnly:
-            ComplainComposed(*box, kReadOnlyAfter);
+            ComplainComposed(*box, kComposedBefore, kReadOnlyAfter);
             break;
         case TargetProblem::Folder:
-            ComplainComposed(*box, kFolderAfter);
+            ComplainComposed(*box, kComposedBefore, kFolderAfter);
             break;
     }
     return false;
@@ -292,12 +298,22 @@ void MainForm::Complain(const FormControl& field, int32_t code, std::string_view
     subBase::ShowFieldError(code, boundText);
 }
 
-void MainForm::ComplainComposed(const FormControl& field, std::string_view ending) {
+// The window is shown again after a box, or opened from the command line: the user sees at
+// once what to change, and the keyboard is in that field.
+void MainForm::ShowReason(WindowReason reason) {
+    if (reason == WindowReason::UnusablePath) {
+        CheckTargetPath();
+        return;
+    }
+    if (const FormControl* box = Control("txtLen")) ComplainComposed(*box, {}, kDigitCountShortAfter);
+}
+
+void MainForm::ComplainComposed(const FormControl& field, std::string_view before, std::string_view ending) {
     Complain(field, kCodeComposed, kNoBound);
     // ShowFieldError wrote the tooltip into the active window's guidance line only.
     FormControl* tip = ActiveForm() == this ? GuidanceLine() : nullptr;
     if (tip == nullptr) return;
-    std::string line(kComposedBefore);
+    std::string line(before);
     line += ControlText(*tip);
     line += ending;
     SetControlText(*tip, line);

@@ -26,6 +26,7 @@ class MainForm final : public FormWindow {
     void Form_GotFocus();
     void cmdFunc_Click(int16_t Index);
     bool CheckTargetPath();
+    void ShowReason(WindowReason reason);
     bool ValidateInputs();
     void StoreInputs();
     void cmdFunc_GotFocus(int16_t Index);
@@ -57,8 +58,9 @@ class MainForm final : public FormWindow {
     std::string FieldText(std::string_view name);
     // Moves the focus to the field, then shows the message, which so names that field.
     void Complain(const FormControl& field, int32_t code, std::string_view boundText);
-    // As Complain with no text of the code's own, then "指定された", the tooltip and the ending.
-    void ComplainComposed(const FormControl& field, std::string_view ending);
+    // As Complain with no text of the code's own, then the line becomes before, the tooltip
+    // and the ending.
+    void ComplainComposed(const FormControl& field, std::string_view before, std::string_view ending);
     void DiscardPendingInput();
 
     mainProc::RunSettings settings_;

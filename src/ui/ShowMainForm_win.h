@@ -15,3 +15,10 @@ struct MainFormCommands {
 // existing window again. The commands are those of the latest call. Raises when the system
 // refuses to create the window.
 void ShowMainForm(const MainFormCommands& commands);
+
+// Why the window is shown, said in its guidance line in red, with the focus in the field to
+// change: the path that the command line named cannot be used (the reason the path check
+// gives), or a line number needs more digits than the digit count (after its message box).
+enum class WindowReason { UnusablePath, TooManyDigits };
+// Nothing when the window is not loaded.
+void ShowReasonInMainForm(WindowReason reason);

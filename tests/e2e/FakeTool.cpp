@@ -4,7 +4,7 @@
 // numbers the lines of PATH (00100 , 00200 , ...) or takes a leading number off them, writes
 // the file back ending in one CR LF, sends F5 the way the tool does and ends. When PATH does
 // not exist it opens a window and waits, as the tool does (for at most a minute).
-// ZORVEK_FAKE_TOOL_KEYS picks the keys it sends: "down" (default), "downup" or "none", so
+// ZORVEK_FAKE_TOOL_KEYS picks the keys it sends: "downup" (default), "down" or "none", so
 // the tests can show that the harness tells these apart.
 #include <windows.h>
 // after windows.h, which it needs
@@ -88,7 +88,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     CloseHandle(h);
 
     wchar_t keys[16];
-    std::wstring mode = GetEnvironmentVariableW(L"ZORVEK_FAKE_TOOL_KEYS", keys, 16) ? keys : L"down";
+    std::wstring mode = GetEnvironmentVariableW(L"ZORVEK_FAKE_TOOL_KEYS", keys, 16) ? keys : L"downup";
     BYTE scan = static_cast<BYTE>(MapVirtualKeyA(VK_F5, 0));
     if (mode != L"none") keybd_event(VK_F5, scan, 0, 0);
     if (mode == L"downup") keybd_event(VK_F5, scan, KEYEVENTF_KEYUP, 0);

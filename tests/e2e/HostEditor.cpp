@@ -5,17 +5,24 @@
 //
 //   HostEditor.exe --file PATH --tool TOOL [--run OPTION]... --report PATH
 //                  [--tool-timeout MS] [--window-grace MS] [--key-timeout MS] [--settle MS]
-//                  [--pass-path no] [--bystander yes]
+//                  [--pass-path no] [--launcher PATH]
+//   HostEditor.exe --watch yes --file PATH --report PATH [--tool-timeout MS]
 //
 // Each --run starts `"TOOL" "PATH" OPTION` (just `"TOOL" "PATH"` for an empty OPTION) with
 // the editor's window in front and focused, waits for the tool to end, then for the F5
 // key-down. With --pass-path no the path is left out, as when the tool is started from a
-// shortcut while the editor merely stands behind it. --bystander yes opens a second
-// program's window beside the editor's, which counts the F5 messages that reach it. Every wait is bounded; a tool that
-// is still running when its time is up (or shows a window and stays past --window-grace) is ended through its process
-// handle, so nothing it started lingers. A long --window-grace leaves a test the time to work in the tool's window as a
-// user would. Exit code: 0 when every run ended on its own and was followed by an F5 key-down, 2 when something timed
-// out or a tool did not start, 1 on bad usage or when the report cannot be written.
+// shortcut while the editor merely stands behind it. With --launcher the tool is started
+// through that program (`"LAUNCHER" "TOOL" "PATH" OPTION`), as by an editor that runs its
+// tools through a shell. With --watch yes the editor starts nothing: it stays in front,
+// counting the F5 messages that reach it as stray, until its window is closed (or
+// --tool-timeout has passed), while a test starts the tool some other way.
+//
+// Every wait is bounded; a tool that is still running when its time is up (or shows a window
+// and stays past --window-grace) is ended through its process handle, so nothing it started
+// lingers. A long --window-grace leaves a test the time to work in the tool's window as a
+// user would. Exit code: 0 when every run ended on its own and was followed by an F5
+// key-down, 2 when something timed out or a tool did not start, 1 on bad usage or when the
+// report cannot be written.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -27,7 +34,6 @@
 namespace {
 
 constexpr wchar_t kFrameClass[] = L"ZorvekE2EHostEditor";
-constexpr wchar_t kBystanderClass[] = L"ZorvekE2EBystander";
 
 struct Options {
     std::wstring file;
@@ -42,7 +48,8 @@ struct Options {
     // After the first key-down: time for a key-up or a second key-down to show up.
     DWORD settleMs = 800;
     bool passPath = true;
-    bool bystander = false;
+    std::wstring launcher;
+    bool watch = false;
 };
 
 struct RunRecord {
@@ -59,6 +66,7 @@ struct RunRecord {
     int sysKeyDowns = 0;
     int sysKeyUps = 0;
     LPARAM firstKeyDownLParam = 0;
+    bool heldAfter = false;  // the system still took F5 for held down after the run
     bool firstKeyDownAtEdit = false;
     DWORD firstKeyDownMs = 0;  // since the tool was started
     bool reloaded = false;
@@ -74,8 +82,6 @@ struct Editor {
     RunRecord* current = nullptr;  // the run that incoming keys are counted for
     DWORD runStartTick = 0;
     int strayKeys = 0;  // F5 messages outside any run
-    HWND bystander = nullptr;
-    int bystanderKeys = 0;  // F5 messages that reached the bystander
 };
 
 Editor g_editor;
@@ -149,13 +155,6 @@ bool IsEditorWindow(HWND hwnd) { return hwnd && (hwnd == g_editor.frame || IsChi
 // editor's windows has the focus.
 void Observe(const MSG& msg) {
     if (msg.wParam != VK_F5) return;
-    if (g_editor.bystander && msg.hwnd == g_editor.bystander) {
-        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_SYSKEYDOWN ||
-            msg.message == WM_SYSKEYUP) {
-            ++g_editor.bystanderKeys;
-        }
-        return;
-    }
     if (!IsEditorWindow(msg.hwnd)) return;
     bool down = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
     bool key = down || msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP;
@@ -242,6 +241,7 @@ void BringToFront() {
 // The command line an editor's external-tool entry builds: quoted tool, quoted file, option.
 std::wstring ToolCommandLine(const Options& options, const std::wstring& option) {
     std::wstring commandLine = L"\"" + options.tool + L"\"";
+    if (!options.launcher.empty()) commandLine = L"\"" + options.launcher + L"\" " + commandLine;
     if (options.passPath) commandLine += L" \"" + options.file + L"\"";
     if (!option.empty()) commandLine += L" " + option;
     return commandLine;
@@ -298,6 +298,7 @@ bool Run(const Options& options, RunRecord& run) {
     if (run.endedOnItsOwn) PumpUntil(options.keyTimeoutMs, nullptr, sawKeyDown);
     PumpUntil(options.settleMs, nullptr, [] { return false; });
     g_editor.current = nullptr;
+    run.heldAfter = (GetAsyncKeyState(VK_F5) & 0x8000) != 0;
 
     run.fileAfter = ReadBytes(options.file);
     run.shown = WideToAnsi(EditText());
@@ -330,6 +331,8 @@ bool WriteReport(const Options& options, const std::vector<RunRecord>& runs, con
         line(p + "f5_sysup", std::to_string(run.sysKeyUps));
         line(p + "f5_lparam", lparam);
         line(p + "f5_scan", std::to_string((run.firstKeyDownLParam >> 16) & 0xFF));
+        line(p + "f5_repeat", ((run.firstKeyDownLParam >> 30) & 1) != 0 ? "1" : "0");
+        line(p + "f5_held_after", run.heldAfter ? "1" : "0");
         line(p + "f5_at_edit", run.firstKeyDownAtEdit ? "1" : "0");
         line(p + "f5_ms", std::to_string(run.firstKeyDownMs));
         line(p + "reloaded", run.reloaded ? "1" : "0");
@@ -338,7 +341,6 @@ bool WriteReport(const Options& options, const std::vector<RunRecord>& runs, con
         line(p + "shown_hex", Hex(run.shown));
     }
     line("stray_f5", std::to_string(g_editor.strayKeys));
-    line("bystander_f5", std::to_string(g_editor.bystanderKeys));
     line("result", result);
 
     HANDLE h =
@@ -381,13 +383,15 @@ bool ParseOptions(Options& options) {
             options.settleMs = number();
         else if (name == L"--pass-path")
             options.passPath = value != L"no";
-        else if (name == L"--bystander")
-            options.bystander = value == L"yes";
+        else if (name == L"--launcher")
+            options.launcher = value;
+        else if (name == L"--watch")
+            options.watch = value == L"yes";
         else
             ok = false;
     }
     LocalFree(argv);
-    return ok && !options.file.empty() && !options.tool.empty() && !options.report.empty();
+    return ok && !options.file.empty() && (options.watch || !options.tool.empty()) && !options.report.empty();
 }
 
 LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -432,21 +436,6 @@ bool CreateEditorWindow(HINSTANCE instance, const std::wstring& file) {
     return true;
 }
 
-// Another program's window, to the right of the editor's so that the tool's window, centred
-// over the editor, leaves it free to be clicked.
-bool CreateBystanderWindow(HINSTANCE instance) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kBystanderClass;
-    if (!RegisterClassW(&wc)) return false;
-    g_editor.bystander = CreateWindowExW(0, kBystanderClass, L"Bystander", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 720, 60,
-                                         360, 240, nullptr, nullptr, instance, nullptr);
-    return g_editor.bystander != nullptr;
-}
-
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -454,9 +443,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     if (!ParseOptions(options)) return 1;
     g_editor.file = options.file;
     if (!CreateEditorWindow(instance, options.file)) return 1;
-    if (options.bystander && !CreateBystanderWindow(instance)) return 1;
     Reload();
     BringToFront();
+
+    if (options.watch) {
+        PumpUntil(options.toolTimeoutMs, nullptr, [] { return !IsWindow(g_editor.frame); });
+        const bool written = WriteReport(options, {}, "watched");
+        if (IsWindow(g_editor.frame)) DestroyWindow(g_editor.frame);
+        return written ? 0 : 1;
+    }
 
     std::vector<RunRecord> runs(options.runs.size());
     bool allOk = true;
@@ -469,7 +464,6 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const char* result = allOk ? "ok" : allStarted ? "timeout" : "start-failed";
     bool written = WriteReport(options, runs, result);
     DestroyWindow(g_editor.frame);
-    if (g_editor.bystander) DestroyWindow(g_editor.bystander);
     if (g_editor.font) DeleteObject(g_editor.font);
     if (!written) return 1;
     return allOk ? 0 : 2;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -116,6 +117,7 @@ std::wstring FolderOfThisExe() {
 
 std::wstring HostEditorPath() { return FolderOfThisExe() + L"\\HostEditor.exe"; }
 std::wstring FakeToolPath() { return FolderOfThisExe() + L"\\FakeTool.exe"; }
+std::wstring LauncherPath() { return FolderOfThisExe() + L"\\Launcher.exe"; }
 
 std::wstring ToolPath() {
     if (auto tool = Environment(L"ZORVEK_E2E_TOOL")) return WindowsPath(*tool);
@@ -216,8 +218,9 @@ HostRun RunHost(const WorkFolder& work, const std::wstring& file, const HostSett
     ResumeThread(process.hThread);
     CloseHandle(process.hThread);
     if (user) user();
-    // The host bounds every wait itself; this is the last line of defence.
-    if (WaitForSingleObject(process.hProcess, 120000) != WAIT_OBJECT_0) {
+    // The host bounds every wait itself; this is the last line of defence. A window of the
+    // test stays answerable meanwhile, as any program's does.
+    if (!PumpUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; }, 120000)) {
         ADD_FAILURE() << "HostEditor.exe did not finish within 120 s";
         if (job) TerminateJobObject(job, 1);
         TerminateProcess(process.hProcess, 1);
@@ -238,9 +241,27 @@ class ToolFromEditor : public ::testing::Test {
     }
 };
 
-// One run of the report: the editor was in front, the tool ended by itself, exactly one F5
-// key-down and no key-up reached the editor, and after reloading it shows the file, which
-// holds `expected`. The stand-in editor shows a file as ANSI text: what it shows is compared
+// Exactly one F5 key-down and its key-up reached the editor in the run, with F5's scan code;
+// the key-down was a new press, not a repeat, and F5 is not held afterwards.
+void ExpectOnePress(const Report& report, int index) {
+    const std::string p = "run" + std::to_string(index) + ".";
+    auto at = [&](const char* key) {
+        auto it = report.find(p + key);
+        return it == report.end() ? std::string("(missing)") : it->second;
+    };
+    EXPECT_EQ(at("f5_down"), "1");
+    EXPECT_EQ(at("f5_up"), "1");
+    EXPECT_EQ(at("f5_sysdown"), "0");
+    EXPECT_EQ(at("f5_sysup"), "0");
+    EXPECT_EQ(at("f5_scan"), std::to_string(MapVirtualKeyA(VK_F5, MAPVK_VK_TO_VSC)));
+    EXPECT_EQ(at("f5_repeat"), "0") << "the key-down came as a repeat of a key still held";
+    EXPECT_EQ(at("f5_held_after"), "0") << "F5 is held down for the whole system";
+}
+
+// One run of the report: the editor was in front, the tool ended by itself with exit code 0,
+// exactly one F5 key-down and one key-up reached the editor, F5 is not held afterwards and
+// the key-down was no repeat, and after reloading the editor shows the file, which holds
+// `expected`. The stand-in editor shows a file as ANSI text: what it shows is compared
 // only for such files.
 void ExpectRun(const Report& report, int index, const std::string& expected, bool ansiText = true) {
     std::string p = "run" + std::to_string(index) + ".";
@@ -252,13 +273,9 @@ void ExpectRun(const Report& report, int index, const std::string& expected, boo
     EXPECT_EQ(at("foreground"), "1") << "the editor was not in front when the tool started";
     ASSERT_EQ(at("started"), "1") << "error " << at("start_error");
     EXPECT_EQ(at("tool_ended"), "1") << "the tool did not end by itself";
-    EXPECT_LT(std::stoul(at("tool_exit")), 0xC0000000ul) << "the tool crashed";
+    EXPECT_EQ(at("tool_exit"), "0");
     EXPECT_EQ(at("tool_window"), "0") << "the tool showed a window: " << at("tool_window_title");
-    EXPECT_EQ(at("f5_down"), "1");
-    EXPECT_EQ(at("f5_up"), "0");
-    EXPECT_EQ(at("f5_sysdown"), "0");
-    EXPECT_EQ(at("f5_sysup"), "0");
-    EXPECT_EQ(at("f5_scan"), std::to_string(MapVirtualKeyA(VK_F5, MAPVK_VK_TO_VSC)));
+    ExpectOnePress(report, index);
     EXPECT_EQ(at("reloaded"), "1");
     EXPECT_EQ(at("file_hex"), Hex(expected))
         << "the file after the run: " << Readable(Unhex(at("file_hex"))) << "\nexpected: " << Readable(expected);
@@ -407,31 +424,11 @@ TEST_F(ToolFromEditor, Utf16OfOddLengthIsRefusedUntouchedWithoutKey) {
     EXPECT_NE(message.find(Wide("UTF-16 のファイルの長さが奇数です。")), std::wstring::npos) << Utf8(message);
     EXPECT_NE(message.find(Wide("ファイルは変更していません。")), std::wstring::npos) << Utf8(message);
     EXPECT_EQ(run.report["run1.tool_ended"], "1");
+    EXPECT_EQ(run.report["run1.tool_exit"], "1") << "the file could not be converted";
     EXPECT_EQ(run.report["run1.f5_down"], "0");
     EXPECT_EQ(run.report["run1.f5_up"], "0");
     EXPECT_EQ(run.report["stray_f5"], "0");
     EXPECT_TRUE(ReadBytes(file) == content);
-}
-
-// A missing file is no usable path: the tool opens its window instead of converting, sends
-// no F5 and creates no file. The host ends the waiting tool through its process handle.
-TEST_F(ToolFromEditor, MissingFileGetsNoKeyAndNoFile) {
-    WorkFolder work;
-    std::wstring file = work.FilePath(L"", L"無い.txt");
-
-    HostRun run = RunHost(
-        work, file, {work.ToolCopy(ToolPath()), {L"-S"}, {L"--tool-timeout", L"15000", L"--window-grace", L"1500"}});
-
-    SCOPED_TRACE(Dump(run.report));
-    EXPECT_EQ(run.exitCode, 2u) << "the host should have given up waiting";
-    EXPECT_EQ(run.report["run1.started"], "1");
-    EXPECT_EQ(run.report["run1.tool_window"], "1") << "the tool's window did not open";
-    EXPECT_EQ(run.report["run1.f5_down"], "0");
-    EXPECT_EQ(run.report["run1.f5_up"], "0");
-    EXPECT_EQ(run.report["run1.f5_sysdown"], "0");
-    EXPECT_EQ(run.report["stray_f5"], "0");
-    EXPECT_EQ(run.report["run1.file_exists"], "0");
-    EXPECT_FALSE(TryReadBytes(file).has_value());
 }
 
 HWND PathBox(HWND window) { return FindWindowExW(window, nullptr, L"Edit", nullptr); }
@@ -443,17 +440,55 @@ HWND FocusOf(HWND window) {
     return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
 }
 
-// The tool's window once it is in front with the focus in its path box, or nullptr after 20 s.
-HWND ToolWindowInFront() {
+// The text boxes of the tool's window in tab order: 0 the path, 1 the digit count, 2 the
+// first number, 3 the increment.
+HWND Box(HWND window, int index) {
+    HWND box = nullptr;
+    for (int i = 0; i <= index; ++i) box = FindWindowExW(window, box, L"Edit", nullptr);
+    return box;
+}
+
+// The tool's window once it is in front with the focus in the box (the path box unless
+// told), or nullptr after 20 s.
+HWND ToolWindowInFront(int focusedBox = 0) {
     HWND window = nullptr;
     const bool inFront = PumpUntil(
         [&] {
             window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
             return window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window &&
-                   FocusOf(window) == PathBox(window);
+                   FocusOf(window) == Box(window, focusedBox);
         },
         20000);
     return inFront ? window : nullptr;
+}
+
+BOOL CALLBACK CollectLabelText(HWND child, LPARAM texts) {
+    wchar_t className[16] = L"";
+    GetClassNameW(child, className, 16);
+    if (_wcsicmp(className, L"Static") == 0) {
+        wchar_t text[1024] = L"";
+        GetWindowTextW(child, text, 1024);
+        reinterpret_cast<std::vector<std::wstring>*>(texts)->push_back(text);
+    }
+    return TRUE;
+}
+
+// Whether one of the window's labels (the guidance line among them) shows the text.
+bool ShowsLabel(HWND window, const std::string& utf8) {
+    std::vector<std::wstring> texts;
+    EnumChildWindows(window, CollectLabelText, reinterpret_cast<LPARAM>(&texts));
+    return std::find(texts.begin(), texts.end(), Wide(utf8)) != texts.end();
+}
+
+std::wstring Text(HWND window) {
+    wchar_t text[1024] = L"";
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool WholeTextSelected(HWND box) {
+    const auto selection = static_cast<DWORD>(SendMessageW(box, EM_GETSEL, 0, 0));
+    return LOWORD(selection) == 0 && HIWORD(selection) == Text(box).size();
 }
 
 // Clicks the add button where it is on the screen; returns what went wrong, or nothing.
@@ -478,6 +513,160 @@ std::string TypeDigitCountAndClickAdd(const std::wstring& expectedPath, const st
     return ClickAdd(window);
 }
 
+// Started by the editor with a path it cannot use, the tool opens its window and says why at
+// once, the focus in the path box: the user can mend the path without pressing a button. The
+// window closed without a run, the tool ends with 3; it sent no key and made no file.
+TEST_F(ToolFromEditor, AnUnusablePathOpensTheWindowWithItsReason) {
+    WorkFolder work;
+    const std::wstring missing = work.FilePath(L"", L"無い.txt");
+    const std::wstring readOnly = work.FilePath(L"", L"読み取り専用.txt");
+    ASSERT_TRUE(WriteBytes(readOnly, "a\r\n"));
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    struct Case {
+        std::wstring path;
+        const char* reason;
+    } cases[] = {
+        {missing, "ファイルのパスが存在しません。"},
+        {readOnly, "指定されたファイルのパスは、読み取り専用です。"},
+    };
+    const std::wstring tool = work.ToolCopy(ToolPath());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.path));
+        std::string userProblem;
+        HostRun run =
+            RunHost(work, c.path, {tool, {L"-S"}, {L"--tool-timeout", L"30000", L"--window-grace", L"20000"}}, [&] {
+                const HWND window = ToolWindowInFront();
+                if (window == nullptr) {
+                    userProblem = "the window did not come to the front with the focus in the path";
+                    return;
+                }
+                if (!PumpUntil([&] { return ShowsLabel(window, c.reason); })) {
+                    userProblem = "the window does not say why";
+                }
+                Press(VK_ESCAPE);
+            });
+
+        SCOPED_TRACE(Dump(run.report));
+        EXPECT_EQ(userProblem, "");
+        EXPECT_EQ(run.report["run1.tool_window"], "1");
+        EXPECT_EQ(run.report["run1.tool_ended"], "1");
+        EXPECT_EQ(run.report["run1.tool_exit"], "3") << "no usable path, the window closed without a run";
+        EXPECT_EQ(run.report["run1.f5_down"], "0");
+        EXPECT_EQ(run.report["run1.f5_up"], "0");
+        EXPECT_EQ(run.report["stray_f5"], "0");
+    }
+    EXPECT_FALSE(TryReadBytes(missing).has_value());
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// Too many digits: after "桁数オーバー" the window is back with the keyboard in the
+// digit-count box, its text selected and the reason in the guidance line; Tab and Esc work at
+// once, and the tool ends with 2, the file as it was.
+TEST_F(ToolFromEditor, AfterTooManyDigitsTheKeyboardIsInTheDigitCount) {
+    WorkFolder work;
+    const std::wstring file = work.FilePath(L"", L"four.txt");
+    const std::string content = "a\r\nb\r\nc\r\nd\r\n";
+    ASSERT_TRUE(WriteBytes(file, content));
+    const std::wstring tool = work.ToolCopy(ToolPath());
+    ASSERT_TRUE(WriteBytes(tool.substr(0, tool.find_last_of(L'\\')) + L"\\Zorvek.ini", "[setup]\r\nlen=2\r\n"));
+    std::wstring message;
+    std::string userProblem;
+
+    HostRun run = RunHost(work, file, {tool, {L"-S"}, {L"--tool-timeout", L"40000", L"--window-grace", L"30000"}}, [&] {
+        message = ReadAndCloseMessageBox();
+        const HWND window = ToolWindowInFront(1);
+        if (window == nullptr) {
+            userProblem = "the window did not come back with the focus in the digit count";
+            return;
+        }
+        if (!PumpUntil([&] { return WholeTextSelected(Box(window, 1)); })) {
+            const auto selection = static_cast<DWORD>(SendMessageW(Box(window, 1), EM_GETSEL, 0, 0));
+            userProblem += "the digit count is not selected (" + std::to_string(LOWORD(selection)) + " to " +
+                           std::to_string(HIWORD(selection)) + " of " + Utf8(Text(Box(window, 1))) + "); ";
+        }
+        if (!PumpUntil([&] { return ShowsLabel(window, "行番号の桁数が足りません。桁数を増やしてください。"); })) {
+            userProblem += "the guidance line does not say why; ";
+        }
+        Press(VK_TAB);
+        if (!PumpUntil([&] { return FocusOf(window) == Box(window, 2); })) userProblem += "Tab did not move on; ";
+        Press(VK_ESCAPE);
+    });
+
+    SCOPED_TRACE(Dump(run.report));
+    EXPECT_EQ(Utf8(message), "桁数オーバー");
+    EXPECT_EQ(userProblem, "");
+    EXPECT_EQ(run.report["run1.tool_ended"], "1") << "Esc did not end the tool";
+    EXPECT_EQ(run.report["run1.tool_exit"], "2");
+    EXPECT_EQ(run.report["run1.f5_down"], "0");
+    EXPECT_TRUE(ReadBytes(file) == content);
+}
+
+// An editor that runs its tools through a shell without a window of its own (cmd.exe): the
+// editor is the nearest program above the tool with a window, and gets the key.
+TEST_F(ToolFromEditor, ThroughAShellWithoutAWindowTheEditorGetsTheKey) {
+    WorkFolder work;
+    const std::wstring file = work.FilePath(L"", L"shell.txt");
+    ASSERT_TRUE(WriteBytes(file, "a\r\n"));
+
+    HostRun run = RunHost(work, file, {work.ToolCopy(ToolPath()), {L"-S"}, {L"--launcher", Quoted(LauncherPath())}});
+
+    EXPECT_EQ(run.exitCode, 0u) << Dump(run.report);
+    ExpectRun(run.report, 1, "00100 a\r\n");
+    EXPECT_EQ(run.report["stray_f5"], "0");
+}
+
+// The tool started by some other program than the editor (a shell in a window of its own, a
+// launcher or a scheduled task without one) while the editor merely stands in front: the
+// editor did not start the tool and gets no key, though the file is converted.
+TEST_F(ToolFromEditor, StartedElsewhereWhileTheEditorIsInFrontSendsItNoKey) {
+    for (const bool shellWindow : {true, false}) {
+        SCOPED_TRACE(shellWindow ? "a shell with a window of its own" : "a program without a window");
+        WorkFolder work;
+        const std::wstring file = work.FilePath(L"", L"elsewhere.txt");
+        ASSERT_TRUE(WriteBytes(file, "a\r\n"));
+        const std::wstring tool = work.ToolCopy(ToolPath());
+        std::string userProblem;
+        DWORD toolExit = 0;
+
+        HostRun run = RunHost(work, file, {L"", {}, {L"--watch", L"yes", L"--tool-timeout", L"40000"}}, [&] {
+            HWND editor = nullptr;
+            if (!PumpUntil(
+                    [&] {
+                        editor = FindWindowW(L"ZorvekE2EHostEditor", nullptr);
+                        return editor != nullptr && GetForegroundWindow() == editor;
+                    },
+                    20000)) {
+                userProblem = "the editor did not come to the front";
+                return;
+            }
+            std::wstring commandLine = Quoted(tool) + L" " + Quoted(file) + L" -S";
+            if (shellWindow) commandLine = Quoted(LauncherPath()) + L" --window " + commandLine;
+            STARTUPINFOW startup{};
+            startup.cb = sizeof startup;
+            PROCESS_INFORMATION process{};
+            if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                &process)) {
+                userProblem = "the tool did not start";
+            } else {
+                if (WaitForSingleObject(process.hProcess, 30000) != WAIT_OBJECT_0) userProblem = "the tool did not end";
+                GetExitCodeProcess(process.hProcess, &toolExit);
+                CloseHandle(process.hProcess);
+                CloseHandle(process.hThread);
+            }
+            if (GetForegroundWindow() != editor) userProblem += "; the editor was no longer in front";
+            Pump(1500);  // time for a key to arrive
+            PostMessageW(editor, WM_CLOSE, 0, 0);
+        });
+
+        SCOPED_TRACE(Dump(run.report));
+        EXPECT_EQ(userProblem, "");
+        EXPECT_EQ(toolExit, 0u);
+        EXPECT_EQ(ReadBytes(file), "00100 a\r\n");
+        EXPECT_EQ(run.report["result"], "watched");
+        EXPECT_EQ(run.report["stray_f5"], "0") << "the editor in front got a key";
+    }
+}
+
 // Run with a path but no mode, the tool opens its window over the editor. The user types a
 // digit count and clicks the add button; the tool numbers the file, ends, and the editor,
 // in front again, gets one F5 key-down and shows the numbered text.
@@ -500,9 +689,7 @@ TEST_F(ToolFromEditor, WindowForAPathWithoutModeAddsNumbersOnAClick) {
     EXPECT_EQ(run.report["run1.tool_window_title"], "Zorvek");
     EXPECT_EQ(run.report["run1.tool_ended"], "1");
     EXPECT_EQ(run.report["run1.tool_exit"], "0");
-    EXPECT_EQ(run.report["run1.f5_down"], "1");
-    EXPECT_EQ(run.report["run1.f5_up"], "0");
-    EXPECT_EQ(run.report["run1.f5_sysdown"], "0");
+    ExpectOnePress(run.report, 1);
     EXPECT_EQ(run.report["run1.reloaded"], "1");
     const std::string numbered = ShiftJis("100 一行目\r\n200 表示\r\n");
     EXPECT_EQ(run.report["run1.file_hex"], Hex(numbered)) << Readable(Unhex(run.report["run1.file_hex"]));
@@ -548,6 +735,17 @@ TEST_F(ToolFromEditor, WindowStartedWithoutAPathSendsNoKey) {
     EXPECT_EQ(run.exitCode, 2u) << "the host waited for a key in vain";
 }
 
+// The F5 messages that reached the bystander, a window of another program than the editor.
+int bystanderKeys = 0;
+
+LRESULT CALLBACK CountBystanderKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP) &&
+        wParam == VK_F5) {
+        ++bystanderKeys;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 // Started by the editor with a path alone, the tool finishes while another program is in
 // front: the editor is not, so neither gets a key. The add command goes to the tool's window
 // as its button sends it, since a click would bring that window in front again.
@@ -555,28 +753,41 @@ TEST_F(ToolFromEditor, ABystanderInFrontInsteadOfTheEditorGetsNoKey) {
     WorkFolder work;
     const std::wstring file = work.FilePath(L"", L"bystander.txt");
     ASSERT_TRUE(WriteBytes(file, "a\r\n"));
+    WNDCLASSW kind{};
+    kind.lpfnWndProc = CountBystanderKeys;
+    kind.hInstance = GetModuleHandleW(nullptr);
+    kind.lpszClassName = L"ZorvekE2EBystander";
+    RegisterClassW(&kind);
+    // To the right of the editor's window, so that the tool's window, centred over the
+    // editor, leaves it free to be clicked.
+    const HWND bystander = CreateWindowExW(0, kind.lpszClassName, L"Bystander", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 720,
+                                           60, 360, 240, nullptr, nullptr, kind.hInstance, nullptr);
+    ASSERT_NE(bystander, nullptr);
+    bystanderKeys = 0;
     std::string userProblem;
 
     HostRun run = RunHost(
         work, file,
         {work.ToolCopy(ToolPath()),
          {L"\"\""},
-         {L"--bystander", L"yes", L"--tool-timeout", L"40000", L"--window-grace", L"30000", L"--key-timeout", L"1500"}},
+         {L"--tool-timeout", L"40000", L"--window-grace", L"30000", L"--key-timeout", L"1500"}},
         [&] {
             const HWND window = ToolWindowInFront();
-            const HWND bystander = FindWindowW(L"ZorvekE2EBystander", nullptr);
             const HWND add =
                 window != nullptr ? FindWindowExW(window, nullptr, L"Button", Wide("行番号追加").c_str()) : nullptr;
-            if (add == nullptr || bystander == nullptr) {
-                userProblem = "the tool's window or the bystander is missing";
+            if (add == nullptr) {
+                userProblem = "the tool's window is missing";
                 return;
             }
             // A click that lands while the tool's window is still settling in front may leave
-            // it there: the user clicks again.
+            // it there, and Wine may hand the front to the editor for a moment before the
+            // bystander keeps it: the user clicks again until the bystander stays in front.
             bool inFront = false;
             for (int click = 0; click < 3 && !inFront; ++click) {
                 ClickOn(bystander);
                 inFront = PumpUntil([&] { return GetForegroundWindow() == bystander; }, 2000);
+                Pump(1500);
+                inFront = inFront && GetForegroundWindow() == bystander;
             }
             if (!inFront) {
                 userProblem = "the bystander did not come to the front";
@@ -584,13 +795,15 @@ TEST_F(ToolFromEditor, ABystanderInFrontInsteadOfTheEditorGetsNoKey) {
             }
             PostMessageW(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(add), BN_CLICKED), reinterpret_cast<LPARAM>(add));
         });
+    Pump(500);  // the keys that reached the bystander meanwhile
+    DestroyWindow(bystander);
 
     SCOPED_TRACE(Dump(run.report));
     EXPECT_EQ(userProblem, "");
     EXPECT_EQ(run.report["run1.tool_ended"], "1");
     EXPECT_EQ(run.report["run1.tool_exit"], "0");
     EXPECT_EQ(ReadBytes(file), "00100 a\r\n");
-    EXPECT_EQ(run.report["bystander_f5"], "0");
+    EXPECT_EQ(bystanderKeys, 0);
     EXPECT_EQ(run.report["run1.f5_down"], "0");
     EXPECT_EQ(run.report["stray_f5"], "0");
 }

@@ -46,11 +46,7 @@ class PressKey : public ::testing::Test {
         ASSERT_EQ(GetFocus(), window_);
         received.clear();
     }
-    void TearDown() override {
-        ToolApi::ForgetEditorWindow();
-        if (other_ != nullptr) DestroyWindow(other_);
-        DestroyWindow(window_);
-    }
+    void TearDown() override { DestroyWindow(window_); }
 
     static void BringToFront(HWND window) {
         SetForegroundWindow(window);
@@ -73,64 +69,25 @@ class PressKey : public ::testing::Test {
     static constexpr BYTE kMarker = VK_F24;
 
     HWND window_ = nullptr;
-    HWND other_ = nullptr;
 };
 
-TEST_F(PressKey, OneKeyDownWithItsScanCodeAndNoKeyUp) {
-    struct Case {
-        void (*press)();
-        UINT key;
-    } cases[] = {
-        {[] { ToolApi::PressKey(ToolApi::kVkF5); }, VK_F5},
-        {ToolApi::PressTab, VK_TAB},
-    };
-    for (const auto& c : cases) {
+// A press leaves the key up for the whole system: the user's next F5 is a new press, not a
+// repeat that an editor may drop.
+TEST_F(PressKey, IsAKeyDownAndItsKeyUpWithTheScanCode) {
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE(press);
         received.clear();
-        c.press();
+        ToolApi::PressKey(ToolApi::kVkF5);
         received = KeysArrived();
-        ASSERT_EQ(received.size(), 1u) << c.key;
+        ASSERT_EQ(received.size(), 2u);
         EXPECT_EQ(received[0].message, static_cast<UINT>(WM_KEYDOWN));
-        EXPECT_EQ(received[0].key, c.key);
-        const UINT scanCode = (static_cast<UINT>(received[0].detail) >> 16) & 0xFF;
-        EXPECT_EQ(scanCode, MapVirtualKeyA(c.key, MAPVK_VK_TO_VSC));
-        EXPECT_NE(scanCode, 0u);
-    }
-}
-
-// The key for the editor goes out only while the window noted as the editor's is in front:
-// never to another program that came in front, and never when no editor was noted.
-TEST_F(PressKey, ForTheEditorOnlyWhileItsWindowIsInFront) {
-    other_ = CreateWindowExW(0, L"KeyRecorder", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 450, 100, 300, 200, nullptr,
-                             nullptr, GetModuleHandleW(nullptr), nullptr);
-    ASSERT_NE(other_, nullptr);
-    struct Case {
-        const char* name;
-        bool noteEditor;
-        HWND inFront;
-        size_t keys;
-    } cases[] = {
-        {"editor in front", true, window_, 1},
-        {"another window in front", true, other_, 0},
-        {"no editor noted", false, window_, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BringToFront(window_);
-        if (c.noteEditor) {
-            ToolApi::NoteEditorWindow();
-        } else {
-            ToolApi::ForgetEditorWindow();
+        EXPECT_EQ(received[1].message, static_cast<UINT>(WM_KEYUP));
+        for (const KeyMessage& key : received) {
+            EXPECT_EQ(key.key, static_cast<WPARAM>(VK_F5));
+            EXPECT_EQ((static_cast<UINT>(key.detail) >> 16) & 0xFF, MapVirtualKeyA(VK_F5, MAPVK_VK_TO_VSC));
         }
-        BringToFront(c.inFront);
-        ASSERT_EQ(GetForegroundWindow(), c.inFront);
-        received.clear();
-        ToolApi::PressKeyForEditor(ToolApi::kVkF5);
-        received = KeysArrived();
-        ASSERT_EQ(received.size(), c.keys);
-        if (c.keys == 1) {
-            EXPECT_EQ(received[0].key, static_cast<WPARAM>(VK_F5));
-            EXPECT_EQ(received[0].window, window_);
-        }
+        EXPECT_EQ(received[0].detail & (LPARAM{1} << 30), 0) << "the key-down came as a repeat";
+        EXPECT_EQ(GetAsyncKeyState(VK_F5) & 0x8000, 0) << "F5 is held";
     }
 }
 

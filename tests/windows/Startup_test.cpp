@@ -40,6 +40,8 @@ class RunTest : public ::testing::Test {
 
 const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
 const std::vector<std::string> kWindowOnly = {"ShowMainForm"};
+const std::vector<std::string> kWindowWithReason = {"ShowMainForm", "Reason path"};
+const std::vector<std::string> kDigitCount = {"DigitCountMessage", "ShowMainForm", "Reason digits"};
 
 using Usability = RunTest;
 
@@ -109,9 +111,11 @@ TEST_F(Main, ConvertsAUsableFileNamedWithAModeAndOpensTheWindowOtherwise) {
         {L"\"" + path + L"\"", kWindowOnly, "alpha\r\nbeta"},
         {L"\"" + path + L"\" -x", kWindowOnly, "alpha\r\nbeta"},
         {L"\"" + path + L"\" /S", kWindowOnly, "alpha\r\nbeta"},
-        {L"\"" + folder_.Path() + L"\\missing.txt\" -S", kWindowOnly, "alpha\r\nbeta"},
-        {L"\"" + folder_.Path() + L"\\\" -S", kWindowOnly, "alpha\r\nbeta"},
-        {L"\"\" -S", kWindowOnly, "alpha\r\nbeta"},
+        // A path that cannot be used: the window says why at once.
+        {L"\"" + folder_.Path() + L"\\missing.txt\" -S", kWindowWithReason, "alpha\r\nbeta"},
+        {L"\"" + folder_.Path() + L"\\\" -S", kWindowWithReason, "alpha\r\nbeta"},
+        {L"\"\" -S", kWindowWithReason, "alpha\r\nbeta"},
+        {L"-S", kWindowWithReason, "alpha\r\nbeta"},
         {L"", kWindowOnly, "alpha\r\nbeta"},
         {L"   ", kWindowOnly, "alpha\r\nbeta"},
     };
@@ -123,6 +127,17 @@ TEST_F(Main, ConvertsAUsableFileNamedWithAModeAndOpensTheWindowOtherwise) {
         EXPECT_EQ(effects, c.effects) << Utf8(c.arguments);
         EXPECT_EQ(ReadBytes(file_), c.fileAfter) << Utf8(c.arguments);
     }
+}
+
+// Nothing run ends the process with 3, unless the window could not even be shown: that is
+// the program's own failure.
+TEST_F(Main, ExitCodeWithoutARun) {
+    commandLine = L"Zorvek.exe";
+    mainProc::Main();
+    EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
+    mainProc::Effects().ShowMainForm = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
+    mainProc::Main();
+    EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
 }
 
 TEST_F(Main, FailingOptionsLoadStillConverts) {
@@ -142,7 +157,7 @@ TEST_F(Main, ReadOnlyFileOpensTheWindowAndStaysUntouched) {
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
     commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
     mainProc::Main();
-    EXPECT_EQ(effects, kWindowOnly);
+    EXPECT_EQ(effects, kWindowWithReason);
     EXPECT_EQ(mainProc::TargetFile, Utf8(file_));
     EXPECT_EQ(mainProc::RunMode, "S");
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -178,12 +193,13 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
         int16_t numLen;
         std::string content;
         std::vector<std::string> effects;
+        mainProc::ExitCode exitCode;  // what the process ends with, unless it ends at once
     } cases[] = {
-        {false, 2, "alpha", {"DigitCountMessage", "ShowMainForm"}},
-        {true, 2, "alpha", {"DigitCountMessage", "ShowMainForm"}},
-        {false, 5, "", {"ReportError 5"}},
-        {true, 5, "", {"ReportError 5", "ShowMainForm"}},
-        {true, 5, "alpha", {"Unload", "PressKey 116", "EndProcess"}},
+        {false, 2, "alpha", kDigitCount, mainProc::ExitCode::TooManyDigits},
+        {true, 2, "alpha", kDigitCount, mainProc::ExitCode::TooManyDigits},
+        {false, 5, "", {"ReportError 5"}, mainProc::ExitCode::NotConverted},
+        {true, 5, "", {"ReportError 5", "ShowMainForm"}, mainProc::ExitCode::NotConverted},
+        {true, 5, "alpha", {"Unload", "PressKey 116", "EndProcess"}, mainProc::ExitCode::Converted},
     };
     for (const auto& c : cases) {
         WriteBytes(file_, c.content);
@@ -197,6 +213,7 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
             mainProc::RunConversion();
         }
         EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
+        EXPECT_EQ(mainProc::ProcessExitCode(), c.exitCode) << c.fromWindow << " " << c.numLen << " " << c.content;
         if (c.effects.back() != "EndProcess") {
             EXPECT_EQ(ReadBytes(file_), c.content);
         }
@@ -261,7 +278,7 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
                 EXPECT_EQ(effects, kCompleted);
             } else {
                 expected = content;
-                EXPECT_EQ(effects, (std::vector<std::string>{"DigitCountMessage", "ShowMainForm"}));
+                EXPECT_EQ(effects, kDigitCount);
             }
             EXPECT_TRUE(ReadBytes(file_) == expected);
             std::vector<std::wstring> names = {L"a.txt"};

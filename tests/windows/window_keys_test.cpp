@@ -97,6 +97,8 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
         const HWND box = FocusWithText(c.box, c.text);
         beeps = 0;
         Press(VK_RETURN);
+        // The window moves the focus itself: no Tab is synthesised, none is left held down.
+        EXPECT_EQ(GetAsyncKeyState(VK_TAB) & 0x8000, 0) << "Tab is held down for the whole system";
         const HWND expectedFocus = ControlHandle(c.focusName, c.focusIndex);
         EXPECT_EQ(GetFocus(), expectedFocus) << "focus in " << c.focusName << " " << c.focusIndex;
         EXPECT_EQ(Text(box), c.textAfter) << "trimmed, and no line break typed";

@@ -9,7 +9,9 @@
 #include "app/IconResource.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
+#include "support/FileBytes.h"
 #include "support/FormDriver.h"
+#include "support/ScratchFolder.h"
 #include "ui/FormWindow_win.h"
 #include "ui/subBase_win.h"
 
@@ -103,6 +105,36 @@ TEST_F(Look, TheBoxesShowTheirLongestNumbersAndTheGuidanceFitsItsLine) {
         PumpPending();
         EXPECT_LE(TextSize(tip, Text(tip)).cx, ClientWidth(tip)) << name;
     }
+}
+
+// What the window says by itself when it opens or comes back fits the line too.
+TEST_F(Look, TheReasonsTheWindowGivesAtOnceFitTheGuidanceLine) {
+    ScratchFolder folder;
+    const std::wstring readOnly = folder / L"読み取り専用.txt";
+    WriteBytes(readOnly, "a\r\n");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteBytes(folder / L"中身.txt", "a\r\n");
+    Open();
+    const HWND tip = ControlHandle("lblTip");
+    const struct {
+        std::wstring path;
+        WindowReason reason;
+    } cases[] = {
+        {L"", WindowReason::UnusablePath},
+        {folder / L"無い.txt", WindowReason::UnusablePath},
+        {readOnly, WindowReason::UnusablePath},
+        {folder.Path() + L"\\", WindowReason::UnusablePath},
+        {folder / L"*.txt", WindowReason::UnusablePath},
+        {L"", WindowReason::TooManyDigits},
+    };
+    for (const auto& c : cases) {
+        SetWindowTextW(ControlHandle("txtFile"), c.path.c_str());
+        ShowReasonInMainForm(c.reason);
+        PumpPending();
+        SCOPED_TRACE(Utf8(Text(tip)));
+        EXPECT_LE(TextSize(tip, Text(tip)).cx, ClientWidth(tip));
+    }
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Look, Pictures) {

@@ -1,6 +1,7 @@
 // The real Zorvek.exe started without arguments, its window driven from outside with real
-// keys and clicks: the commands that end the process do end it, saving keeps it, and the
-// digit-count message leads back to the window.
+// keys and clicks: the commands that end the process do end it, with the exit code of the
+// last run (3 when there was none), saving keeps it, and the digit-count message leads back
+// to the window with the keyboard in the digit count.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -124,6 +125,29 @@ TEST_F(Program, AddOnATypedPathConvertsTheFileAndEndsTheProcess) {
     EXPECT_EQ(ReadBytes(file), "00100 a\r\n00200 b\r\n");
 }
 
+// An error box from a run leads back to the window with the focus where it was, on the
+// button that was pressed: Esc works at once, and the process tells that the file could not
+// be converted.
+TEST_F(Program, AfterAnErrorTheFocusIsBackOnTheButtonAndTheExitCodeSaysSo) {
+    const std::wstring file = folder_ / L"empty.txt";
+    WriteBytes(file, "");
+    const HWND window = Start();
+    ASSERT_NE(window, nullptr);
+    TypeText(file);
+    EXPECT_TRUE(PumpUntil([&] { return Text(Box(window, 0)) == file; }));
+    const HWND add = Button(window, "行番号追加");
+    ClickOn(add);
+    HWND message = nullptr;
+    EXPECT_TRUE(PumpUntil([&] { return (message = TopWindow(L"#32770")) != nullptr; }, 10000)) << "no message";
+    EXPECT_TRUE(PumpUntil([&] { return message != nullptr && GetForegroundWindow() == message; }));
+    Press(VK_RETURN);  // closes the message
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(window) && TopWindow(L"#32770") == nullptr; }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return FocusOf(window) == add; })) << "the focus is not back on the button";
+    Press(VK_ESCAPE);
+    EXPECT_EQ(EndedWith(), 1);
+    EXPECT_EQ(ReadBytes(file), "");
+}
+
 TEST_F(Program, EscTheCloseBoxAndTheExitButtonEndTheProcess) {
     for (const char* way : {"Esc", "close box", "exit button"}) {
         SCOPED_TRACE(way);
@@ -148,7 +172,7 @@ TEST_F(Program, EscTheCloseBoxAndTheExitButtonEndTheProcess) {
             ASSERT_GE(closeBox.x, 0) << "no close box";
             ClickAt(closeBox);
         }
-        EXPECT_EQ(EndedWith(), 0);
+        EXPECT_EQ(EndedWith(), 3) << "closed without a run";
         CloseHandle(process_.hProcess);
         CloseHandle(process_.hThread);
         process_ = {};
@@ -167,7 +191,7 @@ TEST_F(Program, SaveWithNoPathSavesTheOptionsAndTheWindowStays) {
     EXPECT_EQ(EndedWith(0), -1) << "saving does not end the process";
     EXPECT_TRUE(IsWindowVisible(window));
     Press(VK_ESCAPE);
-    EXPECT_EQ(EndedWith(), 0);
+    EXPECT_EQ(EndedWith(), 3);
 }
 
 // A save that the platform would drop without a word is reported, and the file stays as it was.
@@ -192,7 +216,7 @@ TEST_F(Program, SaveOverAReadOnlySettingsFileIsReportedAndChangesNothing) {
     EXPECT_EQ(ReadBytes(ini), "[setup]\r\nlen=4\r\n");
     EXPECT_EQ(EndedWith(0), -1) << "the window stays";
     Press(VK_ESCAPE);
-    EXPECT_EQ(EndedWith(), 0);
+    EXPECT_EQ(EndedWith(), 3);
 }
 
 TEST_F(Program, TheDigitCountMessageLeadsBackToTheWindowWithTheFieldsAsTyped) {
@@ -215,10 +239,14 @@ TEST_F(Program, TheDigitCountMessageLeadsBackToTheWindowWithTheFieldsAsTyped) {
     EXPECT_EQ(Text(Box(window, 0)), file);
     EXPECT_EQ(Text(Box(window, 1)), L"1");
     EXPECT_EQ(Text(Box(window, 2)), L"8");
+    // The keyboard is in the digit count at once, and Tab moves on from there.
+    EXPECT_TRUE(PumpUntil([&] { return FocusOf(window) == Box(window, 1); }));
+    Press(VK_TAB);
+    EXPECT_TRUE(PumpUntil([&] { return FocusOf(window) == Box(window, 2); }));
     EXPECT_EQ(ReadBytes(file), "a\r\nb\r\nc\r\n");
     EXPECT_EQ(EndedWith(0), -1);
     Press(VK_ESCAPE);
-    EXPECT_EQ(EndedWith(), 0);
+    EXPECT_EQ(EndedWith(), 2);
 }
 
 }  // namespace

@@ -28,6 +28,9 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
         DefaultOptions,
         RecordedCommandLine,
         [] { effects.push_back("ShowMainForm"); },
+        [](WindowReason reason) {
+            effects.push_back(reason == WindowReason::UnusablePath ? "Reason path" : "Reason digits");
+        },
         [] { effects.push_back("DigitCountMessage"); },
         [](const std::string& text) { effects.push_back("Notice " + text); },
         showErrorBox ? [](const ErrorRecord& record) {
