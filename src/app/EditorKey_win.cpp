@@ -5,7 +5,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <map>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,15 +20,19 @@ bool keyExpected = false;
 bool editorNoted = false;
 uint32_t editorProcess = 0;
 
+struct ProcessParent {
+    uint32_t Id, Parent;
+};
+
 // Every running process and its parent, as one snapshot.
-std::map<uint32_t, uint32_t> ParentsOfRunningProcesses() {
-    std::map<uint32_t, uint32_t> parents;
+std::vector<ProcessParent> ParentsOfRunningProcesses() {
+    std::vector<ProcessParent> parents;
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return parents;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        parents[entry.th32ProcessID] = entry.th32ParentProcessID;
+        parents.push_back({entry.th32ProcessID, entry.th32ParentProcessID});
     }
     CloseHandle(snapshot);
     return parents;
@@ -56,20 +60,26 @@ BOOL CALLBACK NoteWindowOwner(HWND window, LPARAM owners) {
     return TRUE;
 }
 
-uint32_t FindEditorProcess() {
-    const std::map<uint32_t, uint32_t> parents = ParentsOfRunningProcesses();
+// What the system says of the processes, for EditorProcessOf.
+struct SystemProcessFacts {
+    std::vector<ProcessParent> parents;
     std::vector<uint32_t> windowOwners;
-    EnumWindows(NoteWindowOwner, reinterpret_cast<LPARAM>(&windowOwners));
-    const ProcessFacts facts{
-        .ParentOf = [&](uint32_t id) -> std::optional<uint32_t> {
-            const auto found = parents.find(id);
-            if (found == parents.end()) return std::nullopt;
-            return found->second;
-        },
-        .StartedAt = StartOf,
-        .OwnsWindow =
-            [&](uint32_t id) { return std::find(windowOwners.begin(), windowOwners.end(), id) != windowOwners.end(); },
-    };
+
+    std::optional<uint32_t> ParentOf(uint32_t id) const {
+        for (const ProcessParent& process : parents) {
+            if (process.Id == id) return process.Parent;
+        }
+        return std::nullopt;
+    }
+    static uint64_t StartedAt(uint32_t id) { return StartOf(id); }
+    bool OwnsWindow(uint32_t id) const {
+        return std::find(windowOwners.begin(), windowOwners.end(), id) != windowOwners.end();
+    }
+};
+
+uint32_t FindEditorProcess() {
+    SystemProcessFacts facts{ParentsOfRunningProcesses(), {}};
+    EnumWindows(NoteWindowOwner, reinterpret_cast<LPARAM>(&facts.windowOwners));
     return EditorProcessOf(GetCurrentProcessId(), facts);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 namespace {
 
@@ -13,18 +12,22 @@ struct Process {
     bool window;
 };
 
+// The processes of a case, as the system would tell of them.
+struct TableFacts {
+    const std::map<uint32_t, Process>& processes;
+
+    std::optional<uint32_t> ParentOf(uint32_t id) const {
+        const auto found = processes.find(id);
+        if (found == processes.end()) return std::nullopt;
+        return found->second.parent;
+    }
+    uint64_t StartedAt(uint32_t id) const { return processes.count(id) ? processes.at(id).started : 0; }
+    bool OwnsWindow(uint32_t id) const { return processes.count(id) && processes.at(id).window; }
+};
+
 // The tool is process 10 in every case.
 uint32_t EditorOf(const std::map<uint32_t, Process>& processes) {
-    const mainProc::ProcessFacts facts{
-        .ParentOf = [&](uint32_t id) -> std::optional<uint32_t> {
-            const auto found = processes.find(id);
-            if (found == processes.end()) return std::nullopt;
-            return found->second.parent;
-        },
-        .StartedAt = [&](uint32_t id) { return processes.count(id) ? processes.at(id).started : uint64_t{0}; },
-        .OwnsWindow = [&](uint32_t id) { return processes.count(id) && processes.at(id).window; },
-    };
-    return mainProc::EditorProcessOf(10, facts);
+    return mainProc::EditorProcessOf(10, TableFacts{processes});
 }
 
 }  // namespace
