@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,9 @@ DWORD FailureError() {
     throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::CannotWrite, error));
 }
 
-// The settings file's bytes, read while nobody else may write it: a file that another
-// program holds against writing cannot be saved either, and is reported at once. Empty
-// when there is no file yet.
+// The settings file's bytes, opened for writing too: a file that another program holds
+// against writing cannot be replaced either, and is reported at once, before anything is
+// written. Empty when there is no file yet.
 std::string CurrentSettingsBytes(const WholeFileApi& api, const std::string& settingsPath, const std::wstring& path) {
     const HANDLE file = api.CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
@@ -77,7 +78,7 @@ std::string CurrentSettingsBytes(const WholeFileApi& api, const std::string& set
 // Returns 0 or the Windows error; a file that fails stays for the caller to remove.
 DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::string_view bytes) {
     const HANDLE file =
-        api.CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        api.CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailureError();
     DWORD error = ERROR_SUCCESS;
     for (size_t done = 0; done < bytes.size() && error == ERROR_SUCCESS;) {
@@ -92,6 +93,38 @@ DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::strin
     if (error == ERROR_SUCCESS && !api.Flush(file)) error = FailureError();
     if (!api.Close(file) && error == ERROR_SUCCESS) error = FailureError();
     return error;
+}
+
+// The new file of a save, beside the settings file and hidden until it takes its place.
+std::wstring SaveTempPath(const std::wstring& path, DWORD processId) {
+    return path + L".~" + std::to_wstring(processId) + L".tmp";
+}
+
+// What a save killed before its rename left beside the settings file: removed once the
+// process that made it is gone. A number now used by another process keeps its file until a
+// later save; it is only a small hidden file.
+void RemoveLeftSaveTemps(const WholeFileApi& api, const std::wstring& path) {
+    const size_t folderEnd = path.find_last_of(L"\\/");
+    const std::wstring folder = folderEnd == std::wstring::npos ? std::wstring() : path.substr(0, folderEnd + 1);
+    WIN32_FIND_DATAW entry;
+    const HANDLE search = FindFirstFileW((path + L".~*.tmp").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = entry.cFileName;
+        const size_t digits = name.rfind(L".~");
+        if (digits == std::wstring::npos) continue;
+        const DWORD processId = wcstoul(name.c_str() + digits + 2, nullptr, 10);
+        if (processId == 0 || processId == GetCurrentProcessId()) continue;
+        const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+        if (process != nullptr) {
+            CloseHandle(process);
+            continue;
+        }
+        const std::wstring left = folder + name;
+        api.SetAttributes(left.c_str(), FILE_ATTRIBUTE_NORMAL);
+        api.Delete(left.c_str());
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
 }
 
 // Why a settings file that is there cannot be read, or 0: also when there is none, or when
@@ -166,13 +199,12 @@ void SaveOptionsTo(const std::string& settingsPath) {
     for (const auto& [key, text] : texts) values.push_back({key, text});
     const std::string after = ProfileWithValues(before, kOptionsSection, values);
 
-    const std::wstring temp = path + L".~" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    RemoveLeftSaveTemps(api, path);
+    const std::wstring temp = SaveTempPath(path, GetCurrentProcessId());
     DWORD error = WriteNewFile(api, temp, after);
-    // The new file carries the marks the old one had (hidden, system, archive).
-    if (error == ERROR_SUCCESS && exists &&
-        !api.SetAttributes(temp.c_str(), (attributes & kKeptMarks) | FILE_ATTRIBUTE_ARCHIVE)) {
-        error = FailureError();
-    }
+    // The new file carries the marks the old one had (hidden, system), and no others.
+    const DWORD marks = (exists ? attributes & kKeptMarks : 0) | FILE_ATTRIBUTE_ARCHIVE;
+    if (error == ERROR_SUCCESS && !api.SetAttributes(temp.c_str(), marks)) error = FailureError();
     if (error == ERROR_SUCCESS &&
         !api.Move(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         error = FailureError();

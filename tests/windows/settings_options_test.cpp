@@ -173,6 +173,24 @@ TEST(SaveOptions, AFailedStepLeavesTheOldFileByteForByteAndIsReported) {
     }
 }
 
+// A save killed before its rename leaves a hidden new file beside Zorvek.ini; the next save
+// removes it, its process being gone.
+TEST(SaveOptions, RemovesWhatAKilledSaveLeftBesideTheFile) {
+    ScratchFolder folder;
+    const std::string path = folder.File("Zorvek.ini");
+    WriteFileBytes(path, "[setup]\r\nlen=3\r\n");
+    // Process numbers are multiples of 4: no process has this one.
+    const std::string left = path + ".~4001.tmp";
+    WriteFileBytes(left, "[setup]\r\nlen=");
+    SetPathAttributes(left, FILE_ATTRIBUTE_HIDDEN);
+    SetOptions(7, 80000, 30000);
+    mainProc::SaveOptionsTo(path);
+    EXPECT_FALSE(PathExists(left));
+    EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Zorvek.ini"});
+    EXPECT_EQ(ReadFileBytes(path), "[setup]\r\nlen=7\r\nstart=8\r\npitch=3\r\n");
+    EXPECT_EQ(GetFileAttributesW(Utf8ToWide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the new file is shown";
+}
+
 // The file keeps its encoding and its marks: a file in UTF-16 stays UTF-16, a hidden one hidden.
 TEST(SaveOptions, KeepsTheFilesEncodingAndMarks) {
     ScratchFolder folder;
