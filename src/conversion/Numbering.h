@@ -114,7 +114,8 @@ class Numbering {
     ZORVEK_INLINE bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd,
                             PointerSink& sink) {
         if (!PutNumber(sink)) return false;
-        const std::string_view kept = stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
+        const std::string_view kept =
+            stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), readableEnd);
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
         numbers_.Advance();
         return true;

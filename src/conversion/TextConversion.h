@@ -279,7 +279,8 @@ class TextConversionOf final : public TextConversion {
         const char* run = from;
         const char* rest = ForEachCompleteLine<Units, kKind>(
             kind, from, end, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
-                const char* kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
+                const char* kept =
+                    stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), end).data();
                 if (kept != line) {
                     sink.Put(run, static_cast<size_t>(line - run), end);
                     run = kept;

@@ -366,6 +366,22 @@ TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
     EXPECT_TRUE(FileAfter(emptyLines, Settings("S", 7)) == emptyLinesNumbered);
 }
 
+// A word of digits before a blank is taken off however long it is, wherever its line lies
+// against the end of the text.
+TEST(BuildConvertedText, RemoveDigitWordsOfEveryLength) {
+    for (size_t length = 1; length <= 20; ++length) {
+        const std::string word(length, '7');
+        ExpectConversions(
+            {
+                {word + " x\r\n" + word + " y\r\n" + word + " z", "x\r\ny\r\nz\r\n"},
+                {word + "\r\n" + word + "  y\r\n" + word, "\r\n y\r\n\r\n"},
+                {word + "a x\r\n" + word + "\t y\r\n" + word + "-",
+                 word + "a x\r\n" + word + "\t y\r\n" + word + "-\r\n"},
+            },
+            Settings("D"));
+    }
+}
+
 // Adding and then removing gives back every line, except that a line which began with a
 // numeric word loses that word and the blank after it.
 TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
