@@ -105,7 +105,10 @@ class Numbering {
         : stripper_(&stripper),
           width_(NumberWidth(settings)),
           limit_(DigitLimit(width_)),
-          numbers_(settings.NumStart, settings.NumPitch) {}
+          numbers_(settings.NumStart, settings.NumPitch),
+          counting_(CountingText<Units::kUnit>::Suits(settings.NumStart, settings.NumPitch, width_)),
+          text_(counting_ ? settings.NumStart : FixedPoint{}, counting_ ? settings.NumPitch : FixedPoint{},
+                counting_ ? width_ : 0) {}
 
     // Puts the line, from line to next (its CR LF, if it has one, included), with its old
     // number replaced by the current one, and moves on to the next number; the text may be
@@ -117,7 +120,7 @@ class Numbering {
         const std::string_view kept =
             stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), readableEnd);
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
-        numbers_.Advance();
+        Advance();
         return true;
     }
 
@@ -130,11 +133,24 @@ class Numbering {
         sink.Put(kept.data(), kept.size());
         return true;
     }
-    void EndLine() { numbers_.Advance(); }
+    void EndLine() { Advance(); }
 
    private:
+    ZORVEK_INLINE void Advance() {
+        if (counting_) {
+            text_.Advance();
+        } else {
+            numbers_.Advance();
+        }
+    }
+
     // The current number and its blank; false, having put nothing, when it has too many digits.
     ZORVEK_INLINE bool PutNumber(PointerSink& sink) {
+        if (counting_) {
+            if (text_.Exceeded()) return false;
+            sink.PutBlock<CountingText<Units::kUnit>::kBlockBytes>(text_.Text(), text_.Bytes());
+            return true;
+        }
         const uint64_t magnitude = numbers_.RoundedMagnitude();
         const bool negative = numbers_.Negative();
         if (limit_ != 0 && !negative && magnitude >= limit_) return false;
@@ -162,6 +178,8 @@ class Numbering {
     uint64_t limit_;
     LineNumbers numbers_;
     NumberDigits digits_;
+    bool counting_;  // whole numbers kept as their text (text_), else numbers_ and digits_
+    CountingText<Units::kUnit> text_;
 };
 
 }  // namespace mainProc::detail

@@ -100,6 +100,13 @@ class PointerSink {
 #endif
         Put(bytes, count);
     }
+    // The first count bytes of a block of `kBlock` bytes (a multiple of 16), written whole.
+    template <size_t kBlock>
+    void PutBlock(const char* block, size_t count) {
+        char* const at = at_;
+        std::memcpy(at, block, kBlock);
+        at_ = at + count;
+    }
     void Fill(size_t count, char c) { at_ = std::fill_n(at_, count, c); }
     char* At() const { return at_; }
     // Room for count bytes that the caller writes itself.

@@ -366,6 +366,61 @@ TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
     EXPECT_TRUE(FileAfter(emptyLines, Settings("S", 7)) == emptyLinesNumbered);
 }
 
+// Whole numbers are moved on in their text, digit by digit with carries: each line's number
+// is what decimal arithmetic gives, and the digit count is exceeded at the first line whose
+// number needs one digit more.
+TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
+    struct Case {
+        int16_t numLen;
+        uint64_t start;
+        uint64_t pitch;
+        size_t lines;
+    } cases[] = {
+        {1, 0, 1, 10},
+        {1, 0, 1, 11},
+        {3, 1, 7, 150},
+        {4, 9'990, 1, 9},
+        {4, 9'990, 1, 12},
+        {5, 100, 100, 999},
+        {5, 100, 100, 1'001},
+        {4, 1, 9'999, 1},
+        {4, 1, 9'999, 2},
+        {6, 99'989, 99'999, 9},
+        {7, 5, 0, 20},
+        {9, 100, 100, 3'000},
+        {14, 99'999'999'999'899, 1, 101},
+        {14, 99'999'999'999'899, 1, 102},
+        {14, 1, 98'765'432'109'876, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", pitch " << c.pitch
+                                        << ", lines " << c.lines);
+        std::string file;
+        std::string numbered;
+        uint64_t number = c.start;
+        bool exceeded = false;
+        for (size_t i = 0; i < c.lines; ++i, number += c.pitch) {
+            const std::string digits = std::to_string(number);
+            exceeded = exceeded || digits.size() > static_cast<size_t>(c.numLen);
+            file += "line\r\n";
+            const auto width = static_cast<size_t>(c.numLen);
+            numbered += std::string(width - std::min(digits.size(), width), '0') + digits + " line\r\n";
+        }
+        std::string output;
+        const auto outcome =
+            BuildConvertedText(file,
+                               Settings("S", c.numLen, FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
+                                        FixedPoint::FromWhole(static_cast<int64_t>(c.pitch))),
+                               output);
+        if (exceeded) {
+            EXPECT_EQ(outcome, ConversionOutcome::DigitCountExceeded);
+        } else {
+            ASSERT_EQ(outcome, ConversionOutcome::Converted);
+            EXPECT_TRUE(output == numbered) << Printable(output.substr(0, 200));
+        }
+    }
+}
+
 // A word of digits before a blank is taken off however long it is, wherever its line lies
 // against the end of the text.
 TEST(BuildConvertedText, RemoveDigitWordsOfEveryLength) {
