@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/FixedPoint.h"
 
 namespace mainProc::detail {
@@ -153,6 +157,8 @@ class CountingText {
         lowest_ = static_cast<int>(width) - 1;
         for (; rest != 0 && rest % 10 == 0; rest /= 10) --lowest_;
         for (; rest != 0; rest /= 10) stepDigits_[stepCount_++] = static_cast<uint8_t>(rest % 10);
+        // Other steps always take the general addition: past '9' whatever the digit.
+        singleDigit_ = stepCount_ == 1 ? stepDigits_[0] : 10;
     }
 
     bool Exceeded() const { return exceeded_; }
@@ -161,6 +167,33 @@ class CountingText {
     size_t Bytes() const { return length_ * kUnit; }
 
     ZORVEK_INLINE void Advance() {
+        // A step of one digit that is not zero (100, 10, 1000) nine times in ten changes only
+        // that digit of the text.
+        char* const lowest = text_ + static_cast<size_t>(lowest_) * kUnit;
+        const unsigned single = static_cast<unsigned char>(*lowest) + singleDigit_;
+        if (single <= '9') {
+            *lowest = static_cast<char>(single);
+            return;
+        }
+        Carry();
+    }
+
+#if defined(__SSE2__)
+    // For a loop that keeps the text in a register: the text as one block, and what a step
+    // adds to it. A step of more digits (or none) adds ten to its lowest digit, which always
+    // goes past '9' and so always takes Carry.
+    __m128i Block() const { return _mm_load_si128(reinterpret_cast<const __m128i*>(text_)); }
+    void SetBlock(__m128i block) { _mm_store_si128(reinterpret_cast<__m128i*>(text_), block); }
+    __m128i StepBlock() const {
+        alignas(16) char step[16] = {};
+        step[lowest_] = static_cast<char>(singleDigit_);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+    }
+#endif
+
+    // Adds the step digit by digit, carries included; sets Exceeded when the number outgrows
+    // its width.
+    [[gnu::noinline]] void Carry() {
         int at = lowest_;
         unsigned carry = 0;
         for (size_t i = 0; i < stepCount_; ++i, --at) {
@@ -190,6 +223,7 @@ class CountingText {
     int lowest_ = 0;               // where the step's lowest digit that is not zero is added
     uint8_t stepDigits_[16] = {};  // the step's digits from that one up
     size_t stepCount_ = 0;
+    unsigned singleDigit_ = 10;  // the step's one digit, or 10 when it has more or none
     bool exceeded_ = false;
 };
 

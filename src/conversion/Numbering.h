@@ -8,6 +8,7 @@
 #include "base/FixedPoint.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/Encoding.h"
+#include "conversion/LineEnds.h"
 #include "conversion/NumberText.h"
 #include "conversion/NumberWord.h"
 #include "conversion/OutputBuffer.h"
@@ -123,6 +124,48 @@ class Numbering {
         Advance();
         return true;
     }
+
+    bool Counting() const { return counting_; }
+
+#if defined(__SSE2__)
+    // Numbers the lines in [from, end) that end with a break of kind kKind, as Line would one
+    // by one, for bytes whose numbers are counted as text (Counting): the text stays in a
+    // register, and nothing that the loop writes may be taken for the sink's position or
+    // the text. Returns where the rest begins, or nullptr when the digit count is exceeded.
+    template <LineBreak kKind>
+    ZORVEK_INLINE const char* CountedLines(LineBreak kind, const char* from, const char* end,
+                                           PointerSink& sink) requires(Units::kUnit == 1) {
+        PointerSink out = sink;
+        bool exceeded = text_.Exceeded();
+        const Stripper& stripper = *stripper_;
+        const size_t bytes = text_.Bytes();
+        const __m128i step = text_.StepBlock();
+        const __m128i nines = _mm_set1_epi8('9');
+        __m128i text = text_.Block();
+        const char* rest = ForEachCompleteLine<Units, kKind>(
+            kind, from,
+            end, [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
+                if (exceeded) return false;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.Take(bytes)), text);
+                const std::string_view kept =
+                    stripper.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), end);
+                out.Put(kept.data(), static_cast<size_t>(next - kept.data()), end);
+                const __m128i moved = _mm_add_epi8(text, step);
+                if (_mm_movemask_epi8(_mm_cmpgt_epi8(moved, nines)) == 0) {
+                    text = moved;
+                    return true;
+                }
+                text_.SetBlock(text);
+                text_.Carry();
+                text = text_.Block();
+                exceeded = text_.Exceeded();
+                return true;
+            });
+        text_.SetBlock(text);
+        sink = out;
+        return rest;
+    }
+#endif
 
     // The start of a long line, whose end is still to come: its number and what it keeps of
     // lineStart. False, having put nothing, when the number has too many digits. EndLine
