@@ -46,16 +46,8 @@ class NumberWordStripper {
         if (line.empty() || !MayLead(line.front())) return line;
 #if defined(__SSE2__)
         if (readableEnd - line.data() >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
-            const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-            const auto digits = static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
-            const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-            const unsigned others = ~digits & 0xFFFF;
-            if (others != 0) {
-                const auto first = static_cast<size_t>(std::countr_zero(others));
-                if (first != 0 && first < line.size() && (blanks >> first & 1) != 0) return line.substr(first + 1);
-            }
+            const size_t kept = NumberedBy16(line);
+            if (kept != 0) return line.substr(kept);
         }
 #else
         (void)readableEnd;
@@ -63,7 +55,40 @@ class NumberWordStripper {
         return StripWord(line);
     }
 
+    // The same again, without a branch on the line's first byte: for lines that each get a
+    // number, where lines that already have one and lines that do not come in any order, and
+    // the branch would be mispredicted often.
+    ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char* readableEnd) const {
+#if defined(__SSE2__)
+        if (readableEnd - line.data() >= 16) {
+            // The first byte is readable even in an empty line: it is its break.
+            const size_t kept = NumberedBy16(line);
+            const auto mayLead = static_cast<size_t>(!line.empty()) & static_cast<size_t>(MayLead(*line.data()));
+            if ((mayLead & static_cast<size_t>(kept == 0)) != 0) return StripWord(line);
+            return line.substr(kept);
+        }
+#endif
+        return Strip(line, readableEnd);
+    }
+
    private:
+#if defined(__SSE2__)
+    // Where the rest of a line begins when it begins with digits and a blank within its
+    // first sixteen bytes, which must be readable; else 0. In bits, not branches.
+    ZORVEK_INLINE static size_t NumberedBy16(std::string_view line) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+        const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const auto digits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+        const auto first = static_cast<size_t>(std::countr_zero(~digits));  // 16 at most
+        // A blank after at least one digit, within the line (first - 1 wraps round when the
+        // line does not begin with a digit).
+        const size_t numbered = static_cast<size_t>((first - 1) < (line.size() - 1)) & (blanks >> first);
+        return (first + 1) & (0 - numbered);
+    }
+#endif
+
     // A line that may begin with a number.
     std::string_view StripWord(std::string_view line) const {
         // CR, LF and the blank are single bytes in every ANSI code page and never the second
@@ -138,6 +163,7 @@ class Utf16NumberWordStripper {
     }
 
     ZORVEK_INLINE std::string_view Strip(std::string_view line, const char*) const { return Strip(line); }
+    ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char*) const { return Strip(line); }
 
     bool Decided(std::string_view lineStart) const {
         if (lineStart.empty()) return false;

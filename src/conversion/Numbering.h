@@ -119,7 +119,7 @@ class Numbering {
                             PointerSink& sink) {
         if (!PutNumber(sink)) return false;
         const std::string_view kept =
-            stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), readableEnd);
+            stripper_->StripEach(std::string_view(line, static_cast<size_t>(lineEnd - line)), readableEnd);
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
         Advance();
         return true;
@@ -148,7 +148,7 @@ class Numbering {
                 if (exceeded) return false;
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out.Take(bytes)), text);
                 const std::string_view kept =
-                    stripper.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), end);
+                    stripper.StripEach(std::string_view(line, static_cast<size_t>(lineEnd - line)), end);
                 out.Put(kept.data(), static_cast<size_t>(next - kept.data()), end);
                 const __m128i moved = _mm_add_epi8(text, step);
                 if (_mm_movemask_epi8(_mm_cmpgt_epi8(moved, nines)) == 0) {
