@@ -162,8 +162,33 @@ class Utf16NumberWordStripper {
         return line.substr(end == line.size() ? end : end + kUnit);
     }
 
-    ZORVEK_INLINE std::string_view Strip(std::string_view line, const char*) const { return Strip(line); }
-    ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char*) const { return Strip(line); }
+    // The same for a line that may be read up to readableEnd: a word of digits before a blank
+    // is recognised from sixteen units at once where there are that many (little-endian).
+    ZORVEK_INLINE std::string_view Strip(std::string_view line, const char* readableEnd) const {
+        if (line.empty() || !MayLead(Units::At(line.data()))) return line;
+#if defined(__SSE2__)
+        if constexpr (!Units::kBigEndian) {
+            if (readableEnd - line.data() >= 32) {
+                // Units above 0xFF become 0xFF or 0, neither a digit nor a blank.
+                const auto at = reinterpret_cast<const __m128i*>(line.data());
+                const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+                const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+                const auto digits = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
+                const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+                const auto first = static_cast<size_t>(std::countr_zero(~digits));  // 16 at most
+                if (first != 0 && first < line.size() / kUnit && (blanks >> first & 1) != 0) {
+                    return line.substr((first + 1) * kUnit);
+                }
+            }
+        }
+#endif
+        (void)readableEnd;
+        return Strip(line);
+    }
+    ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char* readableEnd) const {
+        return Strip(line, readableEnd);
+    }
 
     bool Decided(std::string_view lineStart) const {
         if (lineStart.empty()) return false;

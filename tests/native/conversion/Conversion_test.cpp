@@ -620,6 +620,23 @@ TEST(BuildConvertedText, Utf16InBothByteOrders) {
     }
 }
 
+// In UTF-16 too a word of digits before a blank is taken off however long it is; units whose
+// low byte is a digit or a blank are neither: 㜷 (3737), 㜠 (3720), ķ (0137).
+TEST(BuildConvertedText, Utf16RemoveDigitWordsOfEveryLength) {
+    for (size_t length = 1; length <= 20; ++length) {
+        const std::u16string word(length, u'7');
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << " digits, " << (bigEndian ? "big" : "little") << "-endian");
+            ExpectConversions(
+                {{Utf16File(
+                      word + u" x\r\n" + word + u"㜠y\r\n" + word + u"ķ z\r\n㜷7 w\r\n" + word + u"\r\n" + word + u" v",
+                      bigEndian),
+                  Utf16File(u"x\r\n" + word + u"㜠y\r\n" + word + u"ķ z\r\n㜷7 w\r\n\r\nv\r\n", bigEndian)}},
+                Settings("D"));
+        }
+    }
+}
+
 // Long UTF-16 texts, whose line ends are found sixteen units a step: units whose bytes are a
 // CR or LF byte are none, a lone CR or LF in a CR LF text stays in its line.
 TEST(BuildConvertedText, Utf16LinesOfLongTexts) {
