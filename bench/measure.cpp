@@ -1,5 +1,6 @@
-// measure COMMAND ARGS...: runs the command and prints its wall time in seconds and its peak
-// resident memory in KiB, on one line. Exits with the command's status.
+// measure COMMAND ARGS...: runs the command and prints its wall time in seconds, its peak
+// resident memory in KiB and its processor time (user and system) in seconds, on one line.
+// Exits with the command's status.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    std::printf("%.6f %ld\n", elapsed.count(), usage.ru_maxrss);
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    std::printf("%.6f %ld %.6f\n", elapsed.count(), usage.ru_maxrss, seconds(usage.ru_utime) + seconds(usage.ru_stime));
     return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

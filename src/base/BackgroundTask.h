@@ -3,10 +3,11 @@
 #include <functional>
 #include <memory>
 
-// Runs one task at a time on a thread of its own: a converted piece is written while the
-// next one is read and converted, so that a run takes about as long as the slower of the
-// two, not their sum. The thread starts with the first task; when it cannot, Start throws
-// (std::system_error natively, std::bad_alloc on Windows) and the task does not run.
+// Runs one task at a time on a thread of its own: while a piece is converted, the next one
+// is read on one such thread and the one before is written on another, so that a run takes
+// about as long as the slowest of the three, not their sum. The thread starts with the
+// first task; when it cannot, Start throws (std::system_error natively, std::bad_alloc on
+// Windows) and the task does not run.
 class BackgroundTask {
    public:
     BackgroundTask();

@@ -15,17 +15,28 @@ ConversionPipeline::ConversionPipeline(ReadPiece read, WritePiece write, EndAt e
 
 ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     ConversionStream stream(settings);
-    const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes_);
-    // Two converted pieces take turns: one is written while the next is converted into the
-    // other. A piece is converted into again only after its write has ended, since handing
-    // over a write waits for the one before it. The writer is declared after the buffers, so
-    // that a write in hand ends before they go, however the run ends.
+    // Two pieces read take turns: the next one is read on a thread of its own while this one
+    // is converted, so that the converting thread does nothing but convert. Two converted
+    // pieces take turns too: one is written while the next is converted into the other. A
+    // buffer is filled again only after its read or write has ended, since handing over a
+    // task waits for the one before it. The reader and the writer are declared after the
+    // buffers, so that a task in hand ends before they go, however the run ends.
+    std::unique_ptr<char[]> pieces[2] = {std::make_unique_for_overwrite<char[]>(pieceBytes_),
+                                         std::make_unique_for_overwrite<char[]>(pieceBytes_)};
+    size_t got[2] = {};
+    size_t reading = 0;  // the piece the reader fills
     OutputBuffer outputs[2];
     size_t current = 0;
     uint64_t writtenAt = 0;
     uint64_t writtenEnd = 0;  // the furthest any write reached
     uint64_t readAt = 0;
     BackgroundTask writer;
+    BackgroundTask reader;
+    const auto readFrom = [&](uint64_t offset) {
+        reader.Start([this, &got, slot = reading, buffer = pieces[reading].get(), offset] {
+            got[slot] = read_(offset, buffer, pieceBytes_);
+        });
+    };
     const auto handOver = [&] {
         const std::string_view bytes = outputs[current].View();
         writer.Start([this, at = writtenAt, bytes] { write_(at, bytes); });
@@ -33,15 +44,22 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
         writtenEnd = std::max(writtenEnd, writtenAt);
         current ^= 1;
     };
+    readFrom(0);
     for (;;) {
-        const size_t got = read_(readAt, piece.get(), pieceBytes_);
-        if (got == 0) break;
-        readAt += got;
-        const ConversionOutcome outcome = stream.Convert({piece.get(), got}, outputs[current]);
+        reader.Wait();
+        const size_t piece = reading;
+        if (got[piece] == 0) break;
+        readAt += got[piece];
+        reading ^= 1;
+        readFrom(readAt);
+        const ConversionOutcome outcome = stream.Convert({pieces[piece].get(), got[piece]}, outputs[current]);
         if (outcome == ConversionOutcome::DigitCountExceeded) return outcome;
         if (outcome == ConversionOutcome::StartAgain) {
+            // The piece read ahead is of no use: the file is read again from its start.
+            reader.Wait();
             readAt = 0;
             writtenAt = 0;
+            readFrom(0);
             continue;
         }
         handOver();

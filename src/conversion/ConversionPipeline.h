@@ -15,14 +15,16 @@
 
 namespace mainProc {
 
-// Reads a file a piece at a time, converts each piece and writes the new text, the writes on
-// a thread of their own while the next piece is read and converted, so that a run takes
-// about as long as the slower of the two, not their sum. Memory stays at one piece read and
-// two converted.
+// Reads a file a piece at a time, converts each piece and writes the new text: the reads on
+// a thread of their own, the writes on another, while the caller's thread converts, so that
+// a run takes about as long as the slowest of the three, not their sum. Memory stays at two
+// pieces read and two converted.
 class ConversionPipeline {
    public:
     // Fills the buffer with the bytes of the file from offset on, at most capacity of them; 0
     // at its end. Offsets follow each other, except that the file may be read again from 0.
+    // Runs on the reader thread, one piece after the other, never two at once, and may read
+    // one piece ahead of what the run needs.
     using ReadPiece = std::function<size_t(uint64_t offset, char* buffer, size_t capacity)>;
     // Writes bytes of the new text at an offset from its start. Runs on the writer thread,
     // one piece after the other, never two at once; after the file is read again, the new

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "base/FixedPoint.h"
 
 namespace mainProc::detail {
@@ -119,6 +123,108 @@ class NumberDigits {
     uint64_t step_ = 0;
     uint64_t stepLow_ = 0;
     uint64_t stepHigh_ = 0;
+};
+
+// The current number kept as its own text, digits and blank, and moved on in the text: the
+// step's digits are added from its lowest one that is not zero, so that with a step such as
+// 100 a line changes one digit, and a carry goes further only once in ten lines. The text
+// goes out as one block. For whole numbers of 1 to kMaxWidth digits that are not negative,
+// whose digit test is then a carry out of the first digit; other numbers take the general
+// path (LineNumbers and NumberDigits). kUnit is the size of a unit of the text (UTF-16 LE
+// units hold the digit in their first byte).
+template <size_t kUnit>
+class CountingText {
+   public:
+    static constexpr size_t kMaxWidth = 14;
+    static constexpr size_t kBlockBytes = 16 * kUnit;  // holds the longest text and its blank
+
+    // Whether numbers from start in steps of step, at width digits, are kept as text.
+    static bool Suits(FixedPoint start, FixedPoint step, size_t width) {
+        if (width < 1 || width > kMaxWidth) return false;
+        const uint64_t limit = DigitLimit(width);
+        const auto whole = [limit](FixedPoint number) {
+            return number.TenThousandths >= 0 && number.TenThousandths % FixedPoint::kScale == 0 &&
+                   static_cast<uint64_t>(number.TenThousandths / FixedPoint::kScale) < limit;
+        };
+        return whole(start) && whole(step);
+    }
+
+    CountingText(FixedPoint start, FixedPoint step, size_t width) : length_(width + 1) {
+        uint64_t number = static_cast<uint64_t>(start.TenThousandths / FixedPoint::kScale);
+        for (size_t i = width; i-- > 0; number /= 10) Set(i, static_cast<char>('0' + number % 10));
+        Set(width, ' ');
+        uint64_t rest = static_cast<uint64_t>(step.TenThousandths / FixedPoint::kScale);
+        lowest_ = static_cast<int>(width) - 1;
+        for (; rest != 0 && rest % 10 == 0; rest /= 10) --lowest_;
+        for (; rest != 0; rest /= 10) stepDigits_[stepCount_++] = static_cast<uint8_t>(rest % 10);
+        // Other steps always take the general addition: past '9' whatever the digit.
+        singleDigit_ = stepCount_ == 1 ? stepDigits_[0] : 10;
+    }
+
+    bool Exceeded() const { return exceeded_; }
+    // The digits and the blank, in a block of kBlockBytes that may be read whole.
+    const char* Text() const { return text_; }
+    size_t Bytes() const { return length_ * kUnit; }
+
+    ZORVEK_INLINE void Advance() {
+        // A step of one digit that is not zero (100, 10, 1000) nine times in ten changes only
+        // that digit of the text.
+        char* const lowest = text_ + static_cast<size_t>(lowest_) * kUnit;
+        const unsigned single = static_cast<unsigned char>(*lowest) + singleDigit_;
+        if (single <= '9') {
+            *lowest = static_cast<char>(single);
+            return;
+        }
+        Carry();
+    }
+
+#if defined(__SSE2__)
+    // For a loop that keeps the text in a register: the text as one block, and what a step
+    // adds to it. A step of more digits (or none) adds ten to its lowest digit, which always
+    // goes past '9' and so always takes Carry.
+    __m128i Block() const { return _mm_load_si128(reinterpret_cast<const __m128i*>(text_)); }
+    void SetBlock(__m128i block) { _mm_store_si128(reinterpret_cast<__m128i*>(text_), block); }
+    __m128i StepBlock() const {
+        alignas(16) char step[16] = {};
+        step[lowest_] = static_cast<char>(singleDigit_);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+    }
+#endif
+
+    // Adds the step digit by digit, carries included; sets Exceeded when the number outgrows
+    // its width.
+    [[gnu::noinline]] void Carry() {
+        int at = lowest_;
+        unsigned carry = 0;
+        for (size_t i = 0; i < stepCount_; ++i, --at) {
+            const unsigned digit = Digit(at) + stepDigits_[i] + carry;
+            carry = digit >= 10 ? 1 : 0;
+            Set(at, static_cast<char>('0' + digit - 10 * carry));
+        }
+        for (; carry != 0; --at) {
+            // A carry out of the first digit: the number has outgrown its width.
+            if (at < 0) {
+                exceeded_ = true;
+                return;
+            }
+            const unsigned digit = Digit(at) + 1;
+            carry = digit == 10 ? 1 : 0;
+            Set(at, static_cast<char>('0' + digit - 10 * carry));
+        }
+    }
+
+   private:
+    unsigned Digit(int at) const { return static_cast<unsigned>(text_[static_cast<size_t>(at) * kUnit] - '0'); }
+    void Set(size_t at, char c) { text_[at * kUnit] = c; }
+    void Set(int at, char c) { Set(static_cast<size_t>(at), c); }
+
+    alignas(16) char text_[kBlockBytes] = {};
+    size_t length_;
+    int lowest_ = 0;               // where the step's lowest digit that is not zero is added
+    uint8_t stepDigits_[16] = {};  // the step's digits from that one up
+    size_t stepCount_ = 0;
+    unsigned singleDigit_ = 10;  // the step's one digit, or 10 when it has more or none
+    bool exceeded_ = false;
 };
 
 }  // namespace mainProc::detail

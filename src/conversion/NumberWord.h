@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -9,18 +10,24 @@
 #include "base/NumericText.h"
 #include "conversion/Encoding.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace mainProc::detail {
 
 // Takes a leading numeric word and the blank after it off a line.
 class NumberWordStripper {
    public:
     // Without a decimal separator a digit stands in for its first byte: digits pass anyway.
-    explicit NumberWordStripper(const NumberFormat& format)
-        : format_(format), decimalLead_(format.DecimalSeparator.empty() ? '0' : format.DecimalSeparator.front()) {
+    explicit NumberWordStripper(const NumberFormat& format) : format_(format) {
         for (const char c : std::string_view("0123456789+-eE")) inNumbers_[static_cast<unsigned char>(c)] = true;
         for (const char c : format.DecimalSeparator + format.GroupSeparator) {
             inNumbers_[static_cast<unsigned char>(c)] = true;
         }
+        const char decimalLead = format.DecimalSeparator.empty() ? '0' : format.DecimalSeparator.front();
+        for (const char c : std::string_view("0123456789+-")) mayLead_[static_cast<unsigned char>(c)] = true;
+        mayLead_[static_cast<unsigned char>(decimalLead)] = true;
     }
 
     // The line without its number word, always a view into the line, so that callers can
@@ -29,6 +36,61 @@ class NumberWordStripper {
         // Most lines begin with a letter, which no numeric word can: they are passed by
         // without looking for their first blank.
         if (line.empty() || !MayLead(line.front())) return line;
+        return StripWord(line);
+    }
+
+    // The same for a line whose text may be read up to readableEnd, past its end: a word of
+    // digits before a blank, which is what a numbered line begins with, is recognised from
+    // sixteen bytes at once where there are that many.
+    ZORVEK_INLINE std::string_view Strip(std::string_view line, const char* readableEnd) const {
+        if (line.empty() || !MayLead(line.front())) return line;
+#if defined(__SSE2__)
+        if (readableEnd - line.data() >= 16) {
+            const size_t kept = NumberedBy16(line);
+            if (kept != 0) return line.substr(kept);
+        }
+#else
+        (void)readableEnd;
+#endif
+        return StripWord(line);
+    }
+
+    // The same again, without a branch on the line's first byte: for lines that each get a
+    // number, where lines that already have one and lines that do not come in any order, and
+    // the branch would be mispredicted often.
+    ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char* readableEnd) const {
+#if defined(__SSE2__)
+        if (readableEnd - line.data() >= 16) {
+            // The first byte is readable even in an empty line: it is its break.
+            const size_t kept = NumberedBy16(line);
+            const auto mayLead = static_cast<size_t>(!line.empty()) & static_cast<size_t>(MayLead(*line.data()));
+            if ((mayLead & static_cast<size_t>(kept == 0)) != 0) return StripWord(line);
+            return line.substr(kept);
+        }
+#endif
+        return Strip(line, readableEnd);
+    }
+
+   private:
+#if defined(__SSE2__)
+    // Where the rest of a line begins when it begins with digits and a blank within its
+    // first sixteen bytes, which must be readable; else 0. In bits, not branches.
+    ZORVEK_INLINE static size_t NumberedBy16(std::string_view line) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+        const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const auto digits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+        const auto first = static_cast<size_t>(std::countr_zero(~digits));  // 16 at most
+        // A blank after at least one digit, within the line (first - 1 wraps round when the
+        // line does not begin with a digit).
+        const size_t numbered = static_cast<size_t>((first - 1) < (line.size() - 1)) & (blanks >> first);
+        return (first + 1) & (0 - numbered);
+    }
+#endif
+
+    // A line that may begin with a number.
+    std::string_view StripWord(std::string_view line) const {
         // CR, LF and the blank are single bytes in every ANSI code page and never the second
         // byte of a double-byte character, so the word and its test work on the raw bytes
         // without decoding them. The word runs to the first blank; a byte that no numeric
@@ -45,6 +107,7 @@ class NumberWordStripper {
         return line.substr(end == line.size() ? end : end + 1);
     }
 
+   public:
     // Whether the start of a line already decides what Strip keeps of the whole line: it has
     // a blank, or a byte no numeric word holds, or cannot begin a number at all.
     bool Decided(std::string_view lineStart) const {
@@ -57,13 +120,11 @@ class NumberWordStripper {
     }
 
    private:
-    bool MayLead(char lead) const {
-        return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_;
-    }
+    bool MayLead(char lead) const { return mayLead_[static_cast<unsigned char>(lead)]; }
 
     const NumberFormat& format_;
-    char decimalLead_;
     std::array<bool, 256> inNumbers_ = {};  // bytes that a numeric word may hold
+    std::array<bool, 256> mayLead_ = {};    // bytes that a numeric word may begin with
 };
 
 // The same for a line of UTF-16 units. A numeric word holds the same characters as in bytes:
@@ -99,6 +160,34 @@ class Utf16NumberWordStripper {
         }
         if (!digitsOnly && !IsNumeric(Utf8Of(line.substr(0, end)), format_)) return line;
         return line.substr(end == line.size() ? end : end + kUnit);
+    }
+
+    // The same for a line that may be read up to readableEnd: a word of digits before a blank
+    // is recognised from sixteen units at once where there are that many (little-endian).
+    ZORVEK_INLINE std::string_view Strip(std::string_view line, const char* readableEnd) const {
+        if (line.empty() || !MayLead(Units::At(line.data()))) return line;
+#if defined(__SSE2__)
+        if constexpr (!Units::kBigEndian) {
+            if (readableEnd - line.data() >= 32) {
+                // Units above 0xFF become 0xFF or 0, neither a digit nor a blank.
+                const auto at = reinterpret_cast<const __m128i*>(line.data());
+                const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+                const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+                const auto digits = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
+                const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+                const auto first = static_cast<size_t>(std::countr_zero(~digits));  // 16 at most
+                if (first != 0 && first < line.size() / kUnit && (blanks >> first & 1) != 0) {
+                    return line.substr((first + 1) * kUnit);
+                }
+            }
+        }
+#endif
+        (void)readableEnd;
+        return Strip(line);
+    }
+    ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char* readableEnd) const {
+        return Strip(line, readableEnd);
     }
 
     bool Decided(std::string_view lineStart) const {

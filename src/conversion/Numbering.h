@@ -8,6 +8,7 @@
 #include "base/FixedPoint.h"
 #include "conversion/ConversionSettings.h"
 #include "conversion/Encoding.h"
+#include "conversion/LineEnds.h"
 #include "conversion/NumberText.h"
 #include "conversion/NumberWord.h"
 #include "conversion/OutputBuffer.h"
@@ -105,7 +106,10 @@ class Numbering {
         : stripper_(&stripper),
           width_(NumberWidth(settings)),
           limit_(DigitLimit(width_)),
-          numbers_(settings.NumStart, settings.NumPitch) {}
+          numbers_(settings.NumStart, settings.NumPitch),
+          counting_(CountingText<Units::kUnit>::Suits(settings.NumStart, settings.NumPitch, width_)),
+          text_(counting_ ? settings.NumStart : FixedPoint{}, counting_ ? settings.NumPitch : FixedPoint{},
+                counting_ ? width_ : 0) {}
 
     // Puts the line, from line to next (its CR LF, if it has one, included), with its old
     // number replaced by the current one, and moves on to the next number; the text may be
@@ -114,11 +118,54 @@ class Numbering {
     ZORVEK_INLINE bool Line(const char* line, const char* lineEnd, const char* next, const char* readableEnd,
                             PointerSink& sink) {
         if (!PutNumber(sink)) return false;
-        const std::string_view kept = stripper_->Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)));
+        const std::string_view kept =
+            stripper_->StripEach(std::string_view(line, static_cast<size_t>(lineEnd - line)), readableEnd);
         sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
-        numbers_.Advance();
+        Advance();
         return true;
     }
+
+    bool Counting() const { return counting_; }
+
+#if defined(__SSE2__)
+    // Numbers the lines in [from, end) that end with a break of kind kKind, as Line would one
+    // by one, for bytes whose numbers are counted as text (Counting): the text stays in a
+    // register, and nothing that the loop writes may be taken for the sink's position or
+    // the text. Returns where the rest begins, or nullptr when the digit count is exceeded.
+    template <LineBreak kKind>
+    ZORVEK_INLINE const char* CountedLines(LineBreak kind, const char* from, const char* end,
+                                           PointerSink& sink) requires(Units::kUnit == 1) {
+        PointerSink out = sink;
+        bool exceeded = text_.Exceeded();
+        const Stripper& stripper = *stripper_;
+        const size_t bytes = text_.Bytes();
+        const __m128i step = text_.StepBlock();
+        const __m128i nines = _mm_set1_epi8('9');
+        __m128i text = text_.Block();
+        const char* rest = ForEachCompleteLine<Units, kKind>(
+            kind, from,
+            end, [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
+                if (exceeded) return false;
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.Take(bytes)), text);
+                const std::string_view kept =
+                    stripper.StripEach(std::string_view(line, static_cast<size_t>(lineEnd - line)), end);
+                out.Put(kept.data(), static_cast<size_t>(next - kept.data()), end);
+                const __m128i moved = _mm_add_epi8(text, step);
+                if (_mm_movemask_epi8(_mm_cmpgt_epi8(moved, nines)) == 0) {
+                    text = moved;
+                    return true;
+                }
+                text_.SetBlock(text);
+                text_.Carry();
+                text = text_.Block();
+                exceeded = text_.Exceeded();
+                return true;
+            });
+        text_.SetBlock(text);
+        sink = out;
+        return rest;
+    }
+#endif
 
     // The start of a long line, whose end is still to come: its number and what it keeps of
     // lineStart. False, having put nothing, when the number has too many digits. EndLine
@@ -129,11 +176,24 @@ class Numbering {
         sink.Put(kept.data(), kept.size());
         return true;
     }
-    void EndLine() { numbers_.Advance(); }
+    void EndLine() { Advance(); }
 
    private:
+    ZORVEK_INLINE void Advance() {
+        if (counting_) {
+            text_.Advance();
+        } else {
+            numbers_.Advance();
+        }
+    }
+
     // The current number and its blank; false, having put nothing, when it has too many digits.
     ZORVEK_INLINE bool PutNumber(PointerSink& sink) {
+        if (counting_) {
+            if (text_.Exceeded()) return false;
+            sink.PutBlock<CountingText<Units::kUnit>::kBlockBytes>(text_.Text(), text_.Bytes());
+            return true;
+        }
         const uint64_t magnitude = numbers_.RoundedMagnitude();
         const bool negative = numbers_.Negative();
         if (limit_ != 0 && !negative && magnitude >= limit_) return false;
@@ -161,6 +221,8 @@ class Numbering {
     uint64_t limit_;
     LineNumbers numbers_;
     NumberDigits digits_;
+    bool counting_;  // whole numbers kept as their text (text_), else numbers_ and digits_
+    CountingText<Units::kUnit> text_;
 };
 
 }  // namespace mainProc::detail

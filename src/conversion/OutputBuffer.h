@@ -74,18 +74,24 @@ class PointerSink {
         std::memcpy(at_, &word, sizeof word);
         at_ += count;
     }
-    // Bytes of a text that may be read up to readableEnd: copied sixteen at a time, also past
-    // count where the text allows, since the room's slack takes the excess and what follows
-    // overwrites it. Lines come in all lengths: fewer, wider steps mean fewer mispredicted
-    // branches.
+    // Bytes of a text that may be read up to readableEnd: a short line is copied as one block
+    // of 64 bytes, whatever its length, since the room's slack takes the excess and what
+    // follows overwrites it. Lines come in all lengths: a copy that does not depend on the
+    // length has no branch to mispredict.
     void Put(const char* bytes, size_t count, const char* readableEnd) {
 #if defined(__SSE2__)
         if (count <= kLongPiece && static_cast<size_t>(readableEnd - bytes) >= kLongPiece) {
             char* const at = at_;
-            for (size_t i = 0; i < count; i += 16) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(at + i),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i)));
-            }
+            const auto from = reinterpret_cast<const __m128i*>(bytes);
+            const auto to = reinterpret_cast<__m128i*>(at);
+            const __m128i first = _mm_loadu_si128(from);
+            const __m128i second = _mm_loadu_si128(from + 1);
+            const __m128i third = _mm_loadu_si128(from + 2);
+            const __m128i fourth = _mm_loadu_si128(from + 3);
+            _mm_storeu_si128(to, first);
+            _mm_storeu_si128(to + 1, second);
+            _mm_storeu_si128(to + 2, third);
+            _mm_storeu_si128(to + 3, fourth);
             at_ = at + count;
             return;
         }
@@ -93,6 +99,13 @@ class PointerSink {
         (void)readableEnd;
 #endif
         Put(bytes, count);
+    }
+    // The first count bytes of a block of `kBlock` bytes (a multiple of 16), written whole.
+    template <size_t kBlock>
+    void PutBlock(const char* block, size_t count) {
+        char* const at = at_;
+        std::memcpy(at, block, kBlock);
+        at_ = at + count;
     }
     void Fill(size_t count, char c) { at_ = std::fill_n(at_, count, c); }
     char* At() const { return at_; }

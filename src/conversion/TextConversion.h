@@ -265,6 +265,17 @@ class TextConversionOf final : public TextConversion {
             // as members every byte written through the sink might have changed it.
             Numbering<Units> numbering = numbering_;
             PointerSink out = sink;
+#if defined(__SSE2__)
+            if constexpr (kUnit == 1) {
+                if (numbering.Counting()) {
+                    const char* rest = numbering.template CountedLines<kKind>(kind, from, end, out);
+                    numbering_ = numbering;
+                    sink = out;
+                    exceeded_ = rest == nullptr;
+                    return rest;
+                }
+            }
+#endif
             const char* rest = ForEachCompleteLine<Units, kKind>(
                 kind, from,
                 end, [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
@@ -279,7 +290,8 @@ class TextConversionOf final : public TextConversion {
         const char* run = from;
         const char* rest = ForEachCompleteLine<Units, kKind>(
             kind, from, end, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
-                const char* kept = stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
+                const char* kept =
+                    stripper_.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), end).data();
                 if (kept != line) {
                     sink.Put(run, static_cast<size_t>(line - run), end);
                     run = kept;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/ErrorRecord.h"
 #include "conversion/Conversion.h"
@@ -118,6 +119,33 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
     ASSERT_EQ(ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings("S")),
               ConversionOutcome::Converted);
     EXPECT_EQ(written, whole);
+}
+
+// The next piece is read on a thread of its own while this one is converted: into the other
+// buffer, never the one being converted.
+TEST(ConversionPipeline, ThePieceReadAheadGoesIntoTheOtherBuffer) {
+    const std::string file = SampleFile(300);
+    std::string whole;
+    ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
+    FileReader reader{file};
+    std::vector<const char*> buffers;
+    std::vector<std::thread::id> threads;
+    FileWriter writer;
+    ASSERT_EQ(ConversionPipeline(
+                  [&](uint64_t offset, char* buffer, size_t capacity) {
+                      buffers.push_back(buffer);
+                      threads.push_back(std::this_thread::get_id());
+                      return reader(offset, buffer, capacity);
+                  },
+                  [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); }, NoEnd, 64)
+                  .Run(Settings("S")),
+              ConversionOutcome::Converted);
+    EXPECT_EQ(writer.file, whole);
+    ASSERT_GT(buffers.size(), 2u);
+    for (size_t i = 1; i < buffers.size(); ++i) {
+        EXPECT_NE(buffers[i], buffers[i - 1]) << "read " << i;
+        EXPECT_NE(threads[i], std::this_thread::get_id()) << "read " << i;
+    }
 }
 
 TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) {

@@ -366,6 +366,77 @@ TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
     EXPECT_TRUE(FileAfter(emptyLines, Settings("S", 7)) == emptyLinesNumbered);
 }
 
+// Whole numbers are moved on in their text, digit by digit with carries: each line's number
+// is what decimal arithmetic gives, and the digit count is exceeded at the first line whose
+// number needs one digit more.
+TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
+    struct Case {
+        int16_t numLen;
+        uint64_t start;
+        uint64_t pitch;
+        size_t lines;
+    } cases[] = {
+        {1, 0, 1, 10},
+        {1, 0, 1, 11},
+        {3, 1, 7, 150},
+        {4, 9'990, 1, 9},
+        {4, 9'990, 1, 12},
+        {5, 100, 100, 999},
+        {5, 100, 100, 1'001},
+        {4, 1, 9'999, 1},
+        {4, 1, 9'999, 2},
+        {6, 99'989, 99'999, 9},
+        {7, 5, 0, 20},
+        {9, 100, 100, 3'000},
+        {14, 99'999'999'999'899, 1, 101},
+        {14, 99'999'999'999'899, 1, 102},
+        {14, 1, 98'765'432'109'876, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", pitch " << c.pitch
+                                        << ", lines " << c.lines);
+        std::string file;
+        std::string numbered;
+        uint64_t number = c.start;
+        bool exceeded = false;
+        for (size_t i = 0; i < c.lines; ++i, number += c.pitch) {
+            const std::string digits = std::to_string(number);
+            exceeded = exceeded || digits.size() > static_cast<size_t>(c.numLen);
+            file += "line\r\n";
+            const auto width = static_cast<size_t>(c.numLen);
+            numbered += std::string(width - std::min(digits.size(), width), '0') + digits + " line\r\n";
+        }
+        std::string output;
+        const auto outcome =
+            BuildConvertedText(file,
+                               Settings("S", c.numLen, FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
+                                        FixedPoint::FromWhole(static_cast<int64_t>(c.pitch))),
+                               output);
+        if (exceeded) {
+            EXPECT_EQ(outcome, ConversionOutcome::DigitCountExceeded);
+        } else {
+            ASSERT_EQ(outcome, ConversionOutcome::Converted);
+            EXPECT_TRUE(output == numbered) << Printable(output.substr(0, 200));
+        }
+    }
+}
+
+// A word of digits before a blank is taken off however long it is, wherever its line lies
+// against the end of the text.
+TEST(BuildConvertedText, RemoveDigitWordsOfEveryLength) {
+    for (size_t length = 1; length <= 20; ++length) {
+        const std::string word(length, '7');
+        ExpectConversions(
+            {
+                {word + " x\r\n" + word + " y\r\n" + word + " z", "x\r\ny\r\nz\r\n"},
+                {word + "\r\n" + word + "  y\r\n" + word, "\r\n y\r\n\r\n"},
+                {word + "a x\r\n" + word + "\t y\r\n" + word + "-",
+                 word + "a x\r\n" + word + "\t y\r\n" + word + "-\r\n"},
+            },
+            Settings("D"));
+    }
+}
+
 // Adding and then removing gives back every line, except that a line which began with a
 // numeric word loses that word and the blank after it.
 TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
@@ -546,6 +617,23 @@ TEST(BuildConvertedText, Utf16InBothByteOrders) {
                   Utf16File(u"00000000000000000100 a\r\n", bigEndian));
         EXPECT_EQ(RaisedNumber(Utf16File(u"", bigEndian), Settings("S")), kErrInvalidArgument);
         EXPECT_EQ(RaisedNumber(Utf16File(u"a\nb", bigEndian), Settings("S", 18, {INT64_MAX})), kErrOverflow);
+    }
+}
+
+// In UTF-16 too a word of digits before a blank is taken off however long it is; units whose
+// low byte is a digit or a blank are neither: 㜷 (3737), 㜠 (3720), ķ (0137).
+TEST(BuildConvertedText, Utf16RemoveDigitWordsOfEveryLength) {
+    for (size_t length = 1; length <= 20; ++length) {
+        const std::u16string word(length, u'7');
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(testing::Message() << length << " digits, " << (bigEndian ? "big" : "little") << "-endian");
+            ExpectConversions(
+                {{Utf16File(
+                      word + u" x\r\n" + word + u"㜠y\r\n" + word + u"ķ z\r\n㜷7 w\r\n" + word + u"\r\n" + word + u" v",
+                      bigEndian),
+                  Utf16File(u"x\r\n" + word + u"㜠y\r\n" + word + u"ķ z\r\n㜷7 w\r\n\r\nv\r\n", bigEndian)}},
+                Settings("D"));
+        }
     }
 }
 
