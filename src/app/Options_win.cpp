@@ -96,8 +96,10 @@ DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::strin
 }
 
 // The new file of a save, beside the settings file and hidden until it takes its place.
+// (std::to_wstring would bring the C library's wide printf into the program: 34 KB.)
 std::wstring SaveTempPath(const std::wstring& path, DWORD processId) {
-    return path + L".~" + std::to_wstring(processId) + L".tmp";
+    const std::string digits = std::to_string(processId);
+    return path + L".~" + std::wstring(digits.begin(), digits.end()) + L".tmp";
 }
 
 // What a save killed before its rename left beside the settings file: removed once the
