@@ -2,6 +2,7 @@
 
 #include <aclapi.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,26 +114,72 @@ class Target {
     FileState state_;
 };
 
-// What the new file takes over from the target before the rename: the creation time and the
-// permissions (inherited ones come from the folder anyway). Attributes are set by path,
-// after the new file is closed. Carried as far as the file system allows.
-void CarryOver(const Target& target, HANDLE temp) {
+// A file's owner and DACL, as the file system reports them.
+class Permissions {
+   public:
+    explicit Permissions(HANDLE file) {
+        read_ = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner_,
+                                nullptr, &dacl_, nullptr, &descriptor_) == ERROR_SUCCESS;
+    }
+    ~Permissions() { LocalFree(descriptor_); }
+    Permissions(const Permissions&) = delete;
+    Permissions& operator=(const Permissions&) = delete;
+
+    bool Read() const { return read_; }
+    bool SameOwner(const Permissions& other) const {
+        return owner_ != nullptr && other.owner_ != nullptr && EqualSid(owner_, other.owner_);
+    }
+    // The same entries in the same order.
+    bool SameDacl(const Permissions& other) const {
+        if (dacl_ == nullptr || other.dacl_ == nullptr) return dacl_ == other.dacl_;
+        if (dacl_->AceCount != other.dacl_->AceCount) return false;
+        for (DWORD i = 0; i < dacl_->AceCount; ++i) {
+            void* mine = nullptr;
+            void* theirs = nullptr;
+            if (!GetAce(dacl_, i, &mine) || !GetAce(other.dacl_, i, &theirs)) return false;
+            const WORD size = static_cast<const ACE_HEADER*>(mine)->AceSize;
+            if (size != static_cast<const ACE_HEADER*>(theirs)->AceSize || memcmp(mine, theirs, size) != 0)
+                return false;
+        }
+        return true;
+    }
+    // Gives file this owner (where it differs) and DACL, protected from inheritance as here.
+    void GiveTo(HANDLE file, bool owner) const {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        if (!GetSecurityDescriptorControl(descriptor_, &control, &revision)) return;
+        SECURITY_INFORMATION what =
+            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        if (owner) what |= OWNER_SECURITY_INFORMATION;
+        SetSecurityInfo(file, SE_FILE_OBJECT, what, owner ? owner_ : nullptr, nullptr, dacl_, nullptr);
+    }
+
+   private:
+    bool read_ = false;
+    PSID owner_ = nullptr;
+    PACL dacl_ = nullptr;
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// What the new file takes over from the target before the rename: the creation time, the
+// owner and the DACL. Attributes are set by path, after the new file is closed. False where
+// the new file cannot be given the target's owner and DACL exactly: the rename would change
+// who may use the file, so the content goes over the file itself instead. (Wine maps a DACL
+// to a Unix mode and back with loss: the DACL read from a file of mode 600 gives the new
+// file 775. Read back, the new file's DACL then differs, and the file keeps its own.)
+bool CarryOver(const Target& target, HANDLE temp) {
     const FILETIME created = target.Created();
     SetFileTime(temp, &created, nullptr, nullptr);
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(target.Held(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
-        return;
+    const Permissions wanted(target.Held());
+    if (!wanted.Read()) return true;  // nothing to keep that can be known
+    {
+        const Permissions has(temp);
+        if (has.Read() && has.SameOwner(wanted) && has.SameDacl(wanted)) return true;
+        wanted.GiveTo(temp, !has.SameOwner(wanted));
     }
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    if (dacl != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-        const SECURITY_INFORMATION protection =
-            (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
-        SetSecurityInfo(temp, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | protection, nullptr, nullptr, dacl, nullptr);
-    }
-    LocalFree(descriptor);
+    const Permissions given(temp);
+    return given.Read() && given.SameOwner(wanted) && given.SameDacl(wanted);
 }
 
 // A rename refused for good rather than for a moment: someone holds the target open (Wine
@@ -234,8 +281,8 @@ void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeO
     // A flush that fails ends the run: the new file goes, the old one stays as it is.
     DWORD error = Flush(api, temp.Handle());
     if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
+    if (!writeOver && !CarryOver(target, temp.Handle())) writeOver = true;
     if (!writeOver) {
-        CarryOver(target, temp.Handle());
         if (!temp.CloseHandle()) Fail(target.Name(), FileAction::Write, LastError());
         error = Attempt(Deadline(api), [&] { return api.SetAttributes(temp.Path().c_str(), target.KeptAttributes()); });
         if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);

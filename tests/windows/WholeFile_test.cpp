@@ -2,6 +2,9 @@
 // attributes, sharing with another holder of the file, and failures injected below them.
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h, which they need
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -546,6 +549,68 @@ TEST_F(WholeFile, RunThatChangesNothingWritesNothing) {
             EXPECT_TRUE(ReadBytes(target_) == c.content) << c.what;
         }
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << c.what;
+    }
+}
+
+// The owner and DACL of a file as text.
+std::wstring PermissionsOf(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return L"unreadable";
+    }
+    LPWSTR text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr);
+    std::wstring result = text != nullptr ? text : L"none";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return result;
+}
+
+// Narrows a file's DACL to what it grants others than everyone, protected from inheritance:
+// a file only its owner (and the system) may use. Under Wine: a Unix mode without bits for
+// others.
+void KeepOthersOut(const std::wstring& path) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                    nullptr, &descriptor),
+              ERROR_SUCCESS);
+    SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
+    PSID world = nullptr;
+    AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &world);
+    std::vector<unsigned char> room(dacl->AclSize + 64);
+    auto* narrowed = reinterpret_cast<PACL>(room.data());
+    InitializeAcl(narrowed, static_cast<DWORD>(room.size()), ACL_REVISION);
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        GetAce(dacl, i, &ace);
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && EqualSid(&allowed->SidStart, world)) continue;
+        AddAce(narrowed, ACL_REVISION, MAXDWORD, ace, allowed->Header.AceSize);
+    }
+    EXPECT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                    narrowed, nullptr),
+              ERROR_SUCCESS);
+    FreeSid(world);
+    LocalFree(descriptor);
+}
+
+// A converted file keeps who may use it: its owner and DACL as they were, also where the new
+// file cannot be given them exactly (Wine: a file of mode 600 stays 600).
+TEST_F(WholeFile, ConvertedFileKeepsItsPermissions) {
+    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    for (const bool narrowed : {false, true}) {
+        WriteBytes(target_, "one\r\ntwo\r\n");
+        if (narrowed) KeepOthersOut(target_);
+        const std::wstring before = PermissionsOf(target_);
+        ASSERT_EQ(mainProc::ConvertTargetFile(settings), mainProc::ConversionOutcome::Converted);
+        EXPECT_EQ(ReadBytes(target_), "00100 one\r\n00200 two\r\n");
+        EXPECT_EQ(PermissionsOf(target_), before) << "narrowed " << narrowed;
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+        DeleteFileW(target_.c_str());
     }
 }
 
