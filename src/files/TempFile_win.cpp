@@ -37,8 +37,8 @@ DWORD TempFile::Create(const std::wstring& folder, const Deadline& deadline) {
     const std::wstring pid = WideDecimal(GetCurrentProcessId());
     for (unsigned serial = 0;; ++serial) {
         path_ = Joined({folder, kPrefix, pid, L"-", WideDecimal(serial), kSuffix});
-        // WRITE_DAC: the target's permissions are given to it before it takes the target's place.
-        if (file_.Open(path_, GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
+        // READ_CONTROL: its permissions are compared with the target's before it takes its place.
+        if (file_.Open(path_, GENERIC_WRITE | READ_CONTROL, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
         const DWORD error = LastError();
         path_.clear();
         if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && serial < 100) continue;

@@ -143,17 +143,6 @@ class Permissions {
         }
         return true;
     }
-    // Gives file this owner (where it differs) and DACL, protected from inheritance as here.
-    void GiveTo(HANDLE file, bool owner) const {
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        DWORD revision = 0;
-        if (!GetSecurityDescriptorControl(descriptor_, &control, &revision)) return;
-        SECURITY_INFORMATION what =
-            DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
-        if (owner) what |= OWNER_SECURITY_INFORMATION;
-        SetSecurityInfo(file, SE_FILE_OBJECT, what, owner ? owner_ : nullptr, nullptr, dacl_, nullptr);
-    }
 
    private:
     bool read_ = false;
@@ -162,24 +151,20 @@ class Permissions {
     PSECURITY_DESCRIPTOR descriptor_ = nullptr;
 };
 
-// What the new file takes over from the target before the rename: the creation time, the
-// owner and the DACL. Attributes are set by path, after the new file is closed. False where
-// the new file cannot be given the target's owner and DACL exactly: the rename would change
-// who may use the file, so the content goes over the file itself instead. (Wine maps a DACL
-// to a Unix mode and back with loss: the DACL read from a file of mode 600 gives the new
-// file 775. Read back, the new file's DACL then differs, and the file keeps its own.)
+// What the new file takes over from the target before the rename: the creation time.
+// Attributes are set by path, after the new file is closed. False where the new file has not
+// got the target's owner and DACL from its folder already: a rename would change who may use
+// the file, so the content goes over the file itself instead. The permissions are not set on
+// the new file: Wine maps a DACL to a Unix mode and back with loss (the DACL read from a file
+// of mode 600 gives a new file 770 or 775), and a file whose permissions differ from its
+// folder's defaults is rare enough to be written over.
 bool CarryOver(const Target& target, HANDLE temp) {
     const FILETIME created = target.Created();
     SetFileTime(temp, &created, nullptr, nullptr);
     const Permissions wanted(target.Held());
     if (!wanted.Read()) return true;  // nothing to keep that can be known
-    {
-        const Permissions has(temp);
-        if (has.Read() && has.SameOwner(wanted) && has.SameDacl(wanted)) return true;
-        wanted.GiveTo(temp, !has.SameOwner(wanted));
-    }
-    const Permissions given(temp);
-    return given.Read() && given.SameOwner(wanted) && given.SameDacl(wanted);
+    const Permissions has(temp);
+    return has.Read() && has.SameOwner(wanted) && has.SameDacl(wanted);
 }
 
 // A rename refused for good rather than for a moment: someone holds the target open (Wine

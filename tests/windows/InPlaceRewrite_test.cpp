@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
+#include "files/RewriteRecord.h"
 #include "settings/RunSettings.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
@@ -582,6 +584,67 @@ TEST_F(InPlaceRewrite, FileThatALiveRunLeftDamagedIsNotConverted) {
     CloseHandle(writer);
     EXPECT_TRUE(Contains(mainProc::MendInterruptedRewrite(api_, target_), "処理前の内容に戻しました"));
     EXPECT_TRUE(ReadBytes(target_) == old);
+}
+
+// What no run can use any more does not stay for good. A record of a write that never
+// touched its file and a record cut short go once their process is gone; a backup without a
+// record, a record whose file is gone, and what a mend found under a name stay for the user
+// until they are 14 days old.
+TEST_F(InPlaceRewrite, LeftoversGoOnceTheirProcessIsGoneAndTheyAreOld) {
+    const std::wstring folder = Recovery();
+    ASSERT_TRUE(CreateDirectoryW((appData_ / L"Zorvek").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const auto age = [&](const std::wstring& name) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        const uint64_t old = (uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) - 15ULL * 24 * 3600 * 10000000;
+        const FILETIME then = {static_cast<DWORD>(old), static_cast<DWORD>(old >> 32)};
+        const HANDLE file =
+            CreateFileW((folder + name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(file, nullptr, nullptr, &then);
+        CloseHandle(file);
+    };
+    // A process number no process has.
+    const std::wstring gone = L"zorvek-4000000000-";
+    const auto record = [&](RewriteRecord::Stage stage, const std::wstring& serial) {
+        RewriteRecord written;
+        written.processId = 4000000000u;
+        written.stage = stage;
+        written.volume = 1;
+        written.fileIndex = 2;
+        written.target = Utf8(folder_ / L"gone.txt");
+        written.backup = Utf8(folder + gone + serial + L".backup");
+        WriteBytes(folder + gone + serial + L".record", FormatRewriteRecord(written));
+        WriteBytes(folder + gone + serial + L".backup", "old");
+    };
+    struct Case {
+        std::wstring name;
+        bool old;
+        bool stays;
+    } cases[] = {
+        {gone + L"0.backup", false, true}, {gone + L"1.backup", true, false}, {gone + L"2.record-new", false, false},
+        {gone + L"3.record", false, true}, {gone + L"4.record", true, false}, {gone + L"7.found", false, true},
+        {gone + L"8.found", true, false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(folder + c.name, "");
+        if (c.old) age(c.name);
+    }
+    record(RewriteRecord::Stage::CopyingAside, L"5");  // the file was never touched
+    record(RewriteRecord::Stage::WritingOver, L"6");   // its file is gone, but not for long
+    record(RewriteRecord::Stage::WritingOver, L"9");   // its file has long been gone
+    age(gone + L"9.record");
+
+    const std::wstring other = folder_ / L"other.txt";
+    WriteBytes(other, "other");
+    EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, other), "");
+    std::vector<std::wstring> expected = {gone + L"6.backup", gone + L"6.record"};
+    for (const auto& c : cases) {
+        if (c.stays) expected.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(folder), expected);
+    EXPECT_EQ(ReadBytes(other), "other");
 }
 
 }  // namespace
