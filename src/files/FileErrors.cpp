@@ -75,6 +75,12 @@ std::string Shown(std::string_view utf8Path) {
     return std::string(utf8Path);
 }
 
+// When a copy kept for the user goes away by itself.
+std::string LeftoverNote() {
+    return Joined({"このファイルは、作成から", subBase::FullWidth(std::to_string(kLeftoverDays)),
+                   "日たつと次の実行のときに削除されます。"});
+}
+
 std::string WindowsErrorNote(uint32_t error) {
     return Joined({"（Windows のエラー番号 ", std::to_string(error), "）"});
 }
@@ -160,9 +166,18 @@ ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windows
             0};
 }
 
-std::string InterruptedRewriteMendedText(std::string_view utf8Path) {
-    return Joined(
-        {"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path), "」を処理前の内容に戻しました。"});
+std::string InterruptedRewriteMendedText(std::string_view utf8Path, std::string_view utf8FoundPath) {
+    return Joined({"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path),
+                   "」を処理前の内容に戻しました。戻す前の内容は「", Shown(utf8FoundPath), "」に保存してあります。",
+                   LeftoverNote()});
+}
+
+std::string InterruptedRewriteKeptText(std::string_view utf8Path, std::string_view utf8BackupPath) {
+    return Joined({"前回の処理が途中で終わっていましたが、ファイル「", Shown(utf8Path),
+                   "」はその後に書き換えられていたため、元に戻していません。ファイルはいまの内容のままです。"
+                   "処理前の内容は「",
+                   Shown(utf8BackupPath), "」に保存してあります。必要なら、そこから取り出してください。",
+                   LeftoverNote()});
 }
 
 ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8Folder) {

@@ -68,8 +68,16 @@ ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path);
 // not be put back: the old content is in backupPath.
 ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8BackupPath);
 
-// What the user is told when an unfinished write of an earlier run was undone.
-std::string InterruptedRewriteMendedText(std::string_view utf8Path);
+// Days that a copy kept in the recovery folder, which no run will use, stays there.
+inline constexpr int kLeftoverDays = 14;
+
+// What the user is told when an unfinished write of an earlier run was undone: what was
+// under the file's name before is in foundPath.
+std::string InterruptedRewriteMendedText(std::string_view utf8Path, std::string_view utf8FoundPath);
+
+// What the user is told when an unfinished write of an earlier run was not undone because
+// the file was changed since: the old content is in backupPath.
+std::string InterruptedRewriteKeptText(std::string_view utf8Path, std::string_view utf8BackupPath);
 
 // The copy of the old content that a write over the file itself keeps first could not be
 // made in the recovery folder: the record names that folder and its problem, not the user's

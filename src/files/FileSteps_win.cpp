@@ -78,12 +78,6 @@ bool OpenHeld(OpenFile& file, const std::wstring& path) {
     return file.Open(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN);
 }
 
-std::wstring ShownPath(const std::wstring& path) {
-    if (path.starts_with(L"\\\\?\\UNC\\")) return L"\\" + path.substr(7);
-    if (path.starts_with(L"\\\\?\\")) return path.substr(4);
-    return path;
-}
-
 DWORD ResolveFinalPath(const WholeFileApi& api, const std::wstring& path, std::wstring& final,
                        const Deadline& deadline) {
     OpenFile file(api);
@@ -150,8 +144,48 @@ DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Dea
     });
 }
 
-DWORD Flush(const WholeFileApi& api, HANDLE file, const Deadline& deadline) {
-    return Attempt(deadline, [&] { return api.Flush(file) != FALSE; });
+DWORD Flush(const WholeFileApi& api, HANDLE file) { return api.Flush(file) ? ERROR_SUCCESS : LastError(); }
+
+uint64_t Ticks(const FILETIME& time) { return uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime; }
+
+uint64_t SystemTimeNow() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return Ticks(now);
+}
+
+DWORD StateOf(HANDLE file, FileState& state) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (!GetFileInformationByHandle(file, &info)) return LastError();
+    state.volume = info.dwVolumeSerialNumber;
+    state.index = uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow;
+    state.size = uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow;
+    state.lastWrite = Ticks(info.ftLastWriteTime);
+    state.created = Ticks(info.ftCreationTime);
+    state.links = info.nNumberOfLinks;
+    return ERROR_SUCCESS;
+}
+
+DWORD StateAt(const WholeFileApi& api, const std::wstring& path, FileState& state) {
+    OpenFile file(api);
+    if (!file.Open(path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING,
+                   0)) {
+        return LastError();
+    }
+    return StateOf(file.Handle(), state);
+}
+
+bool ProcessMayBeAlive(DWORD pid, const FILETIME& made) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: someone's, alive
+    DWORD code = 0;
+    FILETIME started, ended, kernel, user;
+    bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    if (alive && GetProcessTimes(process, &started, &ended, &kernel, &user)) {
+        alive = CompareFileTime(&started, &made) <= 0;
+    }
+    CloseHandle(process);
+    return alive;
 }
 
 void RemoveOwnFile(const WholeFileApi& api, const std::wstring& path) {

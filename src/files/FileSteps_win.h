@@ -46,8 +46,6 @@ OVERLAPPED At(uint64_t offset);
 
 std::wstring FolderOf(const std::wstring& path);
 std::wstring FullPath(const std::wstring& path);
-// A path as the user writes it: without the \\?\ prefix that resolved paths carry.
-std::wstring ShownPath(const std::wstring& path);
 
 // An open handle, closed through the api when it goes out of scope.
 class OpenFile {
@@ -89,7 +87,34 @@ DWORD ResolveFinalPath(const WholeFileApi& api, const std::wstring& path, std::w
 DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline);
 DWORD WriteAll(const WholeFileApi& api, HANDLE file, uint64_t offset, std::string_view data, const Deadline& deadline);
 DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Deadline& deadline);
-DWORD Flush(const WholeFileApi& api, HANDLE file, const Deadline& deadline);
+// One try, never retried: after a flush that failed, the written data may be lost even
+// where a later flush succeeds, so the write has failed.
+DWORD Flush(const WholeFileApi& api, HANDLE file);
+
+// What tells that a file is still the one a run read, with the content it read: the file by
+// identity (volume and index, the same under every name of it), its size and last write.
+struct FileState {
+    DWORD volume = 0;
+    uint64_t index = 0;
+    uint64_t size = 0;
+    uint64_t lastWrite = 0;  // FILETIME
+    DWORD links = 0;
+    uint64_t created = 0;
+    bool SameFile(const FileState& other) const { return volume == other.volume && index == other.index; }
+    bool Unchanged(const FileState& other) const {
+        return SameFile(other) && size == other.size && lastWrite == other.lastWrite;
+    }
+};
+DWORD StateOf(HANDLE file, FileState& state);
+// The state of the file under path now, without holding it or keeping anyone out.
+DWORD StateAt(const WholeFileApi& api, const std::wstring& path, FileState& state);
+
+uint64_t Ticks(const FILETIME& time);
+uint64_t SystemTimeNow();
+
+// Whether a process that made a file at `made` may still be at work: its number is in use
+// by a process started no later (numbers are reused). One we may not look into counts as alive.
+bool ProcessMayBeAlive(DWORD pid, const FILETIME& made);
 
 // Removes a file of our own making, trying for a moment when something (a virus scanner)
 // holds it. A leftover is only a hidden temporary file, never the user's text.

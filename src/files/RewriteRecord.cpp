@@ -6,10 +6,11 @@
 
 namespace {
 
-constexpr std::string_view kFirstLine = "zorvek rewrite 1";
-// The last line: a record cut short when its writer died lacks it.
+constexpr std::string_view kFirstLine = "zorvek rewrite 2";
+// The last line: a record cut short lacks it.
 constexpr std::string_view kLastLine = "end";
 constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kStageNames[] = {"aside", "over"};
 
 template <class Number>
 bool ReadNumber(std::string_view text, Number& number) {
@@ -17,19 +18,64 @@ bool ReadNumber(std::string_view text, Number& number) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+bool ReadStage(std::string_view text, RewriteRecord::Stage& stage) {
+    for (size_t i = 0; i < std::size(kStageNames); ++i) {
+        if (text == kStageNames[i]) {
+            stage = static_cast<RewriteRecord::Stage>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string FormatRewriteRecord(const RewriteRecord& record) {
-    return Joined({kFirstLine, kLineBreak, "pid=", std::to_string(record.processId), kLineBreak,
-                   "started=", std::to_string(record.processStart), kLineBreak,
-                   "length=", std::to_string(record.oldLength), kLineBreak, "target=", record.target, kLineBreak,
-                   "backup=", record.backup, kLineBreak, kLastLine, kLineBreak});
+    const auto line = [](std::string_view key, std::string_view value) {
+        return Joined({key, "=", value, kLineBreak});
+    };
+    return Joined({kFirstLine, kLineBreak, line("pid", std::to_string(record.processId)),
+                   line("started", std::to_string(record.processStart)), line("volume", std::to_string(record.volume)),
+                   line("index", std::to_string(record.fileIndex)),
+                   line("stage", kStageNames[static_cast<size_t>(record.stage)]),
+                   line("old", std::to_string(record.oldLength)), line("new", std::to_string(record.newLength)),
+                   line("until", std::to_string(record.writesUntil)), line("target", record.target),
+                   line("backup", record.backup), kLastLine, kLineBreak});
+}
+
+// One key's value into the record; false for a value that is not one.
+static bool ReadValue(size_t key, std::string_view value, RewriteRecord& record) {
+    switch (key) {
+        case 0:
+            return ReadNumber(value, record.processId);
+        case 1:
+            return ReadNumber(value, record.processStart);
+        case 2:
+            return ReadNumber(value, record.volume);
+        case 3:
+            return ReadNumber(value, record.fileIndex);
+        case 4:
+            return ReadStage(value, record.stage);
+        case 5:
+            return ReadNumber(value, record.oldLength);
+        case 6:
+            return ReadNumber(value, record.newLength);
+        case 7:
+            return ReadNumber(value, record.writesUntil);
+        case 8:
+            record.target = value;
+            return !value.empty();
+        default:
+            record.backup = value;
+            return !value.empty();
+    }
 }
 
 std::optional<RewriteRecord> ParseRewriteRecord(std::string_view text) {
     RewriteRecord record;
     // Each key once, in this order; paths never hold a line break.
-    constexpr std::string_view kKeys[] = {"pid", "started", "length", "target", "backup"};
+    constexpr std::string_view kKeys[] = {"pid", "started", "volume", "index",  "stage",
+                                          "old", "new",     "until",  "target", "backup"};
     size_t next = 0;
     size_t at = 0;
     bool first = true;
@@ -49,31 +95,10 @@ std::optional<RewriteRecord> ParseRewriteRecord(std::string_view text) {
             continue;
         }
         const size_t equals = line.find('=');
-        if (equals == std::string_view::npos || next == std::size(kKeys) || line.substr(0, equals) != kKeys[next]) {
+        if (equals == std::string_view::npos || next == std::size(kKeys) || line.substr(0, equals) != kKeys[next] ||
+            !ReadValue(next, line.substr(equals + 1), record)) {
             return std::nullopt;
         }
-        const std::string_view value = line.substr(equals + 1);
-        bool good = true;
-        switch (next) {
-            case 0:
-                good = ReadNumber(value, record.processId);
-                break;
-            case 1:
-                good = ReadNumber(value, record.processStart);
-                break;
-            case 2:
-                good = ReadNumber(value, record.oldLength);
-                break;
-            case 3:
-                record.target = value;
-                good = !value.empty();
-                break;
-            case 4:
-                record.backup = value;
-                good = !value.empty();
-                break;
-        }
-        if (!good) return std::nullopt;
         ++next;
     }
     if (!ended || next != std::size(kKeys)) return std::nullopt;

@@ -31,29 +31,14 @@ std::optional<DWORD> ProcessOfTempName(std::wstring_view name) {
     return static_cast<DWORD>(pid);
 }
 
-// Whether the run that made a file at `made` may still be at work on it: its process is
-// alive and was started before the file was made (process numbers are reused).
-bool RunMayBeAlive(DWORD pid, const FILETIME& made) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
-    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: someone's, alive
-    DWORD code = 0;
-    FILETIME started, ended, kernel, user;
-    bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    if (alive && GetProcessTimes(process, &started, &ended, &kernel, &user)) {
-        alive = CompareFileTime(&started, &made) <= 0;
-    }
-    CloseHandle(process);
-    return alive;
-}
-
 }  // namespace
 
 DWORD TempFile::Create(const std::wstring& folder, const Deadline& deadline) {
     const std::wstring pid = WideDecimal(GetCurrentProcessId());
     for (unsigned serial = 0;; ++serial) {
         path_ = Joined({folder, kPrefix, pid, L"-", WideDecimal(serial), kSuffix});
-        // WRITE_DAC: the target's permissions are given to it before it takes the target's place.
-        if (file_.Open(path_, GENERIC_WRITE | WRITE_DAC, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
+        // READ_CONTROL: its permissions are compared with the target's before it takes its place.
+        if (file_.Open(path_, GENERIC_WRITE | READ_CONTROL, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
         const DWORD error = LastError();
         path_.clear();
         if ((error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) && serial < 100) continue;
@@ -85,7 +70,7 @@ void RemoveInterruptedTempFiles(const WholeFileApi& api, const std::wstring& fol
     do {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         const std::optional<DWORD> pid = ProcessOfTempName(entry.cFileName);
-        if (!pid || RunMayBeAlive(*pid, entry.ftCreationTime)) continue;
+        if (!pid || ProcessMayBeAlive(*pid, entry.ftCreationTime)) continue;
         // A file that someone holds without letting it be deleted stays.
         api.Delete(Joined({folder, entry.cFileName}).c_str());
     } while (FindNextFileW(search, &entry));

@@ -2,6 +2,7 @@
 
 #include <aclapi.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,18 +34,6 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM 
 [[noreturn]] void Fail(std::string_view name, FileAction action, DWORD error) {
     throw RaisedError(FileErrorRecord(action, name, error));
 }
-
-// What tells that a file is still the one a run read, with the content it read.
-struct FileState {
-    BY_HANDLE_FILE_INFORMATION info = {};
-    bool operator==(const FileState& other) const {
-        const auto& a = info;
-        const auto& b = other.info;
-        return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-               a.nFileIndexLow == b.nFileIndexLow && a.nFileSizeHigh == b.nFileSizeHigh &&
-               a.nFileSizeLow == b.nFileSizeLow && CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
-    }
-};
 
 // The file a run converts: where it really is, and held from the first read to the last
 // write so that others may read it but nobody else may write it.
@@ -78,8 +67,22 @@ class Target {
     HANDLE Held() const { return held_.Handle(); }
     DWORD KeptAttributes() const { return kept_; }
     // Further names (hard links) share the content: a new file in its place would cut them off.
-    bool Linked() const { return state_.info.nNumberOfLinks > 1; }
-    const FILETIME& Created() const { return state_.info.ftCreationTime; }
+    bool Linked() const { return state_.links > 1; }
+    FILETIME Created() const {
+        FILETIME time;
+        time.dwLowDateTime = static_cast<DWORD>(state_.created);
+        time.dwHighDateTime = static_cast<DWORD>(state_.created >> 32);
+        return time;
+    }
+    uint64_t Size() const { return state_.size; }
+
+    // The file under the name is still the one this run read, as it read it: a program
+    // that ignores the hold (one outside Windows' sharing rules) may have written it, or put
+    // another file under the name.
+    bool StillAsRead() const {
+        FileState now;
+        return StateAt(api_, path_, now) == ERROR_SUCCESS && now.Unchanged(state_);
+    }
 
     // Lets go for the rename, which Windows refuses over a file that anyone holds open.
     void LetGo() { held_.Close(); }
@@ -88,7 +91,7 @@ class Target {
     // wrote in the moment between is left as that program wrote it.
     void TakeAgain() {
         Take(Deadline(api_));
-        if (!(Now() == state_)) throw RaisedError(ChangedMeanwhileRecord(name_));
+        if (!Now().Unchanged(state_)) throw RaisedError(ChangedMeanwhileRecord(name_));
     }
 
    private:
@@ -98,7 +101,8 @@ class Target {
     }
     FileState Now() const {
         FileState state;
-        if (!GetFileInformationByHandle(held_.Handle(), &state.info)) Fail(name_, FileAction::Read, LastError());
+        const DWORD error = StateOf(held_.Handle(), state);
+        if (error != ERROR_SUCCESS) Fail(name_, FileAction::Read, error);
         return state;
     }
 
@@ -110,25 +114,57 @@ class Target {
     FileState state_;
 };
 
-// What the new file takes over from the target before the rename: the creation time and the
-// permissions (inherited ones come from the folder anyway). Attributes are set by path,
-// after the new file is closed. Carried as far as the file system allows.
-void CarryOver(const Target& target, HANDLE temp) {
-    SetFileTime(temp, &target.Created(), nullptr, nullptr);
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(target.Held(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                        &descriptor) != ERROR_SUCCESS) {
-        return;
+// A file's owner and DACL, as the file system reports them.
+class Permissions {
+   public:
+    explicit Permissions(HANDLE file) {
+        read_ = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner_,
+                                nullptr, &dacl_, nullptr, &descriptor_) == ERROR_SUCCESS;
     }
-    SECURITY_DESCRIPTOR_CONTROL control = 0;
-    DWORD revision = 0;
-    if (dacl != nullptr && GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-        const SECURITY_INFORMATION protection =
-            (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION;
-        SetSecurityInfo(temp, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | protection, nullptr, nullptr, dacl, nullptr);
+    ~Permissions() { LocalFree(descriptor_); }
+    Permissions(const Permissions&) = delete;
+    Permissions& operator=(const Permissions&) = delete;
+
+    bool Read() const { return read_; }
+    bool SameOwner(const Permissions& other) const {
+        return owner_ != nullptr && other.owner_ != nullptr && EqualSid(owner_, other.owner_);
     }
-    LocalFree(descriptor);
+    // The same entries in the same order.
+    bool SameDacl(const Permissions& other) const {
+        if (dacl_ == nullptr || other.dacl_ == nullptr) return dacl_ == other.dacl_;
+        if (dacl_->AceCount != other.dacl_->AceCount) return false;
+        for (DWORD i = 0; i < dacl_->AceCount; ++i) {
+            void* mine = nullptr;
+            void* theirs = nullptr;
+            if (!GetAce(dacl_, i, &mine) || !GetAce(other.dacl_, i, &theirs)) return false;
+            const WORD size = static_cast<const ACE_HEADER*>(mine)->AceSize;
+            if (size != static_cast<const ACE_HEADER*>(theirs)->AceSize || memcmp(mine, theirs, size) != 0)
+                return false;
+        }
+        return true;
+    }
+
+   private:
+    bool read_ = false;
+    PSID owner_ = nullptr;
+    PACL dacl_ = nullptr;
+    PSECURITY_DESCRIPTOR descriptor_ = nullptr;
+};
+
+// What the new file takes over from the target before the rename: the creation time.
+// Attributes are set by path, after the new file is closed. False where the new file has not
+// got the target's owner and DACL from its folder already: a rename would change who may use
+// the file, so the content goes over the file itself instead. The permissions are not set on
+// the new file: Wine maps a DACL to a Unix mode and back with loss (the DACL read from a file
+// of mode 600 gives a new file 770 or 775), and a file whose permissions differ from its
+// folder's defaults is rare enough to be written over.
+bool CarryOver(const Target& target, HANDLE temp) {
+    const FILETIME created = target.Created();
+    SetFileTime(temp, &created, nullptr, nullptr);
+    const Permissions wanted(target.Held());
+    if (!wanted.Read()) return true;  // nothing to keep that can be known
+    const Permissions has(temp);
+    return has.Read() && has.SameOwner(wanted) && has.SameDacl(wanted);
 }
 
 // A rename refused for good rather than for a moment: someone holds the target open (Wine
@@ -153,8 +189,43 @@ bool RenameRefused(DWORD error) {
         if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     temp.Keep();
-    throw RaisedError(NewContentKeptRecord(target.Name(), error, WideToUtf8(ShownPath(kept))));
+    throw RaisedError(NewContentKeptRecord(target.Name(), error, WideToUtf8(kept)));
 }
+
+// Whether the new content is byte for byte the old, as its pieces are written: a run that
+// changes nothing writes nothing, and the file keeps its identity, times and permissions.
+// Looked at until the first difference, so that a run that changes the file pays for the
+// comparison of one piece only.
+class SameAsOld {
+   public:
+    SameAsOld(const WholeFileApi& api, const Target& target) : api_(api), target_(target) {}
+
+    // On the writer thread, piece by piece; the result is read once the pipeline has ended.
+    void Compare(uint64_t at, std::string_view written) {
+        if (differs_) return;
+        differs_ = true;
+        if (at > target_.Size() || written.size() > target_.Size() - at) return;
+        old_.resize(written.size());
+        DWORD got = 0;
+        const DWORD error = Attempt(Deadline(api_), [&] {
+            OVERLAPPED offset = At(at);
+            return api_.Read(target_.Held(), old_.data(), static_cast<DWORD>(old_.size()), &got, &offset) != FALSE;
+        });
+        differs_ = error != ERROR_SUCCESS || got != written.size() || std::string_view(old_) != written;
+        if (differs_) std::string().swap(old_);
+    }
+
+    bool Same(const WholeFileApi& api, HANDLE temp) const {
+        LARGE_INTEGER length = {};
+        return !differs_ && api.GetSize(temp, &length) && static_cast<uint64_t>(length.QuadPart) == target_.Size();
+    }
+
+   private:
+    const WholeFileApi& api_;
+    const Target& target_;
+    bool differs_ = false;
+    std::string old_;
+};
 
 enum class Next { Done, WriteOverTheFile };
 
@@ -192,10 +263,11 @@ Next AfterFailedRename(const WholeFileApi& api, Target& target, TempFile& temp, 
 // file must keep its identity (further names), where no new file could be made beside it,
 // or where someone holds it open, the content is copied over the file itself instead.
 void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeOver) {
-    DWORD error = Flush(api, temp.Handle(), Deadline(api));
+    // A flush that fails ends the run: the new file goes, the old one stays as it is.
+    DWORD error = Flush(api, temp.Handle());
     if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
+    if (!writeOver && !CarryOver(target, temp.Handle())) writeOver = true;
     if (!writeOver) {
-        CarryOver(target, temp.Handle());
         if (!temp.CloseHandle()) Fail(target.Name(), FileAction::Write, LastError());
         error = Attempt(Deadline(api), [&] { return api.SetAttributes(temp.Path().c_str(), target.KeptAttributes()); });
         if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
@@ -204,13 +276,17 @@ void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeO
         // likewise). So the hold ends here, and a writer that takes the file in this moment
         // makes the rename fail; the hold is then taken again and checked (TakeAgain).
         target.LetGo();
+        // Checked again just before each try of the rename, the moment it matters.
+        bool changed = false;
         error = Attempt(
             Deadline(api),
             [&] {
-                return api.Move(temp.Path().c_str(), target.Path().c_str(),
-                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+                changed = !target.StillAsRead();
+                return changed || api.Move(temp.Path().c_str(), target.Path().c_str(),
+                                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
             },
             RenameRefused);
+        if (changed) throw RaisedError(ChangedMeanwhileRecord(target.Name()));
         if (error == ERROR_SUCCESS) {
             temp.Keep();
             return;
@@ -219,6 +295,7 @@ void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeO
     } else if (!temp.CloseHandle()) {
         Fail(target.Name(), FileAction::Write, LastError());
     }
+    if (!target.StillAsRead()) throw RaisedError(ChangedMeanwhileRecord(target.Name()));
     RewriteInPlace(api, target.Held(), target.Path(), temp.Path());
 }
 
@@ -286,10 +363,12 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
         if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Read, error);
         return got;
     };
+    SameAsOld same(api, target);
     // Runs on the writer thread: it sees only the caller's path, through the target.
-    const auto write = [&api, &target, file = temp.Handle()](uint64_t at, std::string_view bytes) {
+    const auto write = [&api, &target, &same, file = temp.Handle()](uint64_t at, std::string_view bytes) {
         const DWORD error = WriteAll(api, file, at, bytes, Deadline(api));
         if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
+        same.Compare(at, bytes);
     };
     // A file that turns out to break its lines otherwise is converted again from its start,
     // and the new file is then cut to the new content's length.
@@ -300,7 +379,7 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
     if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;
     }
-    Finish(api, target, temp, rewrite.writeOver);
+    if (!same.Same(api, temp.Handle())) Finish(api, target, temp, rewrite.writeOver);
     return ConversionOutcome::Converted;
 }
 

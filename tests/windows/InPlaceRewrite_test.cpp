@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -14,6 +16,7 @@
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
+#include "files/RewriteRecord.h"
 #include "settings/RunSettings.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
@@ -94,7 +97,12 @@ bool Strikes(HANDLE file, LPOVERLAPPED at) {
 
 BOOL WINAPI FaultyWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
     if (file == fault.file && fault.mendDuring != nullptr) {
-        fault.mended = mainProc::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget);
+        try {
+            fault.mended =
+                mainProc::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget);
+        } catch (const RaisedError& error) {
+            fault.mended = error.Record().Description;
+        }
         fault.seenAfterMend = NamesIn(mainProc::RecoveryFolder());
     }
     if (!Strikes(file, at)) return WriteFile(file, data, size, written, at);
@@ -317,50 +325,95 @@ TEST_F(InPlaceRewrite, BackupGoesUnderTheTemporaryFolderWhenTheFirstChoiceFails)
     }
 }
 
+HANDLE WINAPI FullRecoveryFolder(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                 DWORD disposition, DWORD flags, HANDLE model) {
+    if (disposition == CREATE_NEW && std::wstring(path).ends_with(L".backup")) {
+        SetLastError(ERROR_DISK_FULL);
+        return INVALID_HANDLE_VALUE;
+    }
+    return CreateFileW(path, access, share, security, disposition, flags, model);
+}
+
+// A recovery folder that takes no backup is the folder's problem, not the file's: the
+// message names the folder, and the file is as it was.
+TEST_F(InPlaceRewrite, RecoveryFolderThatTakesNoBackupIsNamed) {
+    WriteBytes(target_, "old");
+    api_.CreateFile = FullRecoveryFolder;
+    api_.RetryBudgetMs = 200;
+    try {
+        Rewrite("old", "new content", target_);
+        FAIL() << "no error";
+    } catch (const RaisedError& error) {
+        const std::string& text = error.Record().Description;
+        EXPECT_TRUE(Contains(text, "フォルダー「" + Utf8(Recovery()))) << text;
+        EXPECT_TRUE(Contains(text, "元の内容のままです")) << text;
+    }
+    EXPECT_EQ(ReadBytes(target_), "old");
+}
+
 // A run that looks for an interrupted write while another write of the same file is going
-// on (here: this process's own) leaves that write and its backup alone, also before the
-// record that names the backup is written.
-TEST_F(InPlaceRewrite, RunningWriteIsLeftAlone) {
+// on (here: this process's own) waits for it within the time of retries and then says that
+// the file is in use; it neither mends nor converts, and the write goes on undisturbed.
+TEST_F(InPlaceRewrite, RunningWriteMakesTheFileInUse) {
     struct Case {
         const char* what;
         bool inBackup;
-        size_t seen;
-    } cases[] = {{"while the old content is copied aside", true, 1}, {"while the file is written over", false, 2}};
-    const mainProc::WholeFileApi plain;
+    } cases[] = {{"while the old content is copied aside", true}, {"while the file is written over", false}};
+    mainProc::WholeFileApi waiting;
+    waiting.RetryBudgetMs = 300;
     const std::string replacement = Pattern(kPiece + 1, 2);
     for (const auto& c : cases) {
         api_ = {};
         api_.Write = FaultyWrite;
         if (c.inBackup) api_.CreateFile = NoticingBackup;
         fault = {};
-        fault.mendDuring = &plain;
+        fault.mendDuring = &waiting;
         fault.mendTarget = target_;
         Rewrite(Pattern(2 * kPiece, 1), replacement, target_);
-        EXPECT_EQ(fault.mended, "") << c.what;
-        EXPECT_EQ(fault.seenAfterMend.size(), c.seen) << c.what;
+        EXPECT_TRUE(Contains(fault.mended, "使用中")) << c.what << ": " << fault.mended;
+        EXPECT_EQ(fault.seenAfterMend.size(), 2u) << c.what;
         EXPECT_TRUE(ReadBytes(target_) == replacement) << c.what;
         EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << c.what;
     }
 }
 
 // The dying side, in a process of its own (this program started again): rewrites the file
-// named in the environment and dies inside the write that ZORVEK_DIE_IN names.
+// named in the environment and dies inside the write that ZORVEK_DIE_IN names: "backup"
+// while the old content is copied aside, "target" halfway through the write over the file.
+// "stay": every write over the file fails, the undo too, and the process stays alive, as a
+// run does while its box says so.
 TEST(DISABLED_DyingWriter, DiesHalfwayThrough) {
     mainProc::WholeFileApi api;
     api.Write = FaultyWrite;
+    api.RetryBudgetMs = 100;
     fault.fromOffset = kPiece;
     fault.failures = 1;
     fault.die = true;
     const std::wstring target = Environment(L"ZORVEK_DIE_TARGET");
-    if (Environment(L"ZORVEK_DIE_IN") == L"backup") api.CreateFile = NoticingBackup;
+    const std::wstring dieIn = Environment(L"ZORVEK_DIE_IN");
+    if (dieIn == L"backup") api.CreateFile = NoticingBackup;
+    if (dieIn == L"stay") {
+        fault.failures = -1;
+        fault.die = false;
+        fault.error = ERROR_DISK_FULL;
+    }
     const HANDLE held = Hold(target);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     if (fault.file == INVALID_HANDLE_VALUE) fault.file = held;
-    mainProc::RewriteInPlace(api, held, target, Environment(L"ZORVEK_DIE_REPLACEMENT"));
+    try {
+        mainProc::RewriteInPlace(api, held, target, Environment(L"ZORVEK_DIE_REPLACEMENT"));
+    } catch (const RaisedError&) {
+        CloseHandle(held);
+        std::puts("failed");
+        std::fflush(stdout);
+        Sleep(60000);
+    }
     FAIL() << "the write went through";
 }
 
-DWORD RunDyingWriter(const std::wstring& target, const std::wstring& replacement, const wchar_t* dieIn) {
+// Starts the dying writer; waits for it to end unless it is to stay, and then returns its
+// process, which the caller closes.
+HANDLE StartDyingWriter(const std::wstring& target, const std::wstring& replacement, const wchar_t* dieIn) {
     wchar_t self[MAX_PATH * 4] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
     std::wstring commandLine =
@@ -376,18 +429,34 @@ DWORD RunDyingWriter(const std::wstring& target, const std::wstring& replacement
     for (const wchar_t* name : {L"ZORVEK_DIE_TARGET", L"ZORVEK_DIE_REPLACEMENT", L"ZORVEK_DIE_IN"}) {
         SetEnvironmentVariableW(name, nullptr);
     }
-    if (!started) return GetLastError();
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (!started) return nullptr;
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    return process.hProcess;
+}
+
+DWORD RunDyingWriter(const std::wstring& target, const std::wstring& replacement, const wchar_t* dieIn) {
+    const HANDLE process = StartDyingWriter(target, replacement, dieIn);
+    if (process == nullptr) return GetLastError();
+    WaitForSingleObject(process, 60000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process, &exitCode);
+    CloseHandle(process);
     return exitCode;
+}
+
+// The one file of the recovery folder whose name ends so, or empty.
+std::wstring OneEndingIn(const std::wstring& folder, const std::wstring& ending) {
+    std::wstring found;
+    for (const std::wstring& name : NamesIn(folder)) {
+        if (name.ends_with(ending)) found = found.empty() ? folder + name : L"more than one";
+    }
+    return found;
 }
 
 // A process that dies while it copies the old content aside has not touched the file; one
 // that dies halfway through the write over the file leaves it half-written, and the next
-// run puts exactly the old bytes back and says so. Either way nothing stays behind.
+// run on it copies what is under the name aside, puts exactly the old bytes back and says
+// where the half-written bytes are. A run on another file leaves the backup alone.
 TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
     struct Case {
         const wchar_t* dieIn;
@@ -404,7 +473,8 @@ TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
         EXPECT_EQ(left == old, !c.mended) << what;
         EXPECT_FALSE(left == replacement) << what;
 
-        // Another file's run leaves this file's backup alone.
+        // Another file's run leaves this file's backup alone; a backup whose file was never
+        // touched is of no use and goes.
         const std::wstring other = folder_ / L"other.txt";
         WriteBytes(other, "other");
         EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, other), "") << what;
@@ -416,15 +486,191 @@ TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
         const std::string told = mainProc::MendInterruptedRewrite(api_, sameFile);
         EXPECT_TRUE(ReadBytes(target_) == old) << what;
         if (c.mended) {
-            // Named as the user writes it, without the prefix.
-            EXPECT_TRUE(Contains(told, "「" + Utf8(folder_ / L"A.TXT") + "」を処理前の内容に戻しました"))
-                << what << ": " << told;
+            const std::wstring found = OneEndingIn(Recovery(), L".found");
+            EXPECT_TRUE(Contains(told, "「" + Utf8(folder_ / L"A.TXT") + "」を処理前の内容に戻しました")) << told;
+            EXPECT_TRUE(Contains(told, "「" + Utf8(found) + "」に保存")) << told;
+            EXPECT_TRUE(ReadBytes(found) == left) << what << ": the half-written bytes were not kept";
+            EXPECT_EQ(NamesIn(Recovery()).size(), 1u) << what;
+            DeleteFileW(found.c_str());
         } else {
             EXPECT_EQ(told, "") << what;
         }
         EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << what;
         EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, target_), "") << what << ": mended twice";
     }
+}
+
+// After a write over a hard-linked file died halfway, whatever the user did next is kept:
+// the record finds the file by identity under any of its names and no other file under its
+// name, and a file written since is never overwritten: the old content stays in the backup,
+// and the message says where.
+TEST_F(InPlaceRewrite, MendNeverTakesNewerData) {
+    const std::wstring linkName = folder_ / L"b.txt";
+    const std::wstring awayName = folder_ / L"u.txt";
+    const std::string old = Pattern(3 * kPiece + 17, 1);
+    const std::string newer = "the user's new text\r\n";
+    struct Case {
+        const char* what;
+        // What the user does after the crash; returns the path the next run is given.
+        std::wstring (*after)(const std::wstring& target, const std::wstring& link, const std::wstring& away);
+        bool mended;
+    } cases[] = {
+        {"new text written into the file",
+         [](const std::wstring& target, const std::wstring&, const std::wstring&) {
+             WriteBytes(target, "the user's new text\r\n");
+             return target;
+         },
+         false},
+        {"a line appended through the other name",
+         [](const std::wstring& target, const std::wstring& link, const std::wstring&) {
+             const HANDLE file =
+                 CreateFileW(link.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+             DWORD put = 0;
+             WriteFile(file, "appended\r\n", 10, &put, nullptr);
+             CloseHandle(file);
+             return target;
+         },
+         false},
+        {"the file renamed away and a new one under its name",
+         [](const std::wstring& target, const std::wstring&, const std::wstring& away) {
+             MoveFileW(target.c_str(), away.c_str());
+             WriteBytes(target, "the user's new text\r\n");
+             return target;
+         },
+         false},
+        {"the next run on the other name",
+         [](const std::wstring&, const std::wstring& link, const std::wstring&) { return link; }, true},
+    };
+    for (const auto& c : cases) {
+        DeleteFileW(awayName.c_str());
+        DeleteFileW(linkName.c_str());
+        WriteBytes(target_, old);
+        ASSERT_TRUE(CreateHardLinkW(linkName.c_str(), target_.c_str(), nullptr)) << GetLastError();
+        WriteBytes(replacement_, Pattern(4 * kPiece + 5, 2));
+        ASSERT_EQ(RunDyingWriter(target_, replacement_, L"target"), 3u) << c.what;
+        Sleep(20);  // the user's edit comes later than the crash, as the file system tells time
+        const std::wstring next = c.after(target_, linkName, awayName);
+        const std::string before = ReadBytes(next);
+
+        const std::string told = mainProc::MendInterruptedRewrite(api_, next);
+        if (c.mended) {
+            EXPECT_TRUE(ReadBytes(next) == old) << c.what;
+            EXPECT_TRUE(ReadBytes(target_) == old) << c.what;
+            const std::wstring found = OneEndingIn(Recovery(), L".found");
+            EXPECT_TRUE(ReadBytes(found) == before) << c.what;
+            EXPECT_TRUE(Contains(told, "「" + Utf8(found) + "」に保存")) << c.what << ": " << told;
+        } else {
+            EXPECT_TRUE(ReadBytes(next) == before) << c.what << ": the user's bytes were overwritten";
+            if (c.after != cases[2].after) {
+                const std::wstring backup = OneEndingIn(Recovery(), L".backup");
+                EXPECT_TRUE(ReadBytes(backup) == old) << c.what;
+                EXPECT_TRUE(Contains(told, "元に戻していません")) << c.what << ": " << told;
+                EXPECT_TRUE(Contains(told, "「" + Utf8(backup) + "」に保存")) << c.what << ": " << told;
+                EXPECT_EQ(OneEndingIn(Recovery(), L".record"), L"") << c.what << ": the user is told twice";
+            } else {
+                EXPECT_EQ(told, "") << c.what;
+                // The crashed file under its new name is still found, and mended.
+                EXPECT_TRUE(Contains(mainProc::MendInterruptedRewrite(api_, awayName), "処理前の内容に戻しました"))
+                    << c.what;
+                EXPECT_TRUE(ReadBytes(awayName) == old) << c.what;
+                EXPECT_TRUE(ReadBytes(target_) == newer) << c.what;
+            }
+        }
+        for (const std::wstring& name : NamesIn(Recovery())) DeleteFileW((Recovery() + name).c_str());
+    }
+}
+
+// A run whose write over the file failed, and whose undo failed too, leaves the file damaged
+// and says so in its box; while that box is open, a second run on the file waits and then
+// says the file is in use, and changes nothing. Once the first run has ended, the next run
+// puts the old content back.
+TEST_F(InPlaceRewrite, FileThatALiveRunLeftDamagedIsNotConverted) {
+    const std::string old = Pattern(3 * kPiece + 17, 1);
+    WriteBytes(target_, old);
+    WriteBytes(replacement_, Pattern(4 * kPiece + 5, 2));
+    const HANDLE writer = StartDyingWriter(target_, replacement_, L"stay");
+    ASSERT_NE(writer, nullptr);
+    // The writer has failed once its record holds a backup whose write over the file ended.
+    for (int tries = 0; tries < 600 && OneEndingIn(Recovery(), L".record").empty(); ++tries) Sleep(50);
+    for (int tries = 0; tries < 600 && ReadBytes(target_) == old; ++tries) Sleep(50);
+    Sleep(500);
+    const std::string damaged = ReadBytes(target_);
+    ASSERT_FALSE(damaged == old) << "the writer did not damage the file";
+    mainProc::WholeFileApi waiting;
+    waiting.RetryBudgetMs = 300;
+    try {
+        mainProc::MendInterruptedRewrite(waiting, target_);
+        ADD_FAILURE() << "no error";
+    } catch (const RaisedError& error) {
+        EXPECT_TRUE(Contains(error.Record().Description, "使用中")) << error.Record().Description;
+    }
+    EXPECT_TRUE(ReadBytes(target_) == damaged);
+    TerminateProcess(writer, 1);
+    WaitForSingleObject(writer, 10000);
+    CloseHandle(writer);
+    EXPECT_TRUE(Contains(mainProc::MendInterruptedRewrite(api_, target_), "処理前の内容に戻しました"));
+    EXPECT_TRUE(ReadBytes(target_) == old);
+}
+
+// What no run can use any more does not stay for good. A record of a write that never
+// touched its file and a record cut short go once their process is gone; a backup without a
+// record, a record whose file is gone, and what a mend found under a name stay for the user
+// until they are 14 days old.
+TEST_F(InPlaceRewrite, LeftoversGoOnceTheirProcessIsGoneAndTheyAreOld) {
+    const std::wstring folder = Recovery();
+    ASSERT_TRUE(CreateDirectoryW((appData_ / L"Zorvek").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const auto age = [&](const std::wstring& name) {
+        FILETIME now;
+        GetSystemTimeAsFileTime(&now);
+        const uint64_t old = (uint64_t{now.dwHighDateTime} << 32 | now.dwLowDateTime) - 15ULL * 24 * 3600 * 10000000;
+        const FILETIME then = {static_cast<DWORD>(old), static_cast<DWORD>(old >> 32)};
+        const HANDLE file =
+            CreateFileW((folder + name).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(file, nullptr, nullptr, &then);
+        CloseHandle(file);
+    };
+    // A process number no process has.
+    const std::wstring gone = L"zorvek-4000000000-";
+    const auto record = [&](RewriteRecord::Stage stage, const std::wstring& serial) {
+        RewriteRecord written;
+        written.processId = 4000000000u;
+        written.stage = stage;
+        written.volume = 1;
+        written.fileIndex = 2;
+        written.target = Utf8(folder_ / L"gone.txt");
+        written.backup = Utf8(folder + gone + serial + L".backup");
+        WriteBytes(folder + gone + serial + L".record", FormatRewriteRecord(written));
+        WriteBytes(folder + gone + serial + L".backup", "old");
+    };
+    struct Case {
+        std::wstring name;
+        bool old;
+        bool stays;
+    } cases[] = {
+        {gone + L"0.backup", false, true}, {gone + L"1.backup", true, false}, {gone + L"2.record-new", false, false},
+        {gone + L"3.record", false, true}, {gone + L"4.record", true, false}, {gone + L"7.found", false, true},
+        {gone + L"8.found", true, false},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(folder + c.name, "");
+        if (c.old) age(c.name);
+    }
+    record(RewriteRecord::Stage::CopyingAside, L"5");  // the file was never touched
+    record(RewriteRecord::Stage::WritingOver, L"6");   // its file is gone, but not for long
+    record(RewriteRecord::Stage::WritingOver, L"9");   // its file has long been gone
+    age(gone + L"9.record");
+
+    const std::wstring other = folder_ / L"other.txt";
+    WriteBytes(other, "other");
+    EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, other), "");
+    std::vector<std::wstring> expected = {gone + L"6.backup", gone + L"6.record"};
+    for (const auto& c : cases) {
+        if (c.stays) expected.push_back(c.name);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(folder), expected);
+    EXPECT_EQ(ReadBytes(other), "other");
 }
 
 }  // namespace

@@ -2,9 +2,13 @@
 // attributes, sharing with another holder of the file, and failures injected below them.
 #include <gtest/gtest.h>
 #include <windows.h>
+// after windows.h, which they need
+#include <aclapi.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 #include "app/mainProc_win.h"
 #include "conversion/ConversionSettings.h"
@@ -325,10 +329,15 @@ TEST_F(WholeFile, FailureWhileWritingTheNewFileLeavesTheOldContent) {
         void (*inject)(mainProc::WholeFileApi&);
         DWORD error;
         int32_t number;
+        int failures = -1;
     } cases[] = {
         {"disk full", [](mainProc::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_DISK_FULL, kErrDiskFull},
         {"I/O error", [](mainProc::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_IO_DEVICE, kErrDeviceIo},
         {"flush", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, ERROR_WRITE_FAULT, kErrDeviceIo},
+        // A flush that failed once is not tried again: a later one that succeeds proves
+        // nothing of the data the failed one lost.
+        {"flush fails once", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, ERROR_IO_DEVICE,
+         kErrDeviceIo, 1},
     };
     mainProc::FileApi().RetryBudgetMs = 300;
     for (const auto& c : cases) {
@@ -336,7 +345,7 @@ TEST_F(WholeFile, FailureWhileWritingTheNewFileLeavesTheOldContent) {
         mainProc::FileApi() = saved_;
         mainProc::FileApi().RetryBudgetMs = 300;
         c.inject(mainProc::FileApi());
-        injected = {c.error, target_, nullptr, -1, true};
+        injected = {c.error, target_, nullptr, c.failures, true};
         const ErrorRecord record = ExpectWriteFails(std::string(100000, 'n'), "old content");
         EXPECT_EQ(record.Number, c.number) << c.what;
         EXPECT_NE(record.Description.find("元の内容のまま"), std::string::npos) << c.what;
@@ -446,6 +455,162 @@ TEST_F(WholeFile, FailedUndoNamesTheBackupOfTheOldContent) {
             << error.Record().Description;
         DeleteFileW(added[0].c_str());
         DeleteFileW((added[0].substr(0, added[0].size() - 7) + L".record").c_str());
+    }
+}
+
+// A program that does not keep to Windows' sharing rules (one outside Wine, say) writes the
+// file while the run converts it, or puts another file under its name. The run looks again
+// just before its new file takes the name, and leaves what the other program wrote.
+struct OtherWriter {
+    std::wstring target;
+    HANDLE held = nullptr;
+    void (*act)(const std::wstring& target) = nullptr;
+} otherWriter;
+
+HANDLE WINAPI NoticingHold(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                           DWORD flags, HANDLE model) {
+    const HANDLE file = CreateFileW(path, access, share, security, disposition, flags, model);
+    if ((access & GENERIC_WRITE) && std::wstring(path).ends_with(L"\\a.txt")) otherWriter.held = file;
+    return file;
+}
+
+// The other program strikes in the moment the run lets go of the file.
+BOOL WINAPI CloseThenOtherWrites(HANDLE file) {
+    const BOOL closed = CloseHandle(file);
+    if (file == otherWriter.held && otherWriter.act != nullptr)
+        std::exchange(otherWriter.act, nullptr)(otherWriter.target);
+    return closed;
+}
+
+TEST_F(WholeFile, FileWrittenByAnotherProgramDuringTheRunIsLeftAsItWrote) {
+    struct Case {
+        const char* what;
+        void (*act)(const std::wstring& target);
+    } cases[] = {
+        {"written in place", [](const std::wstring& target) { WriteBytes(target, "the other program's text\r\n"); }},
+        {"saved by rename",
+         [](const std::wstring& target) {
+             const std::wstring saved = target + L".saved";
+             WriteBytes(saved, "the other program's text\r\n");
+             MoveFileExW(saved.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
+         }},
+    };
+    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    for (const auto& c : cases) {
+        WriteBytes(target_, "one\r\ntwo\r\n");
+        mainProc::FileApi() = saved_;
+        mainProc::FileApi().CreateFile = NoticingHold;
+        mainProc::FileApi().Close = CloseThenOtherWrites;
+        otherWriter = {target_, nullptr, c.act};
+        try {
+            mainProc::ConvertTargetFile(settings);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const RaisedError& error) {
+            EXPECT_NE(error.Record().Description.find("ほかのプログラムに書き換えられました"), std::string::npos)
+                << c.what << ": " << error.Record().Description;
+        }
+        EXPECT_EQ(otherWriter.act, nullptr) << c.what << ": the other program never wrote";
+        EXPECT_EQ(ReadBytes(target_), "the other program's text\r\n") << c.what;
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << c.what;
+    }
+}
+
+// A run whose new content is the old, byte for byte, writes nothing: the file stays the same
+// file with its times; one that changes a byte does write.
+TEST_F(WholeFile, RunThatChangesNothingWritesNothing) {
+    struct Case {
+        const char* what;
+        const char* mode;
+        std::string content;
+        bool changes;
+    } cases[] = {
+        {"removing numbers from lines that have none", "D", "abc\r\n\x82\xa0 def\r\n", false},
+        {"numbering lines numbered so", "S", "00100 abc\r\n00200 def\r\n", false},
+        {"large and unchanged", "D", std::string(3 * mainProc::kConversionPieceBytes, 'x') + "\r\n", false},
+        {"the last line break missing", "D", "abc\r\ndef", true},
+        {"a change in the last piece", "D", std::string(2 * mainProc::kConversionPieceBytes, 'x') + "\r\n12 y\r\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(target_, c.content);
+        constexpr uint64_t kNewYear2020 = 132223104000000000;  // an old time the file did not have
+        const FILETIME old = {static_cast<DWORD>(kNewYear2020), static_cast<DWORD>(kNewYear2020 >> 32)};
+        HANDLE file = CreateFileW(target_.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        SetFileTime(file, nullptr, nullptr, &old);
+        CloseHandle(file);
+        const FileIdentity identity = IdentityOf(target_);
+        const mainProc::ConversionSettings settings{c.mode, 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100),
+                                                    {},     {}};
+        ASSERT_EQ(mainProc::ConvertTargetFile(settings), mainProc::ConversionOutcome::Converted) << c.what;
+        const FILETIME now = LastWriteTime(Utf8(target_));
+        EXPECT_EQ(CompareFileTime(&now, &old) != 0, c.changes) << c.what;
+        EXPECT_EQ(IdentityOf(target_) != identity, c.changes) << c.what;
+        if (!c.changes) {
+            EXPECT_TRUE(ReadBytes(target_) == c.content) << c.what;
+        }
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << c.what;
+    }
+}
+
+// The owner and DACL of a file as text.
+std::wstring PermissionsOf(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              nullptr, nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS) {
+        return L"unreadable";
+    }
+    LPWSTR text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(
+        descriptor, SDDL_REVISION_1, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &text, nullptr);
+    std::wstring result = text != nullptr ? text : L"none";
+    LocalFree(text);
+    LocalFree(descriptor);
+    return result;
+}
+
+// Narrows a file's DACL to what it grants others than everyone, protected from inheritance:
+// a file only its owner (and the system) may use. Under Wine: a Unix mode without bits for
+// others.
+void KeepOthersOut(const std::wstring& path) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                                    nullptr, &descriptor),
+              ERROR_SUCCESS);
+    SID_IDENTIFIER_AUTHORITY worldAuthority = SECURITY_WORLD_SID_AUTHORITY;
+    PSID world = nullptr;
+    AllocateAndInitializeSid(&worldAuthority, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &world);
+    std::vector<unsigned char> room(dacl->AclSize + 64);
+    auto* narrowed = reinterpret_cast<PACL>(room.data());
+    InitializeAcl(narrowed, static_cast<DWORD>(room.size()), ACL_REVISION);
+    for (DWORD i = 0; i < dacl->AceCount; ++i) {
+        void* ace = nullptr;
+        GetAce(dacl, i, &ace);
+        auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+        if (allowed->Header.AceType == ACCESS_ALLOWED_ACE_TYPE && EqualSid(&allowed->SidStart, world)) continue;
+        AddAce(narrowed, ACL_REVISION, MAXDWORD, ace, allowed->Header.AceSize);
+    }
+    EXPECT_EQ(SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                    DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                    narrowed, nullptr),
+              ERROR_SUCCESS);
+    FreeSid(world);
+    LocalFree(descriptor);
+}
+
+// A converted file keeps who may use it: its owner and DACL as they were, also where the new
+// file cannot be given them exactly (Wine: a file of mode 600 stays 600).
+TEST_F(WholeFile, ConvertedFileKeepsItsPermissions) {
+    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    for (const bool narrowed : {false, true}) {
+        WriteBytes(target_, "one\r\ntwo\r\n");
+        if (narrowed) KeepOthersOut(target_);
+        const std::wstring before = PermissionsOf(target_);
+        ASSERT_EQ(mainProc::ConvertTargetFile(settings), mainProc::ConversionOutcome::Converted);
+        EXPECT_EQ(ReadBytes(target_), "00100 one\r\n00200 two\r\n");
+        EXPECT_EQ(PermissionsOf(target_), before) << "narrowed " << narrowed;
+        EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
+        DeleteFileW(target_.c_str());
     }
 }
 

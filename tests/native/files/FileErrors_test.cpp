@@ -60,8 +60,16 @@ TEST(FileErrorRecord, KeptNewContentAndChangedFileSayWhereTheContentIs) {
 // After an earlier run was cut off in a write over the file: what was done, or where the old
 // content is when it could not be put back.
 TEST(InterruptedRewrite, SaysWhatBecameOfTheFile) {
-    const std::string mended = InterruptedRewriteMendedText("C:\\文書\\a.txt");
-    EXPECT_NE(mended.find("「C:\\文書\\a.txt」を処理前の内容に戻しました"), std::string::npos) << mended;
+    const std::string mended = InterruptedRewriteMendedText("C:\\文書\\a.txt", "C:\\r\\zorvek-2-0.found");
+    for (const char* words :
+         {"「C:\\文書\\a.txt」を処理前の内容に戻しました", "「C:\\r\\zorvek-2-0.found」に保存", "１４日"}) {
+        EXPECT_NE(mended.find(words), std::string::npos) << words << " not in: " << mended;
+    }
+    const std::string kept = InterruptedRewriteKeptText("C:\\文書\\a.txt", "C:\\r\\zorvek-1-0.backup");
+    for (const char* words : {"「C:\\文書\\a.txt」", "元に戻していません", "いまの内容のまま",
+                              "「C:\\r\\zorvek-1-0.backup」に保存", "１４日"}) {
+        EXPECT_NE(kept.find(words), std::string::npos) << words << " not in: " << kept;
+    }
 
     const ErrorRecord record =
         InterruptedRewriteRecord("C:\\文書\\a.txt", WinError::kSharingViolation, "C:\\r\\zorvek-1-0.backup");

@@ -5,30 +5,52 @@
 namespace {
 
 RewriteRecord Sample() {
-    return {4242, 133500000000000000ULL, 5ULL << 30, "C:\\文書\\a=b.txt",
-            "C:\\Users\\u\\recovery\\zorvek-4242-0.backup"};
+    RewriteRecord record;
+    record.processId = 4242;
+    record.processStart = 133500000000000000ULL;
+    record.volume = 0xDEADBEEF;
+    record.fileIndex = 0x0001000200030004ULL;
+    record.stage = RewriteRecord::Stage::WritingOver;
+    record.oldLength = 5ULL << 30;
+    record.newLength = 11;
+    record.writesUntil = 133500000123456789ULL;
+    record.target = "C:\\文書\\a=b.txt";
+    record.backup = "C:\\Users\\u\\recovery\\zorvek-4242-0.backup";
+    return record;
 }
 
-TEST(RewriteRecord, ReadsBackWhatWasWritten) { EXPECT_EQ(ParseRewriteRecord(FormatRewriteRecord(Sample())), Sample()); }
+TEST(RewriteRecord, ReadsBackWhatWasWritten) {
+    EXPECT_EQ(ParseRewriteRecord(FormatRewriteRecord(Sample())), Sample());
+    RewriteRecord aside = Sample();
+    aside.stage = RewriteRecord::Stage::CopyingAside;
+    EXPECT_EQ(ParseRewriteRecord(FormatRewriteRecord(aside)), aside);
+}
 
-// A record its writer did not finish, or a stranger's file, is no record: nothing is undone
-// on its word.
+// A record its writer did not finish, one of an older version, or a stranger's file, is no
+// record: nothing is undone on its word.
 TEST(RewriteRecord, AnythingButAWholeRecordIsRefused) {
     const std::string whole = FormatRewriteRecord(Sample());
+    const auto replaced = [&](std::string_view from, std::string_view to) {
+        std::string text = whole;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
     std::string noEnd = whole;
     noEnd.resize(whole.rfind("end"));
-    std::string afterEnd = whole + "pid=1\r\n";
-    std::string badNumber = whole;
-    badNumber.replace(badNumber.find("pid=4242"), 8, "pid=42x2");
-    std::string emptyTarget = whole;
-    emptyTarget.replace(emptyTarget.find("target="), emptyTarget.find("\r\nbackup=") - emptyTarget.find("target="),
-                        "target=");
-    std::string swapped = whole;
-    swapped.replace(swapped.find("pid="), 3, "started");
-    for (const std::string& text : {std::string(), whole.substr(0, whole.size() / 2), whole.substr(0, whole.size() - 2),
-                                    noEnd, afterEnd, badNumber, emptyTarget, swapped, std::string("end\r\n")}) {
-        EXPECT_FALSE(ParseRewriteRecord(text).has_value()) << text;
-    }
+    const std::string cases[] = {
+        std::string(),
+        whole.substr(0, whole.size() / 2),
+        whole.substr(0, whole.size() - 2),
+        noEnd,
+        whole + "pid=1\r\n",
+        replaced("pid=4242", "pid=42x2"),
+        replaced("stage=over", "stage=done"),
+        replaced("index=", "volume="),
+        replaced("target=C:\\文書\\a=b.txt", "target="),
+        replaced("zorvek rewrite 2", "zorvek rewrite 1"),
+        std::string("end\r\n"),
+    };
+    for (const std::string& text : cases) EXPECT_FALSE(ParseRewriteRecord(text).has_value()) << text;
 }
 
 }  // namespace
