@@ -14,7 +14,6 @@
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "settings/OptionValues.h"
-#include "settings/ProfileText.h"
 #include "settings/ProgramRunSettings.h"
 #include "settings/clsIni_win.h"
 
@@ -74,11 +73,11 @@ std::string CurrentSettingsBytes(const WholeFileApi& api, const std::string& set
     return bytes;
 }
 
-// Writes bytes to a new file at temp, flushed to the disk and closed, every step checked.
-// Returns 0 or the Windows error; a file that fails stays for the caller to remove.
+// Writes bytes to a new file at temp and closes it, every step checked. Returns 0 or the
+// Windows error; a file that fails stays for the caller to remove.
 DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::string_view bytes) {
     const HANDLE file =
-        api.CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
+        api.CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailureError();
     DWORD error = ERROR_SUCCESS;
     for (size_t done = 0; done < bytes.size() && error == ERROR_SUCCESS;) {
@@ -90,12 +89,29 @@ DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::strin
         }
         done += written;
     }
-    if (error == ERROR_SUCCESS && !api.Flush(file)) error = FailureError();
     if (!api.Close(file) && error == ERROR_SUCCESS) error = FailureError();
     return error;
 }
 
-// The new file of a save, beside the settings file and hidden until it takes its place.
+// Sets the options in the copy through the platform's profile functions, which keep the
+// file's encoding and every other section and key, then flushes it to the disk.
+DWORD SetOptionsIn(const WholeFileApi& api, const std::wstring& temp) {
+    const std::wstring section = Utf8ToWide(kOptionsSection);
+    for (const auto& [key, text] : OptionTexts(ProgramRunSettings(), UserNumberFormatUtf8().DecimalSeparator)) {
+        if (!WritePrivateProfileStringW(section.c_str(), Utf8ToWide(key).c_str(), Utf8ToWide(text).c_str(),
+                                        temp.c_str())) {
+            return FailureError();
+        }
+    }
+    const HANDLE file =
+        api.CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FailureError();
+    DWORD error = api.Flush(file) ? ERROR_SUCCESS : FailureError();
+    if (!api.Close(file) && error == ERROR_SUCCESS) error = FailureError();
+    return error;
+}
+
+// The new file of a save, beside the settings file; hidden once complete, until it takes its place.
 // (std::to_wstring would bring the C library's wide printf into the program: 34 KB.)
 std::wstring SaveTempPath(const std::wstring& path, DWORD processId) {
     const std::string digits = std::to_string(processId);
@@ -196,14 +212,11 @@ void SaveOptionsTo(const std::string& settingsPath) {
         throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::ReadOnly));
     }
     const std::string before = CurrentSettingsBytes(api, settingsPath, path);
-    std::vector<ProfileValue> values;
-    const std::vector<OptionText> texts = OptionTexts(ProgramRunSettings(), UserNumberFormatUtf8().DecimalSeparator);
-    for (const auto& [key, text] : texts) values.push_back({key, text});
-    const std::string after = ProfileWithValues(before, kOptionsSection, values);
 
     RemoveLeftSaveTemps(api, path);
     const std::wstring temp = SaveTempPath(path, GetCurrentProcessId());
-    DWORD error = WriteNewFile(api, temp, after);
+    DWORD error = WriteNewFile(api, temp, before);
+    if (error == ERROR_SUCCESS) error = SetOptionsIn(api, temp);
     // The new file carries the marks the old one had (hidden, system), and no others.
     const DWORD marks = (exists ? attributes & kKeptMarks : 0) | FILE_ATTRIBUTE_ARCHIVE;
     if (error == ERROR_SUCCESS && !api.SetAttributes(temp.c_str(), marks)) error = FailureError();

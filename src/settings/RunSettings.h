@@ -6,8 +6,8 @@
 // RaisedError (invalid argument, overflow); an option whose text is not acceptable is not a
 // failure and leaves its default. clsIni does what the profile functions do: a read of a
 // missing file gives empty values, a write they cannot carry out is lost without notice, so
-// the options' save does not write through it but builds the whole file (ProfileText) and
-// writes it itself, every step checked.
+// the options' save does not write through it: it sets the keys in a copy beside the file,
+// checking every step, and renames the copy in.
 #include <cstdint>
 #include <string>
 #include <string_view>
