@@ -122,8 +122,10 @@ TEST(FileErrorRecord, InUseSaysWhatToDoAndPathsAreShownAsTheUserWritesThem) {
     EXPECT_NE(held.Description.find("閉じてから"), std::string::npos);
     EXPECT_NE(held.Description.find("ファイルロック"), std::string::npos);
     EXPECT_EQ(held.Description.find("読み込めません"), std::string::npos);
-    EXPECT_NE(InterruptedRewriteMendedText("\\\\?\\UNC\\server\\share\\a.txt").find("「\\\\server\\share\\a.txt」"),
-              std::string::npos);
+    const std::string mended =
+        InterruptedRewriteMendedText("\\\\?\\UNC\\server\\share\\a.txt", "\\\\?\\C:\\r\\zorvek-2-0.found");
+    EXPECT_NE(mended.find("「\\\\server\\share\\a.txt」"), std::string::npos) << mended;
+    EXPECT_NE(mended.find("「C:\\r\\zorvek-2-0.found」"), std::string::npos) << mended;
     const ErrorRecord kept = NewContentKeptRecord("\\\\?\\C:\\a.txt", WinError::kAccessDenied, "\\\\?\\C:\\k.tmp");
     EXPECT_EQ(kept.Description.find("\\\\?\\"), std::string::npos) << kept.Description;
 }
