@@ -9,6 +9,7 @@
 #include "app/Startup_win.h"
 #include "base/ErrorRecord.h"
 #include "files/FileErrors.h"
+#include "files/FileSteps_win.h"
 #include "files/WholeFile_win.h"
 #include "platform/ExecutableFolder_win.h"
 #include "platform/Locale_win.h"
@@ -119,8 +120,7 @@ std::wstring SaveTempPath(const std::wstring& path, DWORD processId) {
 }
 
 // What a save killed before its rename left beside the settings file: removed once the
-// process that made it is gone. A number now used by another process keeps its file until a
-// later save; it is only a small hidden file.
+// process that made it is gone (a number reused by a later process does not keep it).
 void RemoveLeftSaveTemps(const WholeFileApi& api, const std::wstring& path) {
     const size_t folderEnd = path.find_last_of(L"\\/");
     const std::wstring folder = folderEnd == std::wstring::npos ? std::wstring() : path.substr(0, folderEnd + 1);
@@ -133,11 +133,7 @@ void RemoveLeftSaveTemps(const WholeFileApi& api, const std::wstring& path) {
         if (digits == std::wstring::npos) continue;
         const DWORD processId = wcstoul(name.c_str() + digits + 2, nullptr, 10);
         if (processId == 0 || processId == GetCurrentProcessId()) continue;
-        const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-        if (process != nullptr) {
-            CloseHandle(process);
-            continue;
-        }
+        if (ProcessMayBeAlive(processId, entry.ftCreationTime)) continue;
         const std::wstring left = folder + name;
         api.SetAttributes(left.c_str(), FILE_ATTRIBUTE_NORMAL);
         api.Delete(left.c_str());

@@ -175,12 +175,13 @@ DWORD StateAt(const WholeFileApi& api, const std::wstring& path, FileState& stat
     return StateOf(file.Handle(), state);
 }
 
+// Alive is "not yet signalled": an exit code of 259 (STILL_ACTIVE) is also a process's own
+// way to end.
 bool ProcessMayBeAlive(DWORD pid, const FILETIME& made) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
     if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: someone's, alive
-    DWORD code = 0;
     FILETIME started, ended, kernel, user;
-    bool alive = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
     if (alive && GetProcessTimes(process, &started, &ended, &kernel, &user)) {
         alive = CompareFileTime(&started, &made) <= 0;
     }

@@ -15,6 +15,7 @@
 #include "base/ErrorRecord.h"
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
+#include "files/FileSteps_win.h"
 #include "files/InPlaceRewrite_win.h"
 #include "files/RewriteRecord.h"
 #include "settings/RunSettings.h"
@@ -674,3 +675,25 @@ TEST_F(InPlaceRewrite, LeftoversGoOnceTheirProcessIsGoneAndTheyAreOld) {
 }
 
 }  // namespace
+
+// A process counts as gone once it has ended, whatever its exit code: 259 is also the code
+// Windows reports for a process still running. Its handle is held, so the number is not
+// reused meanwhile.
+TEST(ProcessMayBeAlive, AProcessThatEndedWithCode259IsGone) {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    STARTUPINFOW startup = {sizeof startup};
+    PROCESS_INFORMATION child = {};
+    std::wstring commandLine = L"cmd.exe /c exit 259";
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &child))
+        << GetLastError();
+    EXPECT_TRUE(mainProc::ProcessMayBeAlive(child.dwProcessId, FILETIME{~0u, ~0u >> 1}));
+    ASSERT_EQ(WaitForSingleObject(child.hProcess, 10000), WAIT_OBJECT_0);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    ASSERT_EQ(code, 259u);
+    EXPECT_FALSE(mainProc::ProcessMayBeAlive(child.dwProcessId, FILETIME{~0u, ~0u >> 1}));
+    CloseHandle(child.hThread);
+    CloseHandle(child.hProcess);
+}
