@@ -11,6 +11,7 @@
 #include "base/SkipOnError.h"
 #include "conversion/Conversion.h"
 #include "files/FileErrors.h"
+#include "files/RunHistory_win.h"
 #include "files/TargetCheck_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Locale_win.h"
@@ -52,6 +53,31 @@ void ShowWindowAtStart() {
     } catch (...) {
         exitCode = ExitCode::Internal;
     }
+}
+
+// -U: the run before is taken back. Where the file is no longer what that run left, nothing
+// changes and the box says where the replaced content is.
+void RunUndo() {
+    RunEffects& effects = Effects();
+    ErrorRecord failure;
+    try {
+        ToolApi::KeyboardWarmUp keyboard(NoteEditorProcess);
+        const UndoOutcome outcome = UndoLastRun(TargetFile);
+        keyboard.Wait();
+        if (!outcome.restored) {
+            exitCode = ExitCode::NotConverted;
+            effects.ShowNotice(outcome.notice);
+            return;
+        }
+        subBase::UnloadAllForms();
+        effects.PressKey(ToolApi::kVkF5);
+        exitCode = ExitCode::Converted;
+        effects.EndProcess();
+        return;
+    } catch (...) {
+        failure = RecordOfCurrentException();
+    }
+    ReportAndRecover(failure);
 }
 
 std::string CommandText() {
@@ -106,6 +132,8 @@ void Main() {
     }
     if (RunMode == "S" || RunMode == "D") {
         RunConversion();
+    } else if (RunMode == "U") {
+        RunUndo();
     } else {
         ShowWindowAtStart();
     }

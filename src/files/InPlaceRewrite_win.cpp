@@ -13,6 +13,7 @@
 #include "files/FileErrors.h"
 #include "files/FileSteps_win.h"
 #include "files/RewriteRecord.h"
+#include "files/RunHistory_win.h"
 #include "platform/WinText_win.h"
 
 namespace mainProc {
@@ -342,6 +343,13 @@ class Backup final : public BeforeWrite {
         recordPath_.clear();
     }
 
+    // The backup of a finished write becomes what the run replaced; its record goes.
+    void HandOver(ReplacedContent& replaced) {
+        file_.Close();
+        if (replaced.TakeFile(backupPath_)) backupPath_.clear();
+        Remove();
+    }
+
     // The backup goes first: a record whose backup is gone tells of a finished write.
     void Remove() {
         file_.Close();
@@ -435,7 +443,8 @@ std::wstring FallbackRecoveryFolder() {
 // The record is written, then the backup completed and flushed, before the first byte of
 // the target changes; the target grows first, so that a full disk fails before any old byte
 // is overwritten. Memory: one piece, whatever the file's size.
-void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& target, const std::wstring& replacement) {
+void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& target, const std::wstring& replacement,
+                    ReplacedContent* replaced) {
     const std::string name = WideToUtf8(target);
     const auto fail = [&](DWORD error) { throw RaisedError(FileErrorRecord(FileAction::Write, name, error)); };
     OpenFile source(api);
@@ -464,7 +473,10 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
 
     if (newLength > oldLength) error = SetLength(api, held, newLength, Deadline(api));
     if (error == ERROR_SUCCESS) error = CopyWhole(api, source.Handle(), held, newLength, piece.get(), &backup);
-    if (error == ERROR_SUCCESS) return;
+    if (error == ERROR_SUCCESS) {
+        if (replaced != nullptr) backup.HandOver(*replaced);
+        return;
+    }
     if (backup.PutBack(held, oldLength, piece.get()) != ERROR_SUCCESS) {
         const std::string backupName = WideToUtf8(backup.Path());
         backup.Keep();

@@ -13,6 +13,7 @@
 #include "files/FileErrors.h"
 #include "files/FileSteps_win.h"
 #include "files/InPlaceRewrite_win.h"
+#include "files/RunHistory_win.h"
 #include "files/TempFile_win.h"
 #include "platform/WinText_win.h"
 
@@ -262,7 +263,9 @@ Next AfterFailedRename(const WholeFileApi& api, Target& target, TempFile& temp, 
 // so a run that dies leaves either the old file or the new one under the name. Where the
 // file must keep its identity (further names), where no new file could be made beside it,
 // or where someone holds it open, the content is copied over the file itself instead.
-void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeOver) {
+// What the new content replaces goes to replaced, where given, for the run to be taken back.
+void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeOver,
+            ReplacedContent* replaced = nullptr) {
     // A flush that fails ends the run: the new file goes, the old one stays as it is.
     DWORD error = Flush(api, temp.Handle());
     if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
@@ -276,6 +279,8 @@ void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeO
         // likewise). So the hold ends here, and a writer that takes the file in this moment
         // makes the rename fail; the hold is then taken again and checked (TakeAgain).
         target.LetGo();
+        // After the path was chosen, so that the link never makes the file look linked.
+        if (replaced != nullptr) replaced->KeepFile(target.Path());
         // Checked again just before each try of the rename, the moment it matters.
         bool changed = false;
         error = Attempt(
@@ -292,11 +297,13 @@ void Finish(const WholeFileApi& api, Target& target, TempFile& temp, bool writeO
             return;
         }
         if (AfterFailedRename(api, target, temp, error) == Next::Done) return;
+        // A link to the file would see the write over it: its backup is kept instead.
+        if (replaced != nullptr) replaced->Drop();
     } else if (!temp.CloseHandle()) {
         Fail(target.Name(), FileAction::Write, LastError());
     }
     if (!target.StillAsRead()) throw RaisedError(ChangedMeanwhileRecord(target.Name()));
-    RewriteInPlace(api, target.Held(), target.Path(), temp.Path());
+    RewriteInPlace(api, target.Held(), target.Path(), temp.Path(), replaced);
 }
 
 // The new content's file: beside the target, or in the temporary folder where the content
@@ -379,7 +386,12 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
     if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
         return ConversionOutcome::DigitCountExceeded;
     }
-    if (!same.Same(api, temp.Handle())) Finish(api, target, temp, rewrite.writeOver);
+    if (!same.Same(api, temp.Handle())) {
+        ReplacedContent replaced;
+        const bool keep = KeepsHistory();
+        Finish(api, target, temp, rewrite.writeOver, keep ? &replaced : nullptr);
+        if (keep) replaced.Record(api, target.Path(), target.Name(), settings.RunMode);
+    }
     return ConversionOutcome::Converted;
 }
 
