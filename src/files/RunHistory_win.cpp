@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Text.h"
@@ -121,15 +122,40 @@ void RemoveEntry(const StoredEntry& stored) {
     DeleteFileW(stored.path.c_str());
 }
 
-// The oldest go beyond ten a file and beyond the smaller of 1 GB and 5 % of the free space.
+// The most the history holds: the smaller of 1 GB and 5 % of its volume's free space.
+uint64_t TotalCap(const std::wstring& folder) {
+    ULARGE_INTEGER freeBytes = {};
+    uint64_t cap = kLargestTotal;
+    if (GetDiskFreeSpaceExW(folder.c_str(), &freeBytes, nullptr, nullptr)) cap = std::min(cap, freeBytes.QuadPart / 20);
+    return cap;
+}
+
+// The oldest go beyond ten a file and beyond the total cap.
 void KeepWithinBounds(const std::wstring& folder) {
     const std::vector<StoredEntry> stored = StoredEntries(folder);
     std::vector<HistoryItem> items;
     for (const StoredEntry& one : stored) items.push_back({one.entry, SizeAt(Utf8ToWide(one.entry.kept))});
-    ULARGE_INTEGER freeBytes = {};
-    uint64_t cap = kLargestTotal;
-    if (GetDiskFreeSpaceExW(folder.c_str(), &freeBytes, nullptr, nullptr)) cap = std::min(cap, freeBytes.QuadPart / 20);
+    const uint64_t cap = TotalCap(folder);
     for (const size_t i : HistoryItemsToRemove(items, kEntriesPerFile, cap)) RemoveEntry(stored[i]);
+}
+
+// The process and the time in a name zorvek-<pid>-<time>-<n>.<ending>.
+bool MakerOfName(std::wstring_view name, DWORD& pid, uint64_t& time) {
+    if (!name.starts_with(kPrefix)) return false;
+    name.remove_prefix(kPrefix.size());
+    uint64_t numbers[2] = {};
+    for (uint64_t& number : numbers) {
+        size_t digits = 0;
+        for (; digits < name.size() && digits < 20 && name[digits] >= L'0' && name[digits] <= L'9'; ++digits) {
+            number = number * 10 + static_cast<uint64_t>(name[digits] - L'0');
+        }
+        if (digits == 0 || digits == name.size() || name[digits] != L'-') return false;
+        name.remove_prefix(digits + 1);
+    }
+    if (numbers[0] > 0xFFFFFFFFu) return false;
+    pid = static_cast<DWORD>(numbers[0]);
+    time = numbers[1];
+    return true;
 }
 
 bool SameText(const std::string& a, const std::string& b) {
@@ -181,6 +207,32 @@ std::wstring HistoryFolder() {
     return folder + L"history\\";
 }
 
+void RemoveInterruptedKeeps() {
+    const std::wstring folder = HistoryFolder();
+    if (folder.empty()) return;
+    std::vector<std::wstring> recorded;
+    for (const StoredEntry& one : StoredEntries(folder)) recorded.push_back(Utf8ToWide(one.entry.kept));
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(Joined({folder, kPrefix, L"*", kKeptEnd}).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring path = Joined({folder, found.cFileName});
+        DWORD pid = 0;
+        uint64_t time = 0;
+        if (!MakerOfName(found.cFileName, pid, time) || !path.ends_with(kKeptEnd) ||
+            std::find_if(recorded.begin(), recorded.end(), [&](const std::wstring& kept) {
+                return CompareStringOrdinal(kept.c_str(), -1, path.c_str(), -1, TRUE) == CSTR_EQUAL;
+            }) != recorded.end()) {
+            continue;
+        }
+        FILETIME made;
+        made.dwLowDateTime = static_cast<DWORD>(time);
+        made.dwHighDateTime = static_cast<DWORD>(time >> 32);
+        if (!ProcessMayBeAlive(pid, made)) DeleteFileW(path.c_str());
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
 bool KeepsHistory() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
@@ -200,6 +252,8 @@ void ReplacedContent::KeepFile(const std::wstring& path) {
     Drop();
     const std::wstring folder = HistoryFolder();
     if (folder.empty() || !MakeFolder(folder)) return;
+    // A file larger than the whole history is converted without an entry.
+    if (SizeAt(path) > TotalCap(folder)) return;
     const std::wstring kept = NewName(folder, kKeptEnd);
     if (CreateHardLinkW(kept.c_str(), path.c_str(), nullptr) || CopyFileW(path.c_str(), kept.c_str(), TRUE)) {
         kept_ = kept;
@@ -245,6 +299,9 @@ void ReplacedContent::Record(const WholeFileApi& api, const std::wstring& path, 
 
 UndoOutcome UndoLastRun(const std::string& utf8Path) {
     const WholeFileApi& api = FileApi();
+    // A write over the file that was interrupted is mended first; the user hears of it, and
+    // the next -U takes the run back from there.
+    if (std::string mended = MendFile(utf8Path); !mended.empty()) return {false, std::move(mended)};
     std::wstring path;
     DWORD error = ResolveFinalPath(api, FullPath(Utf8ToWide(utf8Path)), path, Deadline(api));
     FileState state;

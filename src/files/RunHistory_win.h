@@ -15,6 +15,10 @@ std::wstring HistoryFolder();
 // False where the options file beside the program says [setup] history=0.
 bool KeepsHistory();
 
+// Removes what runs that died kept before they could write their entry: a hard link to a
+// file under its name would make the next run take that file for a linked one.
+void RemoveInterruptedKeeps();
+
 // What one run replaced, kept in the history folder until the run has ended; then recorded
 // in an entry, or removed where the run did not change the file.
 class ReplacedContent {

@@ -354,6 +354,7 @@ std::string MendFile(const std::string& utf8Path) {
 
 ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings) {
     const WholeFileApi& api = FileApi();
+    RemoveInterruptedKeeps();
     Rewrite rewrite(api, utf8Path);
     Target& target = rewrite.target;
     TempFile& temp = rewrite.temp;

@@ -78,7 +78,9 @@ TEST_F(RunHistory, AddingNumbersThenUndoGivesBackEveryByte) {
         const std::wstring file = folder_ / Wide(c.what) + L".txt";
         const std::wstring link = file + L".link";
         ASSERT_TRUE(WriteBytes(file, c.bytes));
-        if (c.linked) ASSERT_TRUE(CreateHardLinkW(link.c_str(), file.c_str(), nullptr));
+        if (c.linked) {
+            ASSERT_TRUE(CreateHardLinkW(link.c_str(), file.c_str(), nullptr));
+        }
         Run(file, "S");
         ASSERT_NE(ReadBytes(file), c.bytes);
         const mainProc::UndoOutcome outcome = Undo(file);
