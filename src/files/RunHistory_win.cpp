@@ -169,7 +169,14 @@ std::string NoHistoryText(std::string_view given) {
 std::string ChangedText(std::string_view given, std::string_view kept) {
     return Joined({"「", given,
                    "」は前回の実行の後に変更されているため、元に戻しませんでした。ファイルは変更していません。\n"
-                   "実行前の内容は次の場所に残っています:\n",
+                   "実行前の内容は次の場所に残っています。必要なら、このファイルを開いて内容をお使いください。\n",
+                   kept});
+}
+
+std::string KeptMissingText(std::string_view given, std::string_view kept) {
+    return Joined({"「", given,
+                   "」の実行前の内容を取っておいたファイルが見つからないため、元に戻しませんでした。ファイルは変更して"
+                   "いません。\n",
                    kept});
 }
 
@@ -330,6 +337,10 @@ UndoOutcome UndoLastRun(const std::string& utf8Path) {
         return {false, ChangedText(utf8Path, entry.kept)};
     }
     const std::wstring kept = Utf8ToWide(entry.kept);
+    if (GetFileAttributesW(kept.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        DeleteFileW(last->path.c_str());
+        return {false, KeptMissingText(utf8Path, entry.kept)};
+    }
     if (state.links > 1) {
         // The file keeps its identity and its other names: the kept content goes over it.
         OpenFile held(api);

@@ -374,15 +374,19 @@ TEST_P(AddThenDeleteBytes, FileHoldsNumberedLinesThenLinesBack) {
     std::wstring file = work.FilePath(L"", L"lines.txt");
     ASSERT_TRUE(WriteBytes(file, scenario.before));
 
-    HostRun run = RunHost(work, file, {work.ToolCopy(ToolPath()), {L"-S", L"-D"}, {}});
+    // Then taken back twice: the numbered text, then every byte of the first (a leading
+    // number that adding took off included).
+    HostRun run = RunHost(work, file, {work.ToolCopy(ToolPath()), {L"-S", L"-D", L"-U", L"-u"}, {}});
 
     EXPECT_EQ(run.exitCode, 0u) << Dump(run.report);
-    ASSERT_EQ(run.report["runs"], "2") << "no report from the host";
+    ASSERT_EQ(run.report["runs"], "4") << "no report from the host";
     const bool ansi = std::string_view(scenario.name).find("Utf16") == std::string_view::npos;
     ExpectRun(run.report, 1, scenario.added, ansi);
     ExpectRun(run.report, 2, scenario.deleted, ansi);
+    ExpectRun(run.report, 3, scenario.added, ansi);
+    ExpectRun(run.report, 4, scenario.before, ansi);
     EXPECT_EQ(run.report["stray_f5"], "0");
-    EXPECT_TRUE(ReadBytes(file) == scenario.deleted);
+    EXPECT_TRUE(ReadBytes(file) == scenario.before);
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolFromEditor, AddThenDeleteBytes, ::testing::ValuesIn(BytesScenarios()),

@@ -135,14 +135,37 @@ TEST_F(RunHistory, UndoAfterAnEditChangesNothingAndNamesTheKeptContent) {
     }
 }
 
+// Never run, or run and the history emptied as the read-me says (the folder deleted).
 TEST_F(RunHistory, UndoWithoutHistorySaysSo) {
-    const std::wstring file = folder_ / L"never run.txt";
-    ASSERT_TRUE(WriteBytes(file, "text\r\n"));
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "history emptied" : "never run");
+        const std::wstring file = folder_ / L"never run.txt";
+        ASSERT_TRUE(WriteBytes(file, "text\r\n"));
+        if (emptied) {
+            Run(file, "S");
+            RemoveTree(mainProc::HistoryFolder());
+        }
+        const std::string before = ReadBytes(file);
+        const mainProc::UndoOutcome outcome = Undo(file);
+        EXPECT_FALSE(outcome.restored);
+        EXPECT_TRUE(Contains(outcome.notice, "never run.txt")) << outcome.notice;
+        EXPECT_TRUE(Contains(outcome.notice, "元に戻せる実行の記録がありません")) << outcome.notice;
+        EXPECT_EQ(ReadBytes(file), before);
+    }
+}
+
+// A kept file that is gone (removed by hand) is said, and the file stays as it is.
+TEST_F(RunHistory, UndoWhoseKeptContentIsGoneChangesNothing) {
+    const std::wstring file = folder_ / L"kept gone.txt";
+    ASSERT_TRUE(WriteBytes(file, "3 birds\r\n"));
+    Run(file, "S");
+    for (const std::wstring& name : NamesIn(mainProc::HistoryFolder())) {
+        if (name.ends_with(L".kept")) ASSERT_TRUE(DeleteFileW((mainProc::HistoryFolder() + name).c_str()));
+    }
     const mainProc::UndoOutcome outcome = Undo(file);
     EXPECT_FALSE(outcome.restored);
-    EXPECT_TRUE(Contains(outcome.notice, "never run.txt")) << outcome.notice;
-    EXPECT_TRUE(Contains(outcome.notice, "元に戻せる実行の記録がありません")) << outcome.notice;
-    EXPECT_EQ(ReadBytes(file), "text\r\n");
+    EXPECT_TRUE(Contains(outcome.notice, "見つからない")) << outcome.notice;
+    EXPECT_EQ(ReadBytes(file), "00100 birds\r\n");
 }
 
 // The real program from the command line: -S, then -u gives the file back; with
