@@ -17,10 +17,7 @@
 #include "platform/ToolApi_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
-#include "ui/FormWindow_win.h"
-#include "ui/LoadedForms.h"
-#include "ui/ShowMainForm_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainWindow_win.h"
 
 namespace mainProc {
 
@@ -32,16 +29,18 @@ ExitCode exitCode = ExitCode::NoRun;
 
 void EndProcessNow() { ExitProcess(static_cast<UINT>(exitCode)); }
 
-constexpr MainFormCommands kProgramCommands{RunConversion, SaveOptions};
+void RunFromWindow() { RunConversion(RunFrom::Window); }
+
+constexpr ui::MainWindowCommands kProgramCommands{RunFromWindow, SaveOptions};
 
 // After an error the run reports it; a run started from the window had hidden the window,
 // so it comes back, and the process never lives on with nothing on screen. A run from the
-// command line has loaded no window, and the process ends when Main returns.
-void ReportAndRecover(const ErrorRecord& failure) {
+// command line has opened no window, and the process ends when Main returns.
+void ReportAndRecover(const ErrorRecord& failure, RunFrom from) {
     RunEffects& effects = Effects();
     exitCode = ExitCodeOfError(failure.Number);
     SkipOnError([&] { effects.ReportError(failure); });
-    if (!LoadedForms().empty()) SkipOnError(effects.ShowMainForm);
+    if (from == RunFrom::Window) SkipOnError(effects.ShowMainForm);
 }
 
 // Start-up goes on when the window cannot be shown; the process then ends with nothing run,
@@ -63,14 +62,14 @@ std::string CommandText() {
 
 RunEffects& Effects() {
     static RunEffects effects{
-        LoadOptions, ::GetCommandLineW,    ::ShowMainForm,    ShowReasonInMainForm, ShowDigitCountMessage,
-        ShowNotice,  subBase::ReportError, PressKeyForEditor, EndProcessNow,
+        LoadOptions, ::GetCommandLineW, ::ShowMainForm,    ui::ShowReason, ShowDigitCountMessage,
+        ShowNotice,  ui::ReportError,   PressKeyForEditor, EndProcessNow,  ui::CloseMainWindow,
     };
     return effects;
 }
 
 void ShowDigitCountMessage() {
-    MessageBoxW(LoadedFormWindow(), Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
+    MessageBoxW(ui::MainWindowHandle(), Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
 }
 
 void ShowNotice(const std::string& text) {
@@ -101,17 +100,17 @@ void Main() {
     if (!IsUsableTarget(TargetFile)) {
         // The window says at once why the command line did not run.
         ShowWindowAtStart();
-        SkipOnError([&] { effects.ShowReason(WindowReason::UnusablePath); });
+        SkipOnError([&] { effects.ShowReason(ui::WindowReason::UnusablePath); });
         return;
     }
     if (RunMode == "S" || RunMode == "D") {
-        RunConversion();
+        RunConversion(RunFrom::CommandLine);
     } else {
         ShowWindowAtStart();
     }
 }
 
-void RunConversion() {
+void RunConversion(RunFrom from) {
     RunEffects& effects = Effects();
     ErrorRecord failure;
     try {
@@ -130,12 +129,12 @@ void RunConversion() {
             exitCode = ExitCode::TooManyDigits;
             effects.ShowDigitCountMessage();
             effects.ShowMainForm();
-            effects.ShowReason(WindowReason::TooManyDigits);
+            effects.ShowReason(ui::WindowReason::TooManyDigits);
             return;
         }
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.
-        subBase::UnloadAllForms();
+        if (from == RunFrom::Window) effects.CloseWindow();
         effects.PressKey(ToolApi::kVkF5);
         exitCode = ExitCode::Converted;
         effects.EndProcess();
@@ -143,9 +142,9 @@ void RunConversion() {
     } catch (...) {
         failure = RecordOfCurrentException();
     }
-    ReportAndRecover(failure);
+    ReportAndRecover(failure, from);
 }
 
 }  // namespace mainProc
 
-void ShowMainForm() { ShowMainForm(mainProc::kProgramCommands); }
+void ShowMainForm() { ui::ShowMainWindow(mainProc::kProgramCommands); }

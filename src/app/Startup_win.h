@@ -12,7 +12,7 @@
 
 #include "app/ExitCode.h"
 #include "base/ErrorRecord.h"
-#include "ui/ShowMainForm_win.h"
+#include "ui/MainWindow_win.h"
 
 namespace mainProc {
 
@@ -22,12 +22,13 @@ struct RunEffects {
     void (*LoadOptions)();                           // the run settings from Zorvek.ini
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
     void (*ShowMainForm)();                          // opens or shows the window, not modal
-    void (*ShowReason)(WindowReason reason);         // why the window is shown, in the window
+    void (*ShowReason)(ui::WindowReason reason);     // why the window is shown, in the window
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
     void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
     void (*ReportError)(const ErrorRecord& record);  // the modal unexpected-error box
     void (*PressKey)(uint8_t virtualKey);            // the key press, when the editor is in front
     void (*EndProcess)();                            // ends the process at once, converted
+    void (*CloseWindow)();                           // closes the window, if open, before the key
 };
 
 RunEffects& Effects();

@@ -1,7 +1,7 @@
 #include "support/RecordingSeams.h"
 
 #include "settings/RunSettings.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 namespace run_test {
 
@@ -28,18 +28,19 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
         DefaultOptions,
         RecordedCommandLine,
         [] { effects.push_back("ShowMainForm"); },
-        [](WindowReason reason) {
-            effects.push_back(reason == WindowReason::UnusablePath ? "Reason path" : "Reason digits");
+        [](ui::WindowReason reason) {
+            effects.push_back(reason == ui::WindowReason::UnusablePath ? "Reason path" : "Reason digits");
         },
         [] { effects.push_back("DigitCountMessage"); },
         [](const std::string& text) { effects.push_back("Notice " + text); },
         showErrorBox ? [](const ErrorRecord& record) {
             RecordReport(record);
-            subBase::ReportError(record);
+            ui::ReportError(record);
         }
                      : RecordReport,
         [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); },
         [] { effects.push_back("EndProcess"); },
+        [] { effects.push_back("Unload"); },
     };
     effects.clear();
     mainProc::TargetFile.clear();
