@@ -1,5 +1,5 @@
-// The dialog itself: its template built from the layout table, its procedure with one small
-// handler per message, its look and where it opens.
+// The dialog itself: its procedure with one small handler per message, its look and where it
+// opens.
 #include "ui/MainDialog_win.h"
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
 #include "settings/ProgramRunSettings.h"
+#include "ui/DialogTemplate_win.h"
 #include "ui/FieldMessages.h"
 #include "ui/FormIcon.h"
 #include "ui/Placement.h"
@@ -24,94 +25,6 @@ namespace {
 constexpr const wchar_t* kWindowClass = L"ZorvekMainWindow";
 constexpr DWORD kDialogStyle = WS_CAPTION | WS_SYSMENU;         // fixed frame, close box only
 constexpr short kDefaultPosition = static_cast<short>(0x8000);  // CW_USEDEFAULT in a template
-
-MainDialog* theDialog = nullptr;
-void (*beepListener)() = nullptr;
-
-DWORD StyleOf(const ControlRow& row) {
-    DWORD style = WS_CHILD | WS_VISIBLE;
-    switch (row.Kind) {
-        case ControlKind::TextBox:
-            // Multi-line, so that the text can be inset (EM_SETRECT); kept to one line.
-            style |= WS_TABSTOP | ES_MULTILINE | ES_AUTOHSCROLL | (row.RightAligned ? ES_RIGHT : ES_LEFT);
-            if (row.HorizontalScrollBar) style |= WS_HSCROLL;
-            if (row.DigitsOnly) style |= ES_NUMBER;
-            return style;
-        case ControlKind::CommandButton:
-            return style | WS_TABSTOP | BS_PUSHBUTTON | BS_NOTIFY;
-        case ControlKind::Label:
-            // SS_NOTIFY lets the tooltip see the pointer over the label.
-            return style | SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_NOTIFY;
-    }
-    return style;
-}
-
-DWORD ExStyleOf(const ControlRow& row) {
-    if (row.Kind == ControlKind::TextBox) return WS_EX_CLIENTEDGE;
-    if (row.Panel) return WS_EX_STATICEDGE;
-    // No background of its own: drawn after the panel it lies on.
-    if (row.Guidance) return WS_EX_TRANSPARENT;
-    return 0;
-}
-
-WORD ClassAtom(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::TextBox:
-            return 0x0081;  // Edit
-        case ControlKind::CommandButton:
-            return 0x0080;  // Button
-        case ControlKind::Label:
-            return 0x0082;  // Static
-    }
-    return 0x0082;
-}
-
-// A DLGTEMPLATE and its items, WORD by WORD. The positions are set in pixels when the dialog
-// starts, so the template's dialog units are left at 0.
-class TemplateWriter {
-   public:
-    void Word(WORD value) { words_.push_back(value); }
-    void Dword(DWORD value) {
-        Word(LOWORD(value));
-        Word(HIWORD(value));
-    }
-    void Text(std::string_view utf8) {
-        for (wchar_t unit : Utf8ToWide(utf8)) Word(unit);
-        Word(0);
-    }
-    void AlignToDword() {
-        if (words_.size() % 2 != 0) Word(0);
-    }
-    const DLGTEMPLATE* Data() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }
-
-   private:
-    std::vector<WORD> words_;
-};
-
-TemplateWriter BuildTemplate() {
-    TemplateWriter out;
-    const std::span<const ControlRow> layout = MainLayout();
-    out.Dword(kDialogStyle);
-    out.Dword(0);
-    out.Word(static_cast<WORD>(layout.size()));
-    for (short value : {kDefaultPosition, kDefaultPosition, short{0}, short{0}}) out.Word(static_cast<WORD>(value));
-    out.Word(0);  // no menu
-    for (wchar_t unit : std::wstring_view(kWindowClass)) out.Word(unit);
-    out.Word(0);
-    out.Text(kMainTitle);
-    for (const ControlRow& row : layout) {
-        out.AlignToDword();
-        out.Dword(StyleOf(row));
-        out.Dword(ExStyleOf(row));
-        for (int i = 0; i < 4; ++i) out.Word(0);
-        out.Word(static_cast<WORD>(row.Id));
-        out.Word(0xFFFF);
-        out.Word(ClassAtom(row.Kind));
-        out.Text(row.Caption);
-        out.Word(0);  // no creation data
-    }
-    return out;
-}
 
 int ScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -162,9 +75,9 @@ bool MainDialog::Create() {
     WindowLibraries::InitCommonControlsEx(&common);
     if (!RegisterWindowClass()) return false;
     settings_ = ProgramRunSettings();
-    const TemplateWriter dialogTemplate = BuildTemplate();
-    CreateDialogIndirectParamW(GetModuleHandleW(nullptr), dialogTemplate.Data(), nullptr, DialogProc,
-                               reinterpret_cast<LPARAM>(this));
+    const std::vector<WORD> dialogTemplate = MainDialogTemplate(kWindowClass);
+    CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
+                               nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     return hwnd_ != nullptr;
 }
 
@@ -367,50 +280,5 @@ void MainDialog::OnDestroy() {
     if (font_ != nullptr) DeleteObject(font_);
     boxFont_ = font_ = nullptr;
 }
-
-MainDialog* TheMainDialog() { return theDialog; }
-
-MainDialog* ActiveDialog() {
-    return theDialog != nullptr && theDialog->IsLoaded() && GetActiveWindow() == theDialog->hWnd() ? theDialog
-                                                                                                   : nullptr;
-}
-
-void ShowMainWindow(const MainWindowCommands& commands) {
-    if (theDialog == nullptr) theDialog = new MainDialog;  // lives as long as the process
-    theDialog->SetCommands(commands);
-    if (!theDialog->IsLoaded() && !theDialog->Create()) {
-        // Only a system out of window resources refuses a window.
-        throw RaisedError({kErrOutOfMemory,
-                           kAppName,
-                           "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。",
-                           {},
-                           0});
-    }
-    theDialog->Show();
-}
-
-void ShowReason(WindowReason reason) {
-    if (theDialog != nullptr && theDialog->IsLoaded()) AtHandlerEdge([reason] { theDialog->ShowReason(reason); });
-}
-
-bool IsMainWindowOpen() { return theDialog != nullptr && theDialog->IsLoaded(); }
-
-HWND MainWindowHandle() { return theDialog != nullptr ? theDialog->hWnd() : nullptr; }
-
-void CloseMainWindow() {
-    if (theDialog != nullptr) theDialog->Unload();
-}
-
-bool TakeDialogMessage(MSG& message) {
-    const HWND dialog = MainWindowHandle();
-    return dialog != nullptr && IsDialogMessageW(dialog, &message);
-}
-
-void SystemBeep() {
-    MessageBeep(MB_OK);
-    if (beepListener != nullptr) beepListener();
-}
-
-void SetBeepListener(void (*listener)()) { beepListener = listener; }
 
 }  // namespace ui
