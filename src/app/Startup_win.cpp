@@ -40,14 +40,14 @@ void ReportAndRecover(const ErrorRecord& failure, RunFrom from) {
     RunEffects& effects = Effects();
     exitCode = ExitCodeOfError(failure.Number);
     SkipOnError([&] { effects.ReportError(failure); });
-    if (from == RunFrom::Window) SkipOnError(effects.ShowMainForm);
+    if (from == RunFrom::Window) SkipOnError(effects.ShowWindow);
 }
 
 // Start-up goes on when the window cannot be shown; the process then ends with nothing run,
 // for a reason of its own and not the user's.
 void ShowWindowAtStart() {
     try {
-        Effects().ShowMainForm();
+        Effects().ShowWindow();
     } catch (...) {
         exitCode = ExitCode::Internal;
     }
@@ -62,8 +62,8 @@ std::string CommandText() {
 
 RunEffects& Effects() {
     static RunEffects effects{
-        LoadOptions, ::GetCommandLineW, ::ShowMainForm,    ui::ShowReason, ShowDigitCountMessage,
-        ShowNotice,  ui::ReportError,   PressKeyForEditor, EndProcessNow,  ui::CloseMainWindow,
+        LoadOptions, ::GetCommandLineW, ::ShowProgramWindow, ui::ShowReason, ShowDigitCountMessage,
+        ShowNotice,  ui::ReportError,   PressKeyForEditor,   EndProcessNow,  ui::CloseMainWindow,
     };
     return effects;
 }
@@ -128,7 +128,7 @@ void RunConversion(RunFrom from) {
         if (outcome == ConversionOutcome::DigitCountExceeded) {
             exitCode = ExitCode::TooManyDigits;
             effects.ShowDigitCountMessage();
-            effects.ShowMainForm();
+            effects.ShowWindow();
             effects.ShowReason(ui::WindowReason::TooManyDigits);
             return;
         }
@@ -147,4 +147,4 @@ void RunConversion(RunFrom from) {
 
 }  // namespace mainProc
 
-void ShowMainForm() { ui::ShowMainWindow(mainProc::kProgramCommands); }
+void ShowProgramWindow() { ui::ShowMainWindow(mainProc::kProgramCommands); }

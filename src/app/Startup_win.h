@@ -21,7 +21,7 @@ namespace mainProc {
 struct RunEffects {
     void (*LoadOptions)();                           // the run settings from Zorvek.ini
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
-    void (*ShowMainForm)();                          // opens or shows the window, not modal
+    void (*ShowWindow)();                            // opens or shows the window, not modal
     void (*ShowReason)(ui::WindowReason reason);     // why the window is shown, in the window
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
     void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
@@ -47,6 +47,6 @@ ExitCode ProcessExitCode();
 
 }  // namespace mainProc
 
-// Shows MainForm with the program's commands (the run and the options' saving): what
+// Shows the window with the program's commands (the run and the options' saving): what
 // start-up and a run show, and what the window tests open.
-void ShowMainForm();
+void ShowProgramWindow();

@@ -222,11 +222,9 @@ void MainDialog::CenterOverForeground() {
     RECT first, client;
     GetWindowRect(hwnd_, &first);
     GetClientRect(hwnd_, &client);
-    const double perPixel = TwipsPerPixel(dpi_);
-    const OuterEdgesTwips edges = CentredOver({frontRect.left, frontRect.top, frontRect.right, frontRect.bottom},
-                                              client.right, client.bottom, perPixel, perPixel);
-    SetWindowPos(hwnd_, nullptr, TwipsToPixels(edges.Left, perPixel), TwipsToPixels(edges.Top, perPixel), 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const PixelPoint corner =
+        CentredOver({frontRect.left, frontRect.top, frontRect.right, frontRect.bottom}, client.right, client.bottom);
+    SetWindowPos(hwnd_, nullptr, corner.Left, corner.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     // Partly off the screen is accepted; wholly off every screen would leave the user no
     // window at all, so it goes back to where the system put it.
     RECT placed;

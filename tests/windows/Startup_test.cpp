@@ -133,7 +133,7 @@ TEST_F(Main, ExitCodeWithoutARun) {
     commandLine = L"Zorvek.exe";
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
-    mainProc::Effects().ShowMainForm = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
+    mainProc::Effects().ShowWindow = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
 }

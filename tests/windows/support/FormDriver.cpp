@@ -91,7 +91,7 @@ void WindowTest::TearDown() {
 }
 
 ui::MainDialog& WindowTest::Open() {
-    ShowMainForm();
+    ShowProgramWindow();
     ui::MainDialog* form = ui::TheMainDialog();
     EXPECT_NE(form, nullptr);
     EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && IsChild(form->hWnd(), GetFocus()); }))

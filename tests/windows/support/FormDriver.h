@@ -38,7 +38,7 @@ class WindowTest : public ::testing::Test {
    protected:
     void SetUp() override;
     void TearDown() override;
-    // ShowMainForm, then waits until the window is active and a control has the focus.
+    // ShowProgramWindow, then waits until the window is active and a control has the focus.
     ui::MainDialog& Open();
     std::vector<HWND> extraWindows_;
 };
