@@ -14,9 +14,9 @@
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "settings/OptionValues.h"
+#include "settings/ProfileFile_win.h"
 #include "settings/ProfileText.h"
 #include "settings/ProgramRunSettings.h"
-#include "settings/clsIni_win.h"
 
 namespace mainProc {
 
@@ -162,10 +162,9 @@ void LoadOptions() {
 void SaveOptions() { SaveOptionsTo(SettingsFilePath(ExecutableFolder())); }
 
 void LoadOptionsFrom(const std::string& settingsPath) {
-    clsIni ini;
-    ini.FileName = settingsPath;
+    const ProfileFile file(settingsPath);
     RunSettings options;
-    const auto readValue = [&ini](std::string_view key) { return ini.Str(kOptionsSection, key); };
+    const auto readValue = [&file](std::string_view key) { return file.Value(kOptionsSection, key); };
     try {
         LoadOptionValues(options, readValue, UserNumberFormatUtf8());
     } catch (...) {
