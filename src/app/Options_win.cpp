@@ -153,7 +153,7 @@ void LoadOptions() {
     // The profile functions read a file they cannot open as an empty one: the user would
     // number with the defaults and never learn why. A missing file is no failure.
     if (const DWORD error = SettingsReadError(path); error != ERROR_SUCCESS) {
-        Effects().ShowNotice(SettingsLoadFailedText(path, error));
+        Seams().ShowNotice(SettingsLoadFailedText(path, error));
         return;
     }
     LoadOptionsFrom(path);

@@ -13,8 +13,8 @@
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
 #include "platform/FileSystem_win.h"
+#include "platform/Keyboard_win.h"
 #include "platform/Locale_win.h"
-#include "platform/ToolApi_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
 #include "ui/MainWindow_win.h"
@@ -37,7 +37,7 @@ constexpr ui::MainWindowCommands kProgramCommands{RunFromWindow, SaveOptions};
 // so it comes back, and the process never lives on with nothing on screen. A run from the
 // command line has opened no window, and the process ends when Main returns.
 void ReportAndRecover(const ErrorRecord& failure, RunFrom from) {
-    RunEffects& effects = Effects();
+    RunSeams& effects = Seams();
     exitCode = ExitCodeOfError(failure.Number);
     SkipOnError([&] { effects.ReportError(failure); });
     if (from == RunFrom::Window) SkipOnError(effects.ShowWindow);
@@ -47,21 +47,21 @@ void ReportAndRecover(const ErrorRecord& failure, RunFrom from) {
 // for a reason of its own and not the user's.
 void ShowWindowAtStart() {
     try {
-        Effects().ShowWindow();
+        Seams().ShowWindow();
     } catch (...) {
         exitCode = ExitCode::Internal;
     }
 }
 
 std::string CommandText() {
-    const std::string commandLine = WideToUtf8(Effects().CommandLine());
+    const std::string commandLine = WideToUtf8(Seams().CommandLine());
     return std::string(TrimBlanks(ArgumentsPart(commandLine)));
 }
 
 }  // namespace
 
-RunEffects& Effects() {
-    static RunEffects effects{
+RunSeams& Seams() {
+    static RunSeams effects{
         LoadOptions, ::GetCommandLineW, ::ShowProgramWindow, ui::ShowReason, ShowDigitCountMessage,
         ShowNotice,  ui::ReportError,   PressKeyForEditor,   EndProcessNow,  ui::CloseMainWindow,
     };
@@ -81,7 +81,7 @@ bool IsUsableTarget(std::string_view utf8Path) { return CheckTarget(utf8Path) ==
 ExitCode ProcessExitCode() { return exitCode; }
 
 void Main() {
-    RunEffects& effects = Effects();
+    RunSeams& effects = Seams();
     exitCode = ExitCode::NoRun;
     SkipOnError(effects.LoadOptions);
     std::string commandText;
@@ -111,13 +111,13 @@ void Main() {
 }
 
 void RunConversion(RunFrom from) {
-    RunEffects& effects = Effects();
+    RunSeams& effects = Seams();
     ErrorRecord failure;
     try {
         // The keyboard gets ready beside the conversion, and the editor's process is found
         // there; the thread ends before anything else happens: a message, the key or the
         // end of the process.
-        ToolApi::KeyboardWarmUp keyboard(NoteEditorProcess);
+        Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
         const ConversionSettings settings{
             RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
         // What an interrupted run left is mended first, and the user hears of it before the
@@ -135,7 +135,7 @@ void RunConversion(RunFrom from) {
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.
         if (from == RunFrom::Window) effects.CloseWindow();
-        effects.PressKey(ToolApi::kVkF5);
+        effects.PressKey(Keyboard::kVkF5);
         exitCode = ExitCode::Converted;
         effects.EndProcess();
         return;

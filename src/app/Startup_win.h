@@ -18,7 +18,7 @@ namespace mainProc {
 
 // What start-up and a run do outside the target file. Tests replace entries to see
 // exactly where each happens; the program never changes them.
-struct RunEffects {
+struct RunSeams {
     void (*LoadOptions)();                           // the run settings from Zorvek.ini
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
     void (*ShowWindow)();                            // opens or shows the window, not modal
@@ -31,7 +31,7 @@ struct RunEffects {
     void (*CloseWindow)();                           // closes the window, if open, before the key
 };
 
-RunEffects& Effects();
+RunSeams& Seams();
 
 // The box shown when a line number needs more digits than the digit count.
 void ShowDigitCountMessage();

@@ -133,13 +133,13 @@ TEST_F(Main, ExitCodeWithoutARun) {
     commandLine = L"Zorvek.exe";
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
-    mainProc::Effects().ShowWindow = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
+    mainProc::Seams().ShowWindow = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
 }
 
 TEST_F(Main, FailingOptionsLoadStillConverts) {
-    mainProc::Effects().LoadOptions = [] {
+    mainProc::Seams().LoadOptions = [] {
         mainProc::NumLen = 3;
         throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings", {}, 0});
     };

@@ -32,27 +32,27 @@ class Commands : public WindowTest {
    protected:
     void SetUp() override {
         WindowTest::SetUp();
-        savedEffects_ = mainProc::Effects();
+        savedEffects_ = mainProc::Seams();
         savedFileApi_ = mainProc::FileApi();
         effects.clear();
         beeps = 0;
         ui::SetBeepListener([] { ++beeps; });
         // The boxes of a run are modal: waiting input is handled while they are up.
-        mainProc::Effects().ShowDigitCountMessage = [] {
+        mainProc::Seams().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
             PumpPending();
         };
-        mainProc::Effects().ReportError = [](const ErrorRecord& record) {
+        mainProc::Seams().ReportError = [](const ErrorRecord& record) {
             effects.push_back("ReportError " + std::to_string(record.Number));
             PumpPending();
         };
-        mainProc::Effects().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
-        mainProc::Effects().EndProcess = [] { effects.push_back("EndProcess"); };
+        mainProc::Seams().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
+        mainProc::Seams().EndProcess = [] { effects.push_back("EndProcess"); };
         form_ = &Open();
     }
     void TearDown() override {
         ui::SetBeepListener(nullptr);
-        mainProc::Effects() = savedEffects_;
+        mainProc::Seams() = savedEffects_;
         mainProc::FileApi() = savedFileApi_;
         WindowTest::TearDown();
     }
@@ -80,7 +80,7 @@ class Commands : public WindowTest {
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"memo.txt";
     ui::MainDialog* form_ = nullptr;
-    mainProc::RunEffects savedEffects_{};
+    mainProc::RunSeams savedEffects_{};
     mainProc::WholeFileApi savedFileApi_{};
 };
 
@@ -262,7 +262,7 @@ TEST_F(Commands, ClicksWaitingWhileARunShowsItsMessageRunNothing) {
         effects.clear();
         static bool pumpInside;
         pumpInside = handledInsideTheMessage;
-        mainProc::Effects().ShowDigitCountMessage = [] {
+        mainProc::Seams().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
             if (effects.size() > 1) return;
             const HWND add = ControlHandle("cmdFunc", kAdd);

@@ -24,17 +24,17 @@ class WindowAndRun : public WindowTest {
    protected:
     void SetUp() override {
         WindowTest::SetUp();
-        saved_ = mainProc::Effects();
+        saved_ = mainProc::Seams();
         digitCountMessages = reportedErrors = 0;
-        mainProc::Effects().ShowDigitCountMessage = [] { ++digitCountMessages; };
-        mainProc::Effects().ReportError = [](const ErrorRecord&) { ++reportedErrors; };
-        mainProc::Effects().EndProcess = [] { FAIL() << "the run must not end the process"; };
+        mainProc::Seams().ShowDigitCountMessage = [] { ++digitCountMessages; };
+        mainProc::Seams().ReportError = [](const ErrorRecord&) { ++reportedErrors; };
+        mainProc::Seams().EndProcess = [] { FAIL() << "the run must not end the process"; };
         wchar_t folder[MAX_PATH + 1];
         GetTempPathW(MAX_PATH + 1, folder);
         path_ = std::wstring(folder) + L"zorvek_window_run.txt";
     }
     void TearDown() override {
-        mainProc::Effects() = saved_;
+        mainProc::Seams() = saved_;
         DeleteFileW(path_.c_str());
         WindowTest::TearDown();
     }
@@ -63,7 +63,7 @@ class WindowAndRun : public WindowTest {
         return form;
     }
 
-    mainProc::RunEffects saved_{};
+    mainProc::RunSeams saved_{};
     std::wstring path_;
 };
 

@@ -23,8 +23,8 @@ void RecordReport(const ErrorRecord& record) { effects.push_back("ReportError " 
 }  // namespace
 
 RecordingSeams::RecordingSeams(bool showErrorBox)
-    : savedEffects_(mainProc::Effects()), savedFileApi_(mainProc::FileApi()) {
-    mainProc::Effects() = {
+    : savedEffects_(mainProc::Seams()), savedFileApi_(mainProc::FileApi()) {
+    mainProc::Seams() = {
         DefaultOptions,
         RecordedCommandLine,
         [] { effects.push_back("ShowMainForm"); },
@@ -49,7 +49,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
 }
 
 RecordingSeams::~RecordingSeams() {
-    mainProc::Effects() = savedEffects_;
+    mainProc::Seams() = savedEffects_;
     mainProc::FileApi() = savedFileApi_;
 }
 
