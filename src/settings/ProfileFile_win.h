@@ -6,7 +6,8 @@
 // under any path and reads a file without a byte-order mark in the ANSI code page; texts here
 // are UTF-8. Nothing of the file is kept between calls. A file that the ordinary-file search
 // does not find (missing, hidden, system) reads as empty. The options' save does not write
-// through it: it builds the whole file (ProfileText) and writes it itself, every step checked.
+// through it: it sets the keys in a copy beside the file and renames the copy in, every step
+// checked.
 class ProfileFile {
    public:
     explicit ProfileFile(std::string path) : path_(std::move(path)) {}
