@@ -114,8 +114,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(intError == 0 || (intError == kErrOverflow && outside));
         }
         const int64_t maximum = i == 0 ? 18 : 100000;
-        const bool accepted =
-            read && error == 0 && value > ExactDecimal::FromInteger(0) && value <= ExactDecimal::FromInteger(maximum);
+        // The first number and the increment are whole numbers: a fraction is out of range.
+        const auto whole = value.ScaledRounded(0);
+        const bool wholeEnough = i == 0 || (whole && ExactDecimal::FromInteger(*whole) == value);
+        const bool accepted = read && error == 0 && wholeEnough && value > ExactDecimal::FromInteger(0) &&
+                              value <= ExactDecimal::FromInteger(maximum);
         if (!accepted) {
             FUZZ_CHECK(values[i] == defaults[i]);
         } else if (i == 0) {

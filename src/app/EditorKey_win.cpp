@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/EditorProcess.h"
-#include "platform/ToolApi_win.h"
+#include "platform/Keyboard_win.h"
 
 namespace mainProc {
 
@@ -106,7 +106,7 @@ void PressKeyForEditor(uint8_t virtualKey) {
     const HWND front = GetForegroundWindow();
     DWORD frontProcess = 0;
     if (front == nullptr || GetWindowThreadProcessId(front, &frontProcess) == 0) return;
-    if (frontProcess == editorProcess) ToolApi::PressKey(virtualKey);
+    if (frontProcess == editorProcess) Keyboard::PressKey(virtualKey);
 }
 
 }  // namespace mainProc

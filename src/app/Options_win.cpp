@@ -15,8 +15,8 @@
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "settings/OptionValues.h"
+#include "settings/ProfileFile_win.h"
 #include "settings/ProgramRunSettings.h"
-#include "settings/clsIni_win.h"
 
 namespace mainProc {
 
@@ -167,7 +167,7 @@ void LoadOptions() {
     // The profile functions read a file they cannot open as an empty one: the user would
     // number with the defaults and never learn why. A missing file is no failure.
     if (const DWORD error = SettingsReadError(path); error != ERROR_SUCCESS) {
-        Effects().ShowNotice(SettingsLoadFailedText(path, error));
+        Seams().ShowNotice(SettingsLoadFailedText(path, error));
         return;
     }
     LoadOptionsFrom(path);
@@ -176,10 +176,9 @@ void LoadOptions() {
 void SaveOptions() { SaveOptionsTo(SettingsFilePath(ExecutableFolder())); }
 
 void LoadOptionsFrom(const std::string& settingsPath) {
-    clsIni ini;
-    ini.FileName = settingsPath;
+    const ProfileFile file(settingsPath);
     RunSettings options;
-    const auto readValue = [&ini](std::string_view key) { return ini.Str(kOptionsSection, key); };
+    const auto readValue = [&file](std::string_view key) { return file.Value(kOptionsSection, key); };
     try {
         LoadOptionValues(options, readValue, UserNumberFormatUtf8());
     } catch (...) {

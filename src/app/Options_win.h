@@ -4,7 +4,7 @@
 namespace mainProc {
 // Sets NumLen, NumStart and NumPitch to their defaults, then to the acceptable values of
 // Zorvek.ini beside the executable. A file that is there but cannot be read is said in a
-// notice (Effects().ShowNotice), and the defaults stay. May raise (a value too large for a
+// notice (Seams().ShowNotice), and the defaults stay. May raise (a value too large for a
 // number); start-up ignores the failure.
 void LoadOptions();
 // Writes NumLen, NumStart and NumPitch to Zorvek.ini beside the executable, as a whole new

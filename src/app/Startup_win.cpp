@@ -14,14 +14,11 @@
 #include "files/RunHistory_win.h"
 #include "files/TargetCheck_win.h"
 #include "platform/FileSystem_win.h"
+#include "platform/Keyboard_win.h"
 #include "platform/Locale_win.h"
-#include "platform/ToolApi_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
-#include "ui/FormWindow_win.h"
-#include "ui/LoadedForms.h"
-#include "ui/ShowMainForm_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainWindow_win.h"
 
 namespace mainProc {
 
@@ -33,23 +30,25 @@ ExitCode exitCode = ExitCode::NoRun;
 
 void EndProcessNow() { ExitProcess(static_cast<UINT>(exitCode)); }
 
-constexpr MainFormCommands kProgramCommands{RunConversion, SaveOptions};
+void RunFromWindow() { RunConversion(RunFrom::Window); }
+
+constexpr ui::MainWindowCommands kProgramCommands{RunFromWindow, SaveOptions};
 
 // After an error the run reports it; a run started from the window had hidden the window,
 // so it comes back, and the process never lives on with nothing on screen. A run from the
-// command line has loaded no window, and the process ends when Main returns.
-void ReportAndRecover(const ErrorRecord& failure) {
-    RunEffects& effects = Effects();
+// command line has opened no window, and the process ends when Main returns.
+void ReportAndRecover(const ErrorRecord& failure, RunFrom from) {
+    RunSeams& effects = Seams();
     exitCode = ExitCodeOfError(failure.Number);
     SkipOnError([&] { effects.ReportError(failure); });
-    if (!LoadedForms().empty()) SkipOnError(effects.ShowMainForm);
+    if (from == RunFrom::Window) SkipOnError(effects.ShowWindow);
 }
 
 // Start-up goes on when the window cannot be shown; the process then ends with nothing run,
 // for a reason of its own and not the user's.
 void ShowWindowAtStart() {
     try {
-        Effects().ShowMainForm();
+        Seams().ShowWindow();
     } catch (...) {
         exitCode = ExitCode::Internal;
     }
@@ -58,10 +57,10 @@ void ShowWindowAtStart() {
 // -U: the run before is taken back. Where the file is no longer what that run left, nothing
 // changes and the box says where the replaced content is.
 void RunUndo() {
-    RunEffects& effects = Effects();
+    RunSeams& effects = Seams();
     ErrorRecord failure;
     try {
-        ToolApi::KeyboardWarmUp keyboard(NoteEditorProcess);
+        Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
         const UndoOutcome outcome = UndoLastRun(TargetFile);
         keyboard.Wait();
         if (!outcome.restored) {
@@ -69,34 +68,33 @@ void RunUndo() {
             effects.ShowNotice(outcome.notice);
             return;
         }
-        subBase::UnloadAllForms();
-        effects.PressKey(ToolApi::kVkF5);
+        effects.PressKey(Keyboard::kVkF5);
         exitCode = ExitCode::Converted;
         effects.EndProcess();
         return;
     } catch (...) {
         failure = RecordOfCurrentException();
     }
-    ReportAndRecover(failure);
+    ReportAndRecover(failure, RunFrom::CommandLine);
 }
 
 std::string CommandText() {
-    const std::string commandLine = WideToUtf8(Effects().CommandLine());
+    const std::string commandLine = WideToUtf8(Seams().CommandLine());
     return std::string(TrimBlanks(ArgumentsPart(commandLine)));
 }
 
 }  // namespace
 
-RunEffects& Effects() {
-    static RunEffects effects{
-        LoadOptions, ::GetCommandLineW,    ::ShowMainForm,    ShowReasonInMainForm, ShowDigitCountMessage,
-        ShowNotice,  subBase::ReportError, PressKeyForEditor, EndProcessNow,
+RunSeams& Seams() {
+    static RunSeams effects{
+        LoadOptions, ::GetCommandLineW, ::ShowProgramWindow, ui::ShowReason, ShowDigitCountMessage,
+        ShowNotice,  ui::ReportError,   PressKeyForEditor,   EndProcessNow,  ui::CloseMainWindow,
     };
     return effects;
 }
 
 void ShowDigitCountMessage() {
-    MessageBoxW(LoadedFormWindow(), Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
+    MessageBoxW(ui::MainWindowHandle(), Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
 }
 
 void ShowNotice(const std::string& text) {
@@ -108,7 +106,7 @@ bool IsUsableTarget(std::string_view utf8Path) { return CheckTarget(utf8Path) ==
 ExitCode ProcessExitCode() { return exitCode; }
 
 void Main() {
-    RunEffects& effects = Effects();
+    RunSeams& effects = Seams();
     exitCode = ExitCode::NoRun;
     SkipOnError(effects.LoadOptions);
     std::string commandText;
@@ -127,11 +125,11 @@ void Main() {
     if (!IsUsableTarget(TargetFile)) {
         // The window says at once why the command line did not run.
         ShowWindowAtStart();
-        SkipOnError([&] { effects.ShowReason(WindowReason::UnusablePath); });
+        SkipOnError([&] { effects.ShowReason(ui::WindowReason::UnusablePath); });
         return;
     }
     if (RunMode == "S" || RunMode == "D") {
-        RunConversion();
+        RunConversion(RunFrom::CommandLine);
     } else if (RunMode == "U") {
         RunUndo();
     } else {
@@ -139,14 +137,14 @@ void Main() {
     }
 }
 
-void RunConversion() {
-    RunEffects& effects = Effects();
+void RunConversion(RunFrom from) {
+    RunSeams& effects = Seams();
     ErrorRecord failure;
     try {
         // The keyboard gets ready beside the conversion, and the editor's process is found
         // there; the thread ends before anything else happens: a message, the key or the
         // end of the process.
-        ToolApi::KeyboardWarmUp keyboard(NoteEditorProcess);
+        Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
         const ConversionSettings settings{
             RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
         // What an interrupted run left is mended first, and the user hears of it before the
@@ -157,23 +155,23 @@ void RunConversion() {
         if (outcome == ConversionOutcome::DigitCountExceeded) {
             exitCode = ExitCode::TooManyDigits;
             effects.ShowDigitCountMessage();
-            effects.ShowMainForm();
-            effects.ShowReason(WindowReason::TooManyDigits);
+            effects.ShowWindow();
+            effects.ShowReason(ui::WindowReason::TooManyDigits);
             return;
         }
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.
-        subBase::UnloadAllForms();
-        effects.PressKey(ToolApi::kVkF5);
+        if (from == RunFrom::Window) effects.CloseWindow();
+        effects.PressKey(Keyboard::kVkF5);
         exitCode = ExitCode::Converted;
         effects.EndProcess();
         return;
     } catch (...) {
         failure = RecordOfCurrentException();
     }
-    ReportAndRecover(failure);
+    ReportAndRecover(failure, from);
 }
 
 }  // namespace mainProc
 
-void ShowMainForm() { ShowMainForm(mainProc::kProgramCommands); }
+void ShowProgramWindow() { ui::ShowMainWindow(mainProc::kProgramCommands); }

@@ -12,25 +12,26 @@
 
 #include "app/ExitCode.h"
 #include "base/ErrorRecord.h"
-#include "ui/ShowMainForm_win.h"
+#include "ui/MainWindow_win.h"
 
 namespace mainProc {
 
 // What start-up and a run do outside the target file. Tests replace entries to see
 // exactly where each happens; the program never changes them.
-struct RunEffects {
+struct RunSeams {
     void (*LoadOptions)();                           // the run settings from Zorvek.ini
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
-    void (*ShowMainForm)();                          // opens or shows the window, not modal
-    void (*ShowReason)(WindowReason reason);         // why the window is shown, in the window
+    void (*ShowWindow)();                            // opens or shows the window, not modal
+    void (*ShowReason)(ui::WindowReason reason);     // why the window is shown, in the window
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
     void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
     void (*ReportError)(const ErrorRecord& record);  // the modal unexpected-error box
     void (*PressKey)(uint8_t virtualKey);            // the key press, when the editor is in front
     void (*EndProcess)();                            // ends the process at once, converted
+    void (*CloseWindow)();                           // closes the window, if open, before the key
 };
 
-RunEffects& Effects();
+RunSeams& Seams();
 
 // The box shown when a line number needs more digits than the digit count.
 void ShowDigitCountMessage();
@@ -46,6 +47,6 @@ ExitCode ProcessExitCode();
 
 }  // namespace mainProc
 
-// Shows MainForm with the program's commands (the run and the options' saving): what
+// Shows the window with the program's commands (the run and the options' saving): what
 // start-up and a run show, and what the window tests open.
-void ShowMainForm();
+void ShowProgramWindow();

@@ -8,9 +8,11 @@ namespace mainProc {
 // Start-up: loads the options, reads the command line, then converts the named file at
 // once or shows the window.
 void Main();
+// Where a run was started: a run from the window brings the window back after an error.
+enum class RunFrom { CommandLine, Window };
 // Converts TargetFile by RunMode (callers have tested both). Ends the process after a
 // completed run; returns after the digit-count message or a reported error.
-void RunConversion();
+void RunConversion(RunFrom from);
 // The whole content of TargetFile as raw bytes. Retries a failing step for a few seconds,
 // then raises the error.
 std::string ReadWholeFile();

@@ -22,7 +22,7 @@ std::string CutToken(std::string& text, std::string_view delimiter) {
 
 }  // namespace mainProc
 
-namespace subBase {
+namespace base {
 
 std::string FullWidth(std::string_view text) {
     std::string wide;
@@ -44,7 +44,7 @@ std::string FullWidth(std::string_view text) {
     return wide;
 }
 
-}  // namespace subBase
+}  // namespace base
 
 namespace {
 

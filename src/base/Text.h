@@ -18,7 +18,7 @@ namespace mainProc {
 std::string CutToken(std::string& text, std::string_view delimiter);
 }  // namespace mainProc
 
-namespace subBase {
+namespace base {
 // '!'..'~' become U+FF01..U+FF5E and the blank U+3000; every other character stays.
 std::string FullWidth(std::string_view text);
-}  // namespace subBase
+}  // namespace base

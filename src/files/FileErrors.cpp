@@ -77,7 +77,7 @@ std::string Shown(std::string_view utf8Path) {
 
 // When a copy kept for the user goes away by itself.
 std::string LeftoverNote() {
-    return Joined({"このファイルは、作成から", subBase::FullWidth(std::to_string(kLeftoverDays)),
+    return Joined({"このファイルは、作成から", base::FullWidth(std::to_string(kLeftoverDays)),
                    "日たつと次の実行のときに削除されます。"});
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // The settings layer (settings/): the run settings as a value and as the program's one
 // instance, the table of the options' defaults and bounds, the option values read from and
-// written to texts, the editing of a profile file's text, and the profile-file class clsIni.
+// written to texts, and the reading of a profile file (ProfileFile).
 // How it fails: a text that is not a number, or a value its type cannot hold, raises a
 // RaisedError (invalid argument, overflow); an option whose text is not acceptable is not a
-// failure and leaves its default. clsIni does what the profile functions do: a read of a
-// missing file gives empty values, a write they cannot carry out is lost without notice, so
-// the options' save does not write through it: it sets the keys in a copy beside the file,
-// checking every step, and renames the copy in.
+// failure and leaves its default. ProfileFile reads as the profile function does: a missing
+// file gives empty values. The options' save does not write through the profile functions
+// directly, since a failed write there is lost without notice: it sets the keys in a copy
+// beside the file, checking every step, and renames the copy in.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ToolApiText {
+namespace ui {
 
 // The position just after the selection, from the packed result of EM_GETSEL read as a
 // signed 32-bit value: the quotient by 65536, truncated toward zero.
@@ -16,4 +16,4 @@ struct SelectionRequest {
 // one before the next line's (-2 when there is no next line: the end of the text).
 SelectionRequest CaretLineRequest(int32_t lineStart, int32_t nextLineStart);
 
-}  // namespace ToolApiText
+}  // namespace ui

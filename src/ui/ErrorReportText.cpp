@@ -1,6 +1,6 @@
 #include "ui/ErrorReportText.h"
 
-namespace subBase {
+namespace ui {
 
 std::string ErrorReportText(const ErrorRecord& record) {
     // A single CR, never CR LF: the box breaks the line at it.
@@ -22,4 +22,4 @@ std::string ErrorReportText(const ErrorRecord& record) {
     return text;
 }
 
-}  // namespace subBase
+}  // namespace ui

@@ -4,26 +4,27 @@
 
 #include "base/ExactDecimal.h"
 #include "settings/OptionTable.h"
+#include "ui/MainDialogLayout.h"
 
 namespace {
 
 struct FieldBounds {
-    std::string_view Field;
+    int Field;  // the control id
     int64_t Lower, Upper;
     std::string_view LowerText, UpperText;
     bool ButtonsRound;  // the buttons compare the value rounded to a whole number
     bool WholeOnly;     // a value with a fraction is refused
 };
 
-constexpr FieldBounds BoundsFor(std::string_view field, mainProc::OptionId id) {
+constexpr FieldBounds BoundsFor(int field, mainProc::OptionId id) {
     const mainProc::NumberOption& option = mainProc::Option(id);
     return {field, option.Lower(), option.Upper(), option.LowerText, option.UpperText, option.Rounds, !option.Rounds};
 }
 
 constexpr std::array<FieldBounds, 3> kNumberFields{{
-    BoundsFor("txtLen", mainProc::OptionId::Len),
-    BoundsFor("txtStart", mainProc::OptionId::Start),
-    BoundsFor("txtPitch", mainProc::OptionId::Pitch),
+    BoundsFor(IDC_DIGITS, mainProc::OptionId::Len),
+    BoundsFor(IDC_FIRST, mainProc::OptionId::Start),
+    BoundsFor(IDC_STEP, mainProc::OptionId::Pitch),
 }};
 
 enum class Side { Below, Within, Above };
@@ -60,7 +61,7 @@ bool HasFraction(const NumberParts& parts, const FieldBounds& bounds) {
     return !whole || ExactDecimal::FromInteger(*whole) != *value;
 }
 
-const FieldBounds* BoundsOf(std::string_view field) {
+const FieldBounds* BoundsOf(int field) {
     for (const FieldBounds& bounds : kNumberFields) {
         if (bounds.Field == field) return &bounds;
     }
@@ -68,8 +69,6 @@ const FieldBounds* BoundsOf(std::string_view field) {
 }
 
 }  // namespace
-
-bool IsNumberField(std::string_view name) { return BoundsOf(name) != nullptr; }
 
 std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_view decimalSeparator) {
     constexpr uint16_t kFirstPrintable = 0x20, kDeleteCharacter = 0x7F;
@@ -107,7 +106,7 @@ std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& text
 }
 
 // Enter compares the exact value for every field, the digit count included.
-EnterOutcome NumberFieldEnter(std::string_view field, std::string_view text, const NumberFormat& format) {
+EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberFormat& format) {
     const FieldBounds* bounds = BoundsOf(field);
     if (bounds == nullptr) return {};
     const auto parts = ParseNumericText(text, format);

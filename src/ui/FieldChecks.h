@@ -30,7 +30,7 @@ inline constexpr std::string_view kWildcardAfter = "には「*」や「?」を�
 inline constexpr std::string_view kDigitCountShortAfter = "が足りません。桁数を増やしてください。";
 
 struct FieldComplaint {
-    std::string_view Field;  // "txtLen", "txtStart" or "txtPitch"
+    int Field = 0;  // IDC_DIGITS, IDC_FIRST or IDC_STEP
     int32_t Code = 0;
     std::string_view BoundText = kNoBound;
     friend bool operator==(const FieldComplaint&, const FieldComplaint&) = default;
@@ -56,9 +56,7 @@ struct EnterOutcome {
     std::string_view BoundText = kNoBound;
     friend bool operator==(const EnterOutcome&, const EnterOutcome&) = default;
 };
-EnterOutcome NumberFieldEnter(std::string_view field, std::string_view text, const NumberFormat& format);
-
-bool IsNumberField(std::string_view name);
+EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberFormat& format);
 
 // A character typed into a number field (a UTF-16 unit) that the field refuses, with the
 // message that says why: a decimal point (the locale's separator, or '.') gets the whole-number

@@ -1,9 +1,9 @@
 #include "ui/FieldMessages.h"
 
-namespace subBase {
+namespace ui {
 
 std::string GuideHint(std::string_view typeName, int32_t maxLength) {
-    if (typeName == "TextBox") return "を " + FullWidth(std::to_string(maxLength)) + "桁以内で入力してください。";
+    if (typeName == "TextBox") return "を " + base::FullWidth(std::to_string(maxLength)) + "桁以内で入力してください。";
     if (typeName == "ComboBox") return "を入力してください。";
     if (typeName == "ListBox") return "から選択してください。\u3000（移動：↑↓）";
     if (typeName == "OptionButton") return "を選択します。\u3000（移動：↑↓）";
@@ -30,11 +30,11 @@ FieldMessageText FieldMessage(int32_t code, std::string_view boundText) {
         case 8:
             return {"", "が変更されています。"};
         case 10:
-            return {"", "は\"" + FullWidth(boundText) + "以上\"で入力してください。"};
+            return {"", "は\"" + base::FullWidth(boundText) + "以上\"で入力してください。"};
         case 11:
-            return {"", "は\"" + FullWidth(boundText) + "以下\"で入力してください。"};
+            return {"", "は\"" + base::FullWidth(boundText) + "以下\"で入力してください。"};
         case 12:
-            return {"", "の合計が等しくありません。（合計：" + FullWidth(boundText) + "）"};
+            return {"", "の合計が等しくありません。（合計：" + base::FullWidth(boundText) + "）"};
         case 20:  // a number with a fraction where only whole numbers are taken
             return {"", "は\"整数\"で入力してください。"};
         default:
@@ -42,4 +42,4 @@ FieldMessageText FieldMessage(int32_t code, std::string_view boundText) {
     }
 }
 
-}  // namespace subBase
+}  // namespace ui

@@ -4,14 +4,16 @@
 #include <string_view>
 
 #include "base/Text.h"
-#include "ui/ControlLayout.h"
 
 // The texts of the guidance line: hints after a control's tooltip and the numbered field
 // messages around it. UTF-8.
-namespace subBase {
+namespace ui {
 
-inline constexpr uint32_t kGuideColor = kColorWindowText;
-inline constexpr uint32_t kMessageColor = kColorRed;
+// The guidance line's text colours: the top bit set names a system colour by its index
+// (COLOR_WINDOWTEXT), otherwise the value is 0x00BBGGRR.
+inline constexpr uint32_t kSystemColor = 0x80000000;
+inline constexpr uint32_t kGuideColor = kSystemColor | 8;
+inline constexpr uint32_t kMessageColor = 0x0000FF;
 
 // What follows the tooltip in the guidance of a control of that type name.
 std::string GuideHint(std::string_view typeName, int32_t maxLength);
@@ -25,4 +27,4 @@ struct FieldMessageText {
 // (9, 13 to 19, 21 and above) leaves the tooltip alone.
 FieldMessageText FieldMessage(int32_t code, std::string_view boundText);
 
-}  // namespace subBase
+}  // namespace ui

@@ -2,11 +2,10 @@
 
 #include "platform/WinText_win.h"
 #include "ui/ErrorReportText.h"
-#include "ui/FormWindow_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainWindow_win.h"
 
-static_assert(subBase::kReportStyle == (MB_OK | MB_ICONHAND));
-static_assert(subBase::kReportStyleWithHelp == (MB_OK | MB_ICONHAND | MB_HELP));
+static_assert(ui::kReportStyle == (MB_OK | MB_ICONHAND));
+static_assert(ui::kReportStyleWithHelp == (MB_OK | MB_ICONHAND | MB_HELP));
 
 namespace {
 
@@ -38,20 +37,20 @@ void CALLBACK OpenHelpTopic(LPHELPINFO info) {
 
 }  // namespace
 
-namespace subBase {
+namespace ui {
 
 void ReportError(const ErrorRecord& record) {
     if (record.Number == 0) return;
     const std::wstring text = Utf8ToWide(ErrorReportText(record));
     const std::wstring title = Utf8ToWide(kReportTitle);
     if (record.HelpFile.empty()) {
-        MessageBoxW(LoadedFormWindow(), text.c_str(), title.c_str(), kReportStyle);
+        MessageBoxW(MainWindowHandle(), text.c_str(), title.c_str(), kReportStyle);
         return;
     }
     helpFileOfShownBox = Utf8ToWide(record.HelpFile);
     MSGBOXPARAMSW box = {};
     box.cbSize = sizeof box;
-    box.hwndOwner = LoadedFormWindow();
+    box.hwndOwner = MainWindowHandle();
     box.lpszText = text.c_str();
     box.lpszCaption = title.c_str();
     box.dwStyle = kReportStyleWithHelp;
@@ -61,4 +60,4 @@ void ReportError(const ErrorRecord& record) {
     helpFileOfShownBox.clear();
 }
 
-}  // namespace subBase
+}  // namespace ui

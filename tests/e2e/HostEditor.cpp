@@ -271,15 +271,17 @@ bool Run(const Options& options, RunRecord& run) {
     for (;;) {
         DWORD now = GetTickCount();
         if (static_cast<LONG>(deadline - now) <= 0) break;
-        if (PumpUntil(deadline - now < 100 ? deadline - now : 100, process.hProcess, [] { return false; })) {
-            run.endedOnItsOwn = true;
-            break;
-        }
+        // Looked for often: a test may close the tool's window within a few tens of
+        // milliseconds of its showing.
         if (HWND window = VisibleWindowOf(process.dwProcessId); window && !run.toolWindow) {
             run.toolWindow = true;
             wchar_t title[256] = L"";
             GetWindowTextW(window, title, 256);
             run.toolWindowTitle = title;
+        }
+        if (PumpUntil(deadline - now < 10 ? deadline - now : 10, process.hProcess, [] { return false; })) {
+            run.endedOnItsOwn = true;
+            break;
         }
         if (run.toolWindow && !graceStarted) {
             graceStarted = true;

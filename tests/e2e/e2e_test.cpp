@@ -458,7 +458,7 @@ HWND ToolWindowInFront(int focusedBox = 0) {
     HWND window = nullptr;
     const bool inFront = PumpUntil(
         [&] {
-            window = FindWindowW(L"ZorvekMainForm", L"Zorvek");
+            window = FindWindowW(L"ZorvekMainWindow", L"Zorvek");
             return window != nullptr && IsWindowVisible(window) && GetForegroundWindow() == window &&
                    FocusOf(window) == Box(window, focusedBox);
         },

@@ -2,11 +2,18 @@
 
 namespace real_input {
 
+namespace {
+bool (*messageFilter)(MSG& message) = nullptr;
+}
+
+void SetMessageFilter(bool (*filter)(MSG& message)) { messageFilter = filter; }
+
 void PumpPending() {
     constexpr UINT kWaiting = QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE;
     do {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (messageFilter != nullptr && messageFilter(message)) continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }

@@ -10,6 +10,10 @@
 // process takes it in its own time, and its test waits for what the input does there.
 namespace real_input {
 
+// A test of a dialog hands its messages to the dialog manager first, as the program's
+// message loop does: the filter returns true for a message it used up.
+void SetMessageFilter(bool (*filter)(MSG& message));
+
 // Dispatches this thread's messages for the given time.
 void Pump(DWORD milliseconds = 50);
 // Dispatches this thread's messages until the condition holds; false if it did not within

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/ToolApi_win.h"
+#include "platform/Keyboard_win.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -77,7 +77,7 @@ TEST_F(PressKey, IsAKeyDownAndItsKeyUpWithTheScanCode) {
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
         received.clear();
-        ToolApi::PressKey(ToolApi::kVkF5);
+        Keyboard::PressKey(Keyboard::kVkF5);
         received = KeysArrived();
         ASSERT_EQ(received.size(), 2u);
         EXPECT_EQ(received[0].message, static_cast<UINT>(WM_KEYDOWN));

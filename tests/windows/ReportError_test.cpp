@@ -6,14 +6,13 @@
 #include "platform/WinText_win.h"
 #include "support/MessageBoxWatcher.h"
 #include "ui/ErrorReportText.h"
-#include "ui/MainForm_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 namespace {
 
 TEST(ReportError, NumberZeroShowsNothing) {
     BoxWatcher watcher;
-    subBase::ReportError({0, "Zorvek", "説明", "C:\\help.chm", 3});
+    ui::ReportError({0, "Zorvek", "説明", "C:\\help.chm", 3});
     EXPECT_TRUE(watcher.Boxes().empty());
 }
 
@@ -27,11 +26,11 @@ TEST(ReportError, ShowsTheRecordWithStopIconAndHelpOnlyWithAHelpFile) {
     };
     for (const auto& c : cases) {
         BoxWatcher watcher;
-        subBase::ReportError(c.record);
+        ui::ReportError(c.record);
         ASSERT_EQ(watcher.Boxes().size(), 1u);
         const SeenBox& box = watcher.Boxes()[0];
         EXPECT_EQ(box.title, L"警告");
-        EXPECT_EQ(WideToUtf8(box.text), subBase::ErrorReportText(c.record));
+        EXPECT_EQ(WideToUtf8(box.text), ui::ErrorReportText(c.record));
         EXPECT_TRUE(box.stopIcon);
         EXPECT_EQ(box.buttons, c.buttons);
     }
@@ -54,11 +53,11 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
     const std::pair<const char*, void (*)()> boxes[] = {
         {"error report",
          [] {
-             subBase::ReportError({70, "Zorvek", "説明", "", 0});
+             ui::ReportError({70, "Zorvek", "説明", "", 0});
          }},
         {"error report with help",
          [] {
-             subBase::ReportError({70, "Zorvek", "説明", "C:\\help.chm", 3});
+             ui::ReportError({70, "Zorvek", "説明", "C:\\help.chm", 3});
          }},
         {"digit count", mainProc::ShowDigitCountMessage},
     };
@@ -70,11 +69,11 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
             ASSERT_EQ(watcher.Boxes().size(), 1u);
             EXPECT_EQ(watcher.Boxes()[0].owner, nullptr);
         }
-        ShowMainForm();
-        const HWND window = TheMainForm()->hWnd();
+        ShowProgramWindow();
+        const HWND window = ui::TheMainDialog()->hWnd();
         for (const bool hidden : {false, true}) {
             SCOPED_TRACE(hidden ? "window hidden" : "window shown");
-            if (hidden) TheMainForm()->Hide();
+            if (hidden) ui::TheMainDialog()->Hide();
             BoxWatcher watcher;
             show();
             ASSERT_EQ(watcher.Boxes().size(), 1u);
@@ -82,7 +81,7 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
             EXPECT_FALSE(watcher.Boxes()[0].ownerEnabled);
             EXPECT_TRUE(IsWindowEnabled(window)) << "enabled again once the box is closed";
         }
-        subBase::UnloadAllForms();
+        ui::CloseMainWindow();
     }
 }
 

@@ -20,7 +20,7 @@
 #include "support/PausedClock.h"
 #include "support/RecordingSeams.h"
 #include "support/ScratchFolder.h"
-#include "ui/LoadedForms.h"
+#include "ui/MainDialog_win.h"
 
 namespace {
 
@@ -29,9 +29,7 @@ using run_test::effects;
 
 class RunTest : public ::testing::Test {
    protected:
-    void TearDown() override {
-        for (LoadedForm* form : LoadedForms()) RemoveLoadedForm(form);
-    }
+    void TearDown() override { ui::CloseMainWindow(); }
 
     run_test::RecordingSeams seams_;
     ScratchFolder folder_;
@@ -135,13 +133,13 @@ TEST_F(Main, ExitCodeWithoutARun) {
     commandLine = L"Zorvek.exe";
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
-    mainProc::Effects().ShowMainForm = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
+    mainProc::Seams().ShowWindow = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
 }
 
 TEST_F(Main, FailingOptionsLoadStillConverts) {
-    mainProc::Effects().LoadOptions = [] {
+    mainProc::Seams().LoadOptions = [] {
         mainProc::NumLen = 3;
         throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings", {}, 0});
     };
@@ -174,17 +172,6 @@ TEST_F(Main, ErrorInARunFromTheCommandLineIsOnlyReported) {
     EXPECT_EQ(ReadBytes(file_), "");
 }
 
-// A window that the run's caller has loaded (and hidden), as the add and remove buttons do.
-class HiddenWindow : public LoadedForm {
-   public:
-    HiddenWindow() { AddLoadedForm(this); }
-    ~HiddenWindow() override { RemoveLoadedForm(this); }
-    void Unload() override {
-        effects.push_back("Unload");
-        RemoveLoadedForm(this);
-    }
-};
-
 using RunConversion = RunTest;
 
 TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) {
@@ -207,11 +194,7 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
         mainProc::RunMode = "S";
         mainProc::NumLen = c.numLen;
         effects.clear();
-        {
-            HiddenWindow window;
-            if (!c.fromWindow) RemoveLoadedForm(&window);
-            mainProc::RunConversion();
-        }
+        mainProc::RunConversion(c.fromWindow ? mainProc::RunFrom::Window : mainProc::RunFrom::CommandLine);
         EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
         EXPECT_EQ(mainProc::ProcessExitCode(), c.exitCode) << c.fromWindow << " " << c.numLen << " " << c.content;
         if (c.effects.back() != "EndProcess") {
@@ -228,8 +211,7 @@ TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
     mainProc::RunMode = "D";
     HANDLE holder = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    HiddenWindow window;
-    mainProc::RunConversion();
+    mainProc::RunConversion(mainProc::RunFrom::Window);
     CloseHandle(holder);
     const std::vector<std::string> expected = {"ReportError " + std::to_string(kErrPermissionDenied), "ShowMainForm"};
     EXPECT_EQ(effects, expected);
@@ -270,7 +252,7 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
             mainProc::NumStart = settings.NumStart =
                 FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
             effects.clear();
-            mainProc::RunConversion();
+            mainProc::RunConversion(mainProc::RunFrom::CommandLine);
             std::string expected;
             if (lastNumber < 1'000'000) {
                 ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected),
@@ -312,7 +294,7 @@ TEST_F(RunConversion, ReadThatBreaksOffHalfwayLeavesTheFile) {
     mainProc::NumLen = 7;
     PausedClock clock;
     mainProc::FileApi().Read = ReadFailsAfterTheFirstPiece;
-    mainProc::RunConversion();
+    mainProc::RunConversion(mainProc::RunFrom::CommandLine);
     EXPECT_EQ(effects, (std::vector<std::string>{"ReportError " + std::to_string(kErrDeviceIo)}));
     EXPECT_TRUE(ReadBytes(file_) == content);
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});

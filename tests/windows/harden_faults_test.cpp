@@ -26,7 +26,7 @@
 #include "support/PausedClock.h"
 #include "support/RecordingSeams.h"
 #include "support/ScratchFolder.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 namespace {
 
@@ -272,7 +272,7 @@ TEST_F(Faults, RealDiskFullKeepsTheSettingsFileByteForByte) {
     }
     EXPECT_EQ(failure.Number, kErrDiskFull) << failure.Description;
     BoxWatcher watcher;
-    subBase::ReportError(failure);
+    ui::ReportError(failure);
     ExpectOneErrorBox(watcher.Boxes(), {"オプションを保存できませんでした", "空き容量", "変更されていません"});
     EXPECT_EQ(ReadBytes(ini), bytes);
     std::vector<std::wstring> names = NamesIn(folder);
@@ -493,7 +493,7 @@ TEST_F(Faults, SettingsFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
         EXPECT_LT(MillisecondsSince(start), 1000) << c.what;
         if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
         BoxWatcher watcher;
-        subBase::ReportError(failure);
+        ui::ReportError(failure);
         ExpectOneErrorBox(watcher.Boxes(), {"オプションを保存できませんでした", c.words, "変更されていません"});
         SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
         EXPECT_EQ(ReadBytes(ini), bytes) << c.what;

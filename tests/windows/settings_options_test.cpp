@@ -334,7 +334,7 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
     const char* action = std::getenv(kChildAction);
     ASSERT_NE(action, nullptr);
     static std::string notice;
-    mainProc::Effects().ShowNotice = [](const std::string& text) { notice += text; };
+    mainProc::Seams().ShowNotice = [](const std::string& text) { notice += text; };
     const Loaded loaded = [] {
         mainProc::NumLen = 77;
         const int32_t error = ErrorNumberOf(mainProc::LoadOptions);

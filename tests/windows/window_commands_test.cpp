@@ -17,7 +17,7 @@
 #include "support/PausedClock.h"
 #include "support/ScratchFolder.h"
 #include "ui/FieldMessages.h"
-#include "ui/LoadedForms.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -32,27 +32,27 @@ class Commands : public WindowTest {
    protected:
     void SetUp() override {
         WindowTest::SetUp();
-        savedEffects_ = mainProc::Effects();
+        savedEffects_ = mainProc::Seams();
         savedFileApi_ = mainProc::FileApi();
         effects.clear();
         beeps = 0;
-        SetBeepListener([] { ++beeps; });
+        ui::SetBeepListener([] { ++beeps; });
         // The boxes of a run are modal: waiting input is handled while they are up.
-        mainProc::Effects().ShowDigitCountMessage = [] {
+        mainProc::Seams().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
             PumpPending();
         };
-        mainProc::Effects().ReportError = [](const ErrorRecord& record) {
+        mainProc::Seams().ReportError = [](const ErrorRecord& record) {
             effects.push_back("ReportError " + std::to_string(record.Number));
             PumpPending();
         };
-        mainProc::Effects().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
-        mainProc::Effects().EndProcess = [] { effects.push_back("EndProcess"); };
+        mainProc::Seams().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
+        mainProc::Seams().EndProcess = [] { effects.push_back("EndProcess"); };
         form_ = &Open();
     }
     void TearDown() override {
-        SetBeepListener(nullptr);
-        mainProc::Effects() = savedEffects_;
+        ui::SetBeepListener(nullptr);
+        mainProc::Seams() = savedEffects_;
         mainProc::FileApi() = savedFileApi_;
         WindowTest::TearDown();
     }
@@ -69,7 +69,7 @@ class Commands : public WindowTest {
     void ExpectComplaint(const char* field, const char* message) {
         EXPECT_EQ(GetFocus(), ControlHandle(field)) << "focus in " << field;
         EXPECT_EQ(Guidance(), Utf8ToWide(message));
-        EXPECT_EQ(form_->Control("lblTip")->ForeColor, subBase::kMessageColor);
+        EXPECT_EQ(form_->GuidanceColor(), ui::kMessageColor);
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(effects, std::vector<std::string>{}) << "nothing may run";
         EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
@@ -79,8 +79,8 @@ class Commands : public WindowTest {
     PausedClock clock_;
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"memo.txt";
-    MainForm* form_ = nullptr;
-    mainProc::RunEffects savedEffects_{};
+    ui::MainDialog* form_ = nullptr;
+    mainProc::RunSeams savedEffects_{};
     mainProc::WholeFileApi savedFileApi_{};
 };
 
@@ -216,14 +216,14 @@ TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
         effects.clear();
         WriteBytes(file_, c.before);
         mainProc::RunMode.clear();  // a mode left by the run before would disable a button
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         const HWND window = form.hWnd();
         Fill(file_, c.len, c.start, c.pitch);
         Click(c.button);
         EXPECT_EQ(effects, (std::vector<std::string>{"PressKey 116", "EndProcess"}));
         EXPECT_EQ(ReadBytes(file_), c.after);
         EXPECT_FALSE(IsWindow(window)) << "every window is unloaded before the key";
-        EXPECT_TRUE(LoadedForms().empty());
+        EXPECT_TRUE(!ui::IsMainWindowOpen());
         EXPECT_EQ(mainProc::TargetFile, Utf8(file_));
         EXPECT_EQ(mainProc::RunMode, c.button == kAdd ? "S" : "D");
         EXPECT_EQ(mainProc::NumLen, c.numLen);
@@ -239,7 +239,7 @@ TEST_F(Commands, TooManyDigitsBringsTheWindowBackWithTheFieldsAsTypedTrimmed) {
     Click(kAdd);
     EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
     EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(TheMainForm()->hWnd(), window);
+    EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"1");
     EXPECT_EQ(Text(ControlHandle("txtStart")), L"8");
@@ -262,7 +262,7 @@ TEST_F(Commands, ClicksWaitingWhileARunShowsItsMessageRunNothing) {
         effects.clear();
         static bool pumpInside;
         pumpInside = handledInsideTheMessage;
-        mainProc::Effects().ShowDigitCountMessage = [] {
+        mainProc::Seams().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
             if (effects.size() > 1) return;
             const HWND add = ControlHandle("cmdFunc", kAdd);

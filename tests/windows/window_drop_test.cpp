@@ -10,8 +10,7 @@
 
 #include "support/FormDriver.h"
 #include "ui/FieldMessages.h"
-#include "ui/FormWindow_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -51,18 +50,18 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         const HWND pathBox = ControlHandle("txtFile");
-        FormControl& tip = *form.Control("lblTip");
+        const HWND tip = ControlHandle("lblTip");
         SetFocus(pathBox);
-        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == pathBox && !ControlText(tip).empty(); }));
-        const std::string pathGuidance = ControlText(tip);
+        ASSERT_TRUE(PumpUntil([&] { return GetFocus() == pathBox && !Text(tip).empty(); }));
+        const std::wstring pathGuidance = Text(tip);
 
         // The focus elsewhere, with a message in red there.
         SetFocus(ControlHandle("txtLen"));
         ASSERT_TRUE(PumpUntil([] { return GetFocus() == ControlHandle("txtLen"); }));
-        subBase::ShowFieldError(1, "");
-        ASSERT_EQ(tip.ForeColor, subBase::kMessageColor);
+        ui::ShowFieldError(1, "");
+        ASSERT_EQ(form.GuidanceColor(), ui::kMessageColor);
         if (c.anotherWindowInFront) {
             extraWindows_.push_back(OpenFrontWindow({500, 500, 700, 600}));
             ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == extraWindows_.back(); }));
@@ -76,15 +75,15 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
         EXPECT_EQ(GetFocus(), pathBox);
         const auto end = static_cast<DWORD>(first.size());
         EXPECT_EQ(Selection(pathBox), std::make_pair(end, end)) << "the caret after the path";
-        EXPECT_EQ(ControlText(tip), pathGuidance);
-        EXPECT_EQ(tip.ForeColor, subBase::kGuideColor);
-        subBase::UnloadAllForms();
+        EXPECT_EQ(Text(tip), pathGuidance);
+        EXPECT_EQ(form.GuidanceColor(), ui::kGuideColor);
+        ui::CloseMainWindow();
     }
 }
 
 // The window has nothing to take from a drop without a file: it stays as it was.
 TEST_F(Drop, AnEmptyDropChangesNothing) {
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     const HWND pathBox = ControlHandle("txtFile");
     SetWindowTextW(pathBox, L"C:\\before.txt");
     PostMessageW(form.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({})), 0);

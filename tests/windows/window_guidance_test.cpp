@@ -6,8 +6,7 @@
 #include "platform/WinText_win.h"
 #include "support/FormDriver.h"
 #include "ui/FieldMessages.h"
-#include "ui/FormWindow_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -21,15 +20,15 @@ class Guidance : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         beeps = 0;
-        SetBeepListener(&CountBeep);
+        ui::SetBeepListener(&CountBeep);
         form_ = &Open();
     }
     void TearDown() override {
-        SetBeepListener(nullptr);
+        ui::SetBeepListener(nullptr);
         WindowTest::TearDown();
     }
 
-    FormControl& Tip() { return *form_->Control("lblTip"); }
+    HWND Tip() { return ControlHandle("lblTip"); }
 
     void Focus(const char* name, int16_t index = -1) {
         const HWND control = ControlHandle(name, index);
@@ -40,8 +39,7 @@ class Guidance : public WindowTest {
     // The colour the window gives the guidance line to paint its text with.
     COLORREF PaintedColour() {
         HDC dc = CreateCompatibleDC(nullptr);
-        SendMessageW(form_->hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                     reinterpret_cast<LPARAM>(Tip().hWnd));
+        SendMessageW(form_->hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Tip()));
         const COLORREF colour = GetTextColor(dc);
         DeleteDC(dc);
         return colour;
@@ -55,7 +53,7 @@ class Guidance : public WindowTest {
         UpdateWindow(form_->hWnd());
         PumpPending();
         RECT area;
-        GetWindowRect(Tip().hWnd, &area);
+        GetWindowRect(Tip(), &area);
         HDC screen = GetDC(nullptr);
         Pixels pixels;
         const COLORREF background = GetSysColor(COLOR_INFOBK);
@@ -77,7 +75,7 @@ class Guidance : public WindowTest {
         return pixels;
     }
 
-    MainForm* form_ = nullptr;
+    ui::MainDialog* form_ = nullptr;
 };
 
 std::wstring W(const char* utf8) { return Utf8ToWide(utf8); }
@@ -98,10 +96,10 @@ TEST_F(Guidance, AFocusedBoxShowsItsNameAndLengthInTheWindowTextColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
         Focus("cmdFunc", 3);
-        subBase::ShowFieldError(1, "0");  // red first, so the colour has to change back
+        ui::ShowFieldError(1, "0");  // red first, so the colour has to change back
         Focus(c.box);
-        EXPECT_EQ(Text(Tip().hWnd), W(c.guidance));
-        EXPECT_EQ(Tip().ForeColor, subBase::kGuideColor);
+        EXPECT_EQ(Text(Tip()), W(c.guidance));
+        EXPECT_EQ(form_->GuidanceColor(), ui::kGuideColor);
         EXPECT_EQ(PaintedColour(), GetSysColor(COLOR_WINDOWTEXT));
     }
     EXPECT_EQ(beeps, 4) << "guidance never beeps; only the four messages did";
@@ -109,9 +107,9 @@ TEST_F(Guidance, AFocusedBoxShowsItsNameAndLengthInTheWindowTextColour) {
 
 TEST_F(Guidance, AFocusedButtonEmptiesTheGuidanceLine) {
     Focus("txtLen");
-    ASSERT_FALSE(Text(Tip().hWnd).empty());
+    ASSERT_FALSE(Text(Tip()).empty());
     Focus("cmdFunc", 2);
-    EXPECT_EQ(Text(Tip().hWnd), L"");
+    EXPECT_EQ(Text(Tip()), L"");
     const Pixels pixels = ScreenPixels();
     EXPECT_EQ(pixels.dark + pixels.red, 0) << "the old text must not stay on the screen";
     EXPECT_GT(pixels.background, 0);
@@ -143,9 +141,9 @@ TEST_F(Guidance, FieldMessagesInRedWithABeep) {
         SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.code));
         Focus(c.box);
         beeps = 0;
-        subBase::ShowFieldError(c.code, c.bound);
-        EXPECT_EQ(Text(Tip().hWnd), W(c.message));
-        EXPECT_EQ(Tip().ForeColor, subBase::kMessageColor);
+        ui::ShowFieldError(c.code, c.bound);
+        EXPECT_EQ(Text(Tip()), W(c.message));
+        EXPECT_EQ(form_->GuidanceColor(), ui::kMessageColor);
         EXPECT_EQ(PaintedColour(), RGB(255, 0, 0));
         EXPECT_EQ(beeps, 1);
     }
@@ -158,11 +156,11 @@ TEST_F(Guidance, CodeZeroOrBelowShowsTheGuidanceWithoutABeep) {
     for (const int32_t code : {0, -1, INT32_MIN}) {
         SCOPED_TRACE(code);
         Focus("txtStart");
-        subBase::ShowFieldError(11, "100000");
+        ui::ShowFieldError(11, "100000");
         beeps = 0;
-        subBase::ShowFieldError(code, "0");
+        ui::ShowFieldError(code, "0");
         EXPECT_EQ(beeps, 0);
-        EXPECT_EQ(Text(Tip().hWnd), W("行番号の始まりを ６桁以内で入力してください。"));
+        EXPECT_EQ(Text(Tip()), W("行番号の始まりを ６桁以内で入力してください。"));
         EXPECT_EQ(PaintedColour(), GetSysColor(COLOR_WINDOWTEXT));
     }
 }
@@ -172,8 +170,8 @@ TEST_F(Guidance, AFieldMessageFirstLetsTheFocusHandlerRunAndSelectsTheField) {
     SetWindowTextW(start, L"100001");
     SetFocus(start);  // no pumping: the message follows at once
     SendMessageW(start, EM_SETSEL, 3, 3);
-    subBase::ShowFieldError(11, "100000");
-    EXPECT_EQ(Text(Tip().hWnd), W("行番号の始まりは\"１０００００以下\"で入力してください。"));
+    ui::ShowFieldError(11, "100000");
+    EXPECT_EQ(Text(Tip()), W("行番号の始まりは\"１０００００以下\"で入力してください。"));
     DWORD from = 0, to = 0;
     SendMessageW(start, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
     EXPECT_EQ(from, 0u);
@@ -182,12 +180,12 @@ TEST_F(Guidance, AFieldMessageFirstLetsTheFocusHandlerRunAndSelectsTheField) {
 
 TEST_F(Guidance, WithoutAnActiveWindowNothingIsShownButTheMessageStillBeeps) {
     Focus("txtLen");
-    const std::wstring before = Text(Tip().hWnd);
+    const std::wstring before = Text(Tip());
     form_->Hide();
-    ASSERT_TRUE(PumpUntil([] { return ActiveForm() == nullptr; }));
-    subBase::ShowFieldError(1, "0");
-    subBase::ShowGuide();
+    ASSERT_TRUE(PumpUntil([] { return ui::ActiveDialog() == nullptr; }));
+    ui::ShowFieldError(1, "0");
+    ui::ShowGuide();
     EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(Text(Tip().hWnd), before);
-    EXPECT_EQ(Tip().ForeColor, subBase::kGuideColor);
+    EXPECT_EQ(Text(Tip()), before);
+    EXPECT_EQ(form_->GuidanceColor(), ui::kGuideColor);
 }

@@ -12,8 +12,7 @@
 #include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
 #include "ui/FieldMessages.h"
-#include "ui/LoadedForms.h"
-#include "ui/ToolApiText_win.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -26,10 +25,10 @@ class Keys : public WindowTest {
     void SetUp() override {
         WindowTest::SetUp();
         beeps = 0;
-        SetBeepListener([] { ++beeps; });
+        ui::SetBeepListener([] { ++beeps; });
     }
     void TearDown() override {
-        SetBeepListener(nullptr);
+        ui::SetBeepListener(nullptr);
         WindowTest::TearDown();
     }
     // The box gets the focus anew, so that its focus handler runs.
@@ -174,20 +173,20 @@ TEST_F(Keys, EnterOnAButtonClicksIt) {
     SetFocus(ControlHandle("cmdFunc", 3));
     PumpPending();
     Press(VK_RETURN);
-    EXPECT_TRUE(LoadedForms().empty()) << "the exit button unloaded the window";
+    EXPECT_TRUE(!ui::IsMainWindowOpen()) << "the exit button unloaded the window";
 }
 
 TEST_F(Keys, EscEndsTheWindowFromEveryKindOfControl) {
     for (const auto& [name, index] : {std::pair{"txtFile", int16_t{-1}}, std::pair{"txtPitch", int16_t{-1}},
                                       std::pair{"cmdFunc", int16_t{0}}, std::pair{"cmdFunc", int16_t{3}}}) {
         SCOPED_TRACE(std::string(name) + " " + std::to_string(index));
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         const HWND window = form.hWnd();
         SetFocus(ControlHandle(name, index));
         PumpPending();
         Press(VK_ESCAPE);
         EXPECT_FALSE(IsWindow(window));
-        EXPECT_TRUE(LoadedForms().empty());
+        EXPECT_TRUE(!ui::IsMainWindowOpen());
     }
 }
 
@@ -273,7 +272,6 @@ TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
         const auto [from, to] = Selection(box);
         EXPECT_EQ(from, to) << "nothing selected after a click";
         EXPECT_EQ(from, 0u);
-        EXPECT_EQ(ToolApiText::MouseClicking, 0);
         EXPECT_EQ(Guidance(), W(c.guidance));
 
         SetFocus(ControlHandle(c.before, c.beforeIndex));
@@ -286,7 +284,7 @@ TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
 }
 
 TEST_F(Keys, TheWindowItselfHandsTheFocusToTheFirstField) {
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     SetWindowTextW(ControlHandle("txtFile"), L"abc");
     SetFocus(form.hWnd());
     PumpPending();

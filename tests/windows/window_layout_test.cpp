@@ -12,8 +12,7 @@
 #include "settings/RunSettings.h"
 #include "support/FormDriver.h"
 #include "ui/FormIcon.h"
-#include "ui/FormWindow_win.h"
-#include "ui/LoadedForms.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -61,8 +60,8 @@ std::wstring ToolTipOf(HWND toolTips, HWND owner, HWND control) {
 }  // namespace
 
 TEST_F(Layout, WindowFrameTitleAndClientSize) {
-    MainForm& form = Open();
-    ASSERT_DOUBLE_EQ(form.TwipsPerPixelX(), 15) << "these tests expect a screen of 96 dpi";
+    ui::MainDialog& form = Open();
+    ASSERT_EQ(form.Dpi(), 96) << "these tests expect a screen of 96 dpi";
     EXPECT_EQ(Text(form.hWnd()), L"Zorvek");
     RECT client;
     GetClientRect(form.hWnd(), &client);
@@ -80,7 +79,7 @@ TEST_F(Layout, WindowFrameTitleAndClientSize) {
 }
 
 TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     ASSERT_NE(form.ToolTips(), nullptr);
     for (const ExpectedControl& expected : kControls) {
         SCOPED_TRACE(std::string(expected.name) + " " + std::to_string(expected.index));
@@ -195,7 +194,7 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("RunMode ") + c.runMode);
         mainProc::RunMode = c.runMode;
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         ASSERT_EQ(GetFocus(), ControlHandle("txtFile")) << "the first control takes the focus";
         for (const auto& [name, index] : c.order) {
             Press(VK_TAB);
@@ -237,7 +236,7 @@ TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runMode);
         mainProc::RunMode = c.runMode;
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 0)) != FALSE, c.addEnabled);
         EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 1)) != FALSE, c.removeEnabled);
         EXPECT_TRUE(IsWindowEnabled(ControlHandle("cmdFunc", 2)));
@@ -277,7 +276,7 @@ TEST_F(Layout, APathLongerThanTheLimitIsShownWholeAndOnlyTypingIsLimited) {
 
 TEST_F(Layout, AHugePathStillOpensAUsableWindow) {
     mainProc::TargetFile = std::string(40000, 'b');
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     EXPECT_EQ(Text(ControlHandle("txtFile")).size(), 40000u);
     Press(VK_TAB);
     EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", 0));
@@ -285,7 +284,7 @@ TEST_F(Layout, AHugePathStillOpensAUsableWindow) {
 }
 
 TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     const HWND panel = ControlHandle("Label1");
     const HWND tip = ControlHandle("lblTip");
     // Above in the stacking order: the panel comes after the guidance line.

@@ -3,9 +3,7 @@
 
 #include "settings/RunSettings.h"
 #include "support/FormDriver.h"
-#include "ui/FormWindow_win.h"
-#include "ui/LoadedForms.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -13,25 +11,20 @@ namespace {
 
 class Lifecycle : public WindowTest {
    protected:
-    static bool IsLoadedForm(MainForm* form) {
-        for (LoadedForm* loaded : LoadedForms()) {
-            if (loaded == form) return true;
-        }
-        return false;
-    }
+    static bool IsLoadedForm(ui::MainDialog* form) { return form->IsLoaded() && ui::IsMainWindowOpen(); }
 
     // Expects the window and everything it owned to be gone.
     static void ExpectUnloaded(HWND window, const std::vector<HWND>& children, HWND toolTips) {
-        EXPECT_TRUE(LoadedForms().empty());
+        EXPECT_TRUE(!ui::IsMainWindowOpen());
         EXPECT_FALSE(IsWindow(window));
         for (HWND child : children) EXPECT_FALSE(IsWindow(child));
         EXPECT_FALSE(IsWindow(toolTips));
-        EXPECT_FALSE(TheMainForm()->IsLoaded());
+        EXPECT_FALSE(ui::TheMainDialog()->IsLoaded());
     }
 
-    static std::vector<HWND> Children(MainForm& form) {
+    static std::vector<HWND> Children(ui::MainDialog& form) {
         std::vector<HWND> children;
-        for (const FormControl& control : form.Controls()) children.push_back(control.hWnd);
+        for (HWND control : form.Controls()) children.push_back(control);
         return children;
     }
 };
@@ -51,8 +44,8 @@ POINT CloseBoxPoint(HWND window) {
 }  // namespace
 
 TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
-    ShowMainForm();  // no message is pumped: showing does not wait
-    MainForm* form = TheMainForm();
+    ShowProgramWindow();  // no message is pumped: showing does not wait
+    ui::MainDialog* form = ui::TheMainDialog();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(IsWindowVisible(form->hWnd()));
     EXPECT_TRUE(IsLoadedForm(form));
@@ -60,35 +53,35 @@ TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
 }
 
 TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     const HWND window = form.hWnd();
     SetWindowTextW(ControlHandle("txtLen"), L"7");
     form.Hide();
     EXPECT_TRUE(PumpUntil([window] { return !IsWindowVisible(window); }));
     EXPECT_TRUE(IsLoadedForm(&form)) << "hidden, not unloaded";
     mainProc::NumLen = 9;
-    ShowMainForm();
+    ShowProgramWindow();
     EXPECT_TRUE(PumpUntil([window] { return IsWindowVisible(window); }));
-    EXPECT_EQ(TheMainForm()->hWnd(), window) << "the same window";
+    EXPECT_EQ(ui::TheMainDialog()->hWnd(), window) << "the same window";
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"7") << "not filled again";
 }
 
 TEST_F(Lifecycle, TheCloseBoxUnloadsEverything) {
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     const HWND window = form.hWnd();
     const auto children = Children(form);
     const HWND toolTips = form.ToolTips();
     const POINT closeBox = CloseBoxPoint(window);
     ASSERT_GE(closeBox.x, 0) << "no close box on the title bar";
     ClickAt(closeBox);
-    PumpUntil([] { return LoadedForms().empty(); });
+    PumpUntil([] { return !ui::IsMainWindowOpen(); });
     ExpectUnloaded(window, children, toolTips);
 }
 
 TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
     for (const bool byButton : {true, false}) {
         SCOPED_TRACE(byButton ? "exit button" : "SC_CLOSE");
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         const HWND window = form.hWnd();
         const auto children = Children(form);
         const HWND toolTips = form.ToolTips();
@@ -97,27 +90,27 @@ TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
         } else {
             SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
-        PumpUntil([] { return LoadedForms().empty(); });
+        PumpUntil([] { return !ui::IsMainWindowOpen(); });
         ExpectUnloaded(window, children, toolTips);
     }
 }
 
 TEST_F(Lifecycle, UnloadingAllFormsFromOutsideAndTwiceIsHarmless) {
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     const HWND window = form.hWnd();
-    subBase::UnloadAllForms();
-    subBase::UnloadAllForms();
+    ui::CloseMainWindow();
+    ui::CloseMainWindow();
     form.Unload();
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_TRUE(LoadedForms().empty());
+    EXPECT_TRUE(!ui::IsMainWindowOpen());
     // A later request opens a new, working window.
-    MainForm& again = Open();
+    ui::MainDialog& again = Open();
     EXPECT_TRUE(IsWindowVisible(again.hWnd()));
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"5");
 }
 
 TEST(Fonts, AMissingFaceStillGivesAJapaneseFont) {
-    const HFONT font = CreateFormFont("存在しない書体", 975, true, 128, 96);
+    const HFONT font = ui::CreateWindowFont("存在しない書体", 975, true, 96);
     ASSERT_NE(font, nullptr);
     HDC dc = CreateCompatibleDC(nullptr);
     const HGDIOBJ old = SelectObject(dc, font);

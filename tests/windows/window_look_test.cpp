@@ -12,8 +12,7 @@
 #include "support/FileBytes.h"
 #include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
-#include "ui/FormWindow_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -118,18 +117,18 @@ TEST_F(Look, TheReasonsTheWindowGivesAtOnceFitTheGuidanceLine) {
     const HWND tip = ControlHandle("lblTip");
     const struct {
         std::wstring path;
-        WindowReason reason;
+        ui::WindowReason reason;
     } cases[] = {
-        {L"", WindowReason::UnusablePath},
-        {folder / L"無い.txt", WindowReason::UnusablePath},
-        {readOnly, WindowReason::UnusablePath},
-        {folder.Path() + L"\\", WindowReason::UnusablePath},
-        {folder / L"*.txt", WindowReason::UnusablePath},
-        {L"", WindowReason::TooManyDigits},
+        {L"", ui::WindowReason::UnusablePath},
+        {folder / L"無い.txt", ui::WindowReason::UnusablePath},
+        {readOnly, ui::WindowReason::UnusablePath},
+        {folder.Path() + L"\\", ui::WindowReason::UnusablePath},
+        {folder / L"*.txt", ui::WindowReason::UnusablePath},
+        {L"", ui::WindowReason::TooManyDigits},
     };
     for (const auto& c : cases) {
         SetWindowTextW(ControlHandle("txtFile"), c.path.c_str());
-        ShowReasonInMainForm(c.reason);
+        ui::ShowReason(c.reason);
         PumpPending();
         SCOPED_TRACE(Utf8(Text(tip)));
         EXPECT_LE(TextSize(tip, Text(tip)).cx, ClientWidth(tip));
@@ -142,7 +141,7 @@ TEST_F(Look, Pictures) {
     const char* buildFolder = std::getenv("ZORVEK_BUILD_DIR");
     const std::string folder = shotFolder ? shotFolder : buildFolder ? buildFolder : ".";
     mainProc::TargetFile = "C:\\文書\\議事録.txt";
-    MainForm& form = Open();
+    ui::MainDialog& form = Open();
     // This program carries no icon; show the one of the product.
     if (const char* exe = std::getenv("ZORVEK_EXE")) {
         if (const HMODULE product = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
@@ -156,6 +155,6 @@ TEST_F(Look, Pictures) {
     EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window.bmp"));
     SetFocus(ControlHandle("txtPitch"));
     SetWindowTextW(ControlHandle("txtPitch"), L"0");
-    subBase::ShowFieldError(10, "1");
+    ui::ShowFieldError(10, "1");
     EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window-message.bmp"));
 }

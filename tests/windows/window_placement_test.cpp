@@ -63,7 +63,7 @@ TEST_F(Placement, CentresOverTheWindowInFront) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.front.left) + "," + std::to_string(c.front.top));
         Front(c.front);
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         const POINT topLeft = TopLeft(form.hWnd());
         EXPECT_EQ(topLeft.x, c.topLeft.x);
         EXPECT_EQ(topLeft.y, c.topLeft.y);
@@ -89,7 +89,7 @@ TEST_F(Placement, TheDesktopAndTheTaskbarInFrontLeaveTheDefaultPosition) {
         SCOPED_TRACE(c.findClass ? c.findClass : c.findTitle);
         const HWND front = FrontOfClass(c.className, c.title, {100, 100, 900, 700});
         ASSERT_EQ(FindWindowA(c.findClass, c.findTitle), front);
-        MainForm& form = Open();
+        ui::MainDialog& form = Open();
         const POINT topLeft = TopLeft(form.hWnd());
         EXPECT_FALSE(topLeft.x == 325 && topLeft.y == 308) << "centred although it should not be";
         EXPECT_TRUE(OnTheScreen(form.hWnd()));
@@ -102,7 +102,7 @@ TEST_F(Placement, TheDesktopAndTheTaskbarInFrontLeaveTheDefaultPosition) {
 TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
     // Wholly off every screen: centring would hide the window, so it stays where it was put.
     Front({-3000, -3000, -2000, -2000});
-    MainForm& offScreen = Open();
+    ui::MainDialog& offScreen = Open();
     EXPECT_TRUE(OnTheScreen(offScreen.hWnd()));
     offScreen.Unload();
 
@@ -111,7 +111,7 @@ TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
     ShowWindow(minimised, SW_MINIMIZE);
     SetForegroundWindow(minimised);
     PumpPending();
-    MainForm& overIcon = Open();
+    ui::MainDialog& overIcon = Open();
     EXPECT_TRUE(OnTheScreen(overIcon.hWnd()));
     overIcon.Unload();
 }
@@ -120,7 +120,7 @@ TEST_F(Placement, NoWindowInFrontLeavesTheDefaultPosition) {
     DestroyWindow(OpenFrontWindow({100, 100, 900, 700}));
     PumpPending();
     if (GetForegroundWindow() != nullptr) GTEST_SKIP() << "the system keeps a window in front";
-    MainForm& alone = Open();
+    ui::MainDialog& alone = Open();
     EXPECT_TRUE(OnTheScreen(alone.hWnd()));
     const POINT topLeft = TopLeft(alone.hWnd());
     EXPECT_FALSE(topLeft.x < 0 || topLeft.y < 0) << "centred on an empty rectangle";

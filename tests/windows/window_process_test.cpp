@@ -63,7 +63,7 @@ class Program : public ::testing::Test {
         HWND window = nullptr;
         PumpUntil(
             [&] {
-                window = TopWindow(L"ZorvekMainForm");
+                window = TopWindow(L"ZorvekMainWindow");
                 return window != nullptr && GetForegroundWindow() == window;
             },
             15000);

@@ -8,7 +8,7 @@
 #include "platform/WinText_win.h"
 #include "settings/RunSettings.h"
 #include "support/FormDriver.h"
-#include "ui/LoadedForms.h"
+#include "ui/MainDialog_win.h"
 
 using namespace window_test;
 
@@ -24,17 +24,17 @@ class WindowAndRun : public WindowTest {
    protected:
     void SetUp() override {
         WindowTest::SetUp();
-        saved_ = mainProc::Effects();
+        saved_ = mainProc::Seams();
         digitCountMessages = reportedErrors = 0;
-        mainProc::Effects().ShowDigitCountMessage = [] { ++digitCountMessages; };
-        mainProc::Effects().ReportError = [](const ErrorRecord&) { ++reportedErrors; };
-        mainProc::Effects().EndProcess = [] { FAIL() << "the run must not end the process"; };
+        mainProc::Seams().ShowDigitCountMessage = [] { ++digitCountMessages; };
+        mainProc::Seams().ReportError = [](const ErrorRecord&) { ++reportedErrors; };
+        mainProc::Seams().EndProcess = [] { FAIL() << "the run must not end the process"; };
         wchar_t folder[MAX_PATH + 1];
         GetTempPathW(MAX_PATH + 1, folder);
         path_ = std::wstring(folder) + L"zorvek_window_run.txt";
     }
     void TearDown() override {
-        mainProc::Effects() = saved_;
+        mainProc::Seams() = saved_;
         DeleteFileW(path_.c_str());
         WindowTest::TearDown();
     }
@@ -55,15 +55,15 @@ class WindowAndRun : public WindowTest {
         return bytes;
     }
     // As the add button leaves things: the user's fields, the window hidden.
-    MainForm& OpenAndHide() {
-        MainForm& form = Open();
+    ui::MainDialog& OpenAndHide() {
+        ui::MainDialog& form = Open();
         SetWindowTextW(ControlHandle("txtPitch"), L"7");
         form.Hide();
         PumpPending();
         return form;
     }
 
-    mainProc::RunEffects saved_{};
+    mainProc::RunSeams saved_{};
     std::wstring path_;
 };
 
@@ -72,27 +72,27 @@ class WindowAndRun : public WindowTest {
 TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     const std::string content = "a\r\nb\r\nc\r\n";
     WriteTarget(content);
-    MainForm& form = OpenAndHide();
+    ui::MainDialog& form = OpenAndHide();
     const HWND window = form.hWnd();
     mainProc::TargetFile = WideToUtf8(path_);
     mainProc::RunMode = "S";
     mainProc::NumLen = 1;
     mainProc::NumStart = FixedPoint::FromWhole(8);
     mainProc::NumPitch = FixedPoint::FromWhole(1);  // 8, 9, 10: the third needs two digits
-    mainProc::RunConversion();
+    mainProc::RunConversion(mainProc::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(digitCountMessages, 1);
-    EXPECT_EQ(TheMainForm()->hWnd(), window);
+    EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(Text(ControlHandle("txtPitch")), L"7") << "the fields as the user left them";
     EXPECT_EQ(ReadTarget(), content);
 }
 
 TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
-    MainForm& form = OpenAndHide();
+    ui::MainDialog& form = OpenAndHide();
     mainProc::TargetFile = WideToUtf8(path_);  // no such file
     mainProc::RunMode = "D";
-    mainProc::RunConversion();
+    mainProc::RunConversion(mainProc::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(reportedErrors, 1);
     EXPECT_TRUE(IsWindowVisible(form.hWnd()));
@@ -102,7 +102,7 @@ TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
 TEST_F(WindowAndRun, AnErrorInARunFromTheCommandLineOpensNoWindow) {
     mainProc::TargetFile = WideToUtf8(path_);
     mainProc::RunMode = "S";
-    mainProc::RunConversion();
+    mainProc::RunConversion(mainProc::RunFrom::CommandLine);
     EXPECT_EQ(reportedErrors, 1);
-    EXPECT_TRUE(LoadedForms().empty());
+    EXPECT_TRUE(!ui::IsMainWindowOpen());
 }

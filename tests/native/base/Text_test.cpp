@@ -4,7 +4,7 @@
 
 #include <string>
 
-using subBase::FullWidth;
+using base::FullWidth;
 
 TEST(TrimBlanks, TakesOnlyBlanksOffBothEnds) {
     struct Case {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using ToolApiText::CaretLineRequest;
-using ToolApiText::PositionAfterSelection;
+using ui::CaretLineRequest;
+using ui::PositionAfterSelection;
 
 TEST(CaretLine, PositionIsTheHighHalfTruncatedTowardZero) {
     struct Case {

@@ -19,7 +19,7 @@ TEST(ErrorReportText, LinesJoinedBySingleCarriageReturns) {
                  "Press F1 to see topic -12\r    in the file C:\\help\\z.chm"},
     };
     for (const auto& c : cases) {
-        const std::string text = subBase::ErrorReportText(c.record);
+        const std::string text = ui::ErrorReportText(c.record);
         EXPECT_EQ(text, c.text) << c.record.Number;
         EXPECT_EQ(text.find('\n'), std::string::npos);
     }

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-using subBase::FieldMessage;
-using subBase::GuideHint;
+using ui::FieldMessage;
+using ui::GuideHint;
 
 TEST(GuideHint, FollowsTheTypeName) {
     struct Case {

@@ -1,9 +1,9 @@
 #include "support/FormDriver.h"
 
+#include <map>
+
 #include "settings/RunSettings.h"
-#include "ui/LoadedForms.h"
-#include "ui/ToolApiText_win.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 namespace window_test {
 
@@ -34,11 +34,24 @@ RECT RectInParentClient(HWND child) {
     return rect;
 }
 
+int ControlId(std::string_view name, int16_t index) {
+    static const std::map<std::string_view, int> ids = {
+        {"txtFile", IDC_PATH},      {"txtLen", IDC_DIGITS},       {"txtStart", IDC_FIRST},
+        {"txtPitch", IDC_STEP},     {"Label3", IDC_DIGITS_LABEL}, {"Label4", IDC_FIRST_LABEL},
+        {"Label5", IDC_STEP_LABEL}, {"Label1", IDC_PANEL},        {"lblTip", IDC_GUIDANCE},
+    };
+    if (name == "cmdFunc") {
+        constexpr int buttons[] = {IDC_ADD, IDC_REMOVE, IDC_SAVE, IDC_EXIT};
+        return index >= 0 && index < 4 ? buttons[index] : 0;
+    }
+    const auto found = ids.find(name);
+    return found != ids.end() ? found->second : 0;
+}
+
 HWND ControlHandle(const char* name, int16_t index) {
-    MainForm* form = TheMainForm();
-    if (form == nullptr) return nullptr;
-    FormControl* control = form->Control(name, index);
-    return control != nullptr ? control->hWnd : nullptr;
+    ui::MainDialog* form = ui::TheMainDialog();
+    if (form == nullptr || !form->IsLoaded()) return nullptr;
+    return form->Control(ControlId(name, index));
 }
 
 HWND OpenFrontWindow(RECT rect) {
@@ -61,27 +74,27 @@ HWND OpenFrontWindow(RECT rect) {
 }
 
 void WindowTest::SetUp() {
+    SetMessageFilter(ui::TakeDialogMessage);
     mainProc::TargetFile.clear();
     mainProc::RunMode.clear();
     mainProc::NumLen = mainProc::kDefaultNumLen;
     mainProc::NumStart = mainProc::kDefaultNumStart;
     mainProc::NumPitch = mainProc::kDefaultNumPitch;
-    ToolApiText::MouseClicking = 0;
 }
 
 void WindowTest::TearDown() {
-    subBase::UnloadAllForms();
+    ui::CloseMainWindow();
     for (HWND window : extraWindows_) DestroyWindow(window);
     extraWindows_.clear();
     PumpPending();
-    EXPECT_TRUE(LoadedForms().empty());
+    EXPECT_TRUE(!ui::IsMainWindowOpen());
 }
 
-MainForm& WindowTest::Open() {
-    ShowMainForm();
-    MainForm* form = TheMainForm();
+ui::MainDialog& WindowTest::Open() {
+    ShowProgramWindow();
+    ui::MainDialog* form = ui::TheMainDialog();
     EXPECT_NE(form, nullptr);
-    EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && form->ActiveControl() != nullptr; }))
+    EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && IsChild(form->hWnd(), GetFocus()); }))
         << "the window did not become active";
     PumpPending();
     return *form;

@@ -10,9 +10,9 @@
 
 #include "app/Startup_win.h"
 #include "support/RealInput.h"
-#include "ui/MainForm_win.h"
+#include "ui/MainDialog_win.h"
 
-// Drives the real MainForm under Wine: messages are pumped by the test itself, input is
+// Drives the real ui::MainDialog under Wine: messages are pumped by the test itself, input is
 // real (support/RealInput.h) and everything is read back with real queries.
 namespace window_test {
 
@@ -24,6 +24,10 @@ std::pair<DWORD, DWORD> Selection(HWND edit);
 std::wstring Text(HWND window);
 std::wstring ClassName(HWND window);
 RECT RectInParentClient(HWND child);
+// The tests name the controls as they always have: the boxes txtFile, txtLen, txtStart and
+// txtPitch, the buttons cmdFunc 0 to 3 (add, remove, save, exit), the labels Label3 to 5, the
+// panel Label1 and the guidance line lblTip. The dialog's id of such a name.
+int ControlId(std::string_view name, int16_t index = -1);
 HWND ControlHandle(const char* name, int16_t index = -1);
 
 // A plain top-level window at the rectangle, shown and brought to the front.
@@ -34,8 +38,8 @@ class WindowTest : public ::testing::Test {
    protected:
     void SetUp() override;
     void TearDown() override;
-    // ShowMainForm, then waits until the window is active and a control has the focus.
-    MainForm& Open();
+    // ShowProgramWindow, then waits until the window is active and a control has the focus.
+    ui::MainDialog& Open();
     std::vector<HWND> extraWindows_;
 };
 

@@ -1,7 +1,7 @@
 #include "support/RecordingSeams.h"
 
 #include "settings/RunSettings.h"
-#include "ui/subBase_win.h"
+#include "ui/MainDialog_win.h"
 
 namespace run_test {
 
@@ -23,23 +23,24 @@ void RecordReport(const ErrorRecord& record) { effects.push_back("ReportError " 
 }  // namespace
 
 RecordingSeams::RecordingSeams(bool showErrorBox)
-    : savedEffects_(mainProc::Effects()), savedFileApi_(mainProc::FileApi()) {
-    mainProc::Effects() = {
+    : savedEffects_(mainProc::Seams()), savedFileApi_(mainProc::FileApi()) {
+    mainProc::Seams() = {
         DefaultOptions,
         RecordedCommandLine,
         [] { effects.push_back("ShowMainForm"); },
-        [](WindowReason reason) {
-            effects.push_back(reason == WindowReason::UnusablePath ? "Reason path" : "Reason digits");
+        [](ui::WindowReason reason) {
+            effects.push_back(reason == ui::WindowReason::UnusablePath ? "Reason path" : "Reason digits");
         },
         [] { effects.push_back("DigitCountMessage"); },
         [](const std::string& text) { effects.push_back("Notice " + text); },
         showErrorBox ? [](const ErrorRecord& record) {
             RecordReport(record);
-            subBase::ReportError(record);
+            ui::ReportError(record);
         }
                      : RecordReport,
         [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); },
         [] { effects.push_back("EndProcess"); },
+        [] { effects.push_back("Unload"); },
     };
     effects.clear();
     mainProc::TargetFile.clear();
@@ -48,7 +49,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
 }
 
 RecordingSeams::~RecordingSeams() {
-    mainProc::Effects() = savedEffects_;
+    mainProc::Seams() = savedEffects_;
     mainProc::FileApi() = savedFileApi_;
 }
 

@@ -29,7 +29,7 @@ class RecordingSeams {
     const mainProc::WholeFileApi& OriginalFileApi() const { return savedFileApi_; }
 
    private:
-    mainProc::RunEffects savedEffects_;
+    mainProc::RunSeams savedEffects_;
     mainProc::WholeFileApi savedFileApi_;
 };
 

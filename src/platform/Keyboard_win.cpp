@@ -1,11 +1,11 @@
-#include "platform/ToolApi_win.h"
+#include "platform/Keyboard_win.h"
 
 #include <windows.h>
 
 // The virtual key that portable code names.
-static_assert(ToolApi::kVkF5 == VK_F5);
+static_assert(Keyboard::kVkF5 == VK_F5);
 
-namespace ToolApi {
+namespace Keyboard {
 
 namespace {
 WORD ScanCodeOf(uint8_t virtualKey) {
@@ -49,4 +49,4 @@ void KeyboardWarmUp::Wait() {
     thread_ = nullptr;
 }
 
-}  // namespace ToolApi
+}  // namespace Keyboard

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-namespace ToolApi {
+namespace Keyboard {
 inline constexpr uint8_t kVkF5 = 116;
 // F5's scan code is the same on every PC keyboard layout, so sending it asks the layout nothing.
 inline constexpr uint8_t kScanCodeF5 = 0x3F;
@@ -28,4 +28,4 @@ class KeyboardWarmUp {
     void (*alsoOnThread_)();
     void* thread_ = nullptr;  // the thread's handle; none when it did not start
 };
-}  // namespace ToolApi
+}  // namespace Keyboard

@@ -1,0 +1,228 @@
+// What the dialog does with what the user gives it: the fields filled and checked, the
+// buttons' commands, the guidance line and its messages.
+#include <algorithm>
+
+#include "base/FixedPoint.h"
+#include "base/Text.h"
+#include "files/TargetCheck_win.h"
+#include "platform/Locale_win.h"
+#include "platform/WinText_win.h"
+#include "platform/WindowLibraries_win.h"
+#include "settings/OptionValues.h"
+#include "settings/ProgramRunSettings.h"
+#include "ui/CaretLine.h"
+#include "ui/EditBoxes_win.h"
+#include "ui/FieldChecks.h"
+#include "ui/FieldMessages.h"
+#include "ui/MainDialog_win.h"
+
+namespace ui {
+
+void MainDialog::FillFields() {
+    const std::string separator = UserNumberFormatUtf8().DecimalSeparator;
+    SetWindowTextW(Control(IDC_PATH), Utf8ToWide(settings_.TargetFile).c_str());
+    SetWindowTextW(Control(IDC_DIGITS), Utf8ToWide(std::to_string(settings_.NumLen)).c_str());
+    SetWindowTextW(Control(IDC_FIRST), Utf8ToWide(FixedPointText(settings_.NumStart, separator)).c_str());
+    SetWindowTextW(Control(IDC_STEP), Utf8ToWide(FixedPointText(settings_.NumPitch, separator)).c_str());
+    // A window opened for a mode offers only that mode's button.
+    using Mode = mainProc::RunSettings::Mode;
+    if (settings_.RunMode == Mode::Add) EnableWindow(Control(IDC_REMOVE), FALSE);
+    if (settings_.RunMode == Mode::Remove) EnableWindow(Control(IDC_ADD), FALSE);
+}
+
+void MainDialog::OnCommand(int id, int code) {
+    if (code == EN_SETFOCUS || code == BN_SETFOCUS) {
+        OnControlFocus(Control(id));
+        return;
+    }
+    // The buttons tell their focus (BS_NOTIFY), and so tell a second click soon after the first
+    // as a double click: it is a click all the same.
+    if (code != BN_CLICKED && code != BN_DOUBLECLICKED) return;
+    // Enter with no default button: the dialog manager asks for IDOK, meant for the button that
+    // has the focus, if one has.
+    if (id == IDOK) {
+        const ControlRow* focused = RowOf(GetDlgCtrlID(GetFocus()));
+        if (focused == nullptr || focused->Kind != ControlKind::CommandButton) return;
+        id = focused->Id;
+    }
+    if (id == IDC_EXIT) {
+        Unload();
+        return;
+    }
+    if ((id != IDC_ADD && id != IDC_REMOVE && id != IDC_SAVE) || commandRunning_) return;
+    commandRunning_ = true;
+    struct Running {
+        bool& flag;
+        ~Running() { flag = false; }
+    } running{commandRunning_};
+    RunCommand(id);
+}
+
+void MainDialog::OnControlFocus(HWND control) {
+    lastFocus_ = control;
+    const ControlRow* row = RowOf(GetDlgCtrlID(control));
+    if (row == nullptr) return;
+    if (row->ImeClosedAtFocus) {
+        if (HIMC context = WindowLibraries::ImmGetContext(control)) {
+            WindowLibraries::ImmSetOpenStatus(context, FALSE);
+            WindowLibraries::ImmReleaseContext(control, context);
+        }
+    }
+    ShowGuide();
+    // A click put the caret where the user wants it: leave it there.
+    if (row->Kind == ControlKind::TextBox && !clicking_) SelectCaretLine(control);
+}
+
+void MainDialog::RunCommand(int button) {
+    if (button == IDC_SAVE) {
+        if (!ValidateInputs()) return;
+        StoreInputs();
+        commands_.SaveOptions();
+        return;
+    }
+    if (!CheckTargetPath()) return;
+    settings_.RunMode = button == IDC_ADD ? mainProc::RunSettings::Mode::Add : mainProc::RunSettings::Mode::Remove;
+    StoreModeInProgram(settings_.RunMode);
+    if (!ValidateInputs()) return;
+    StoreInputs();
+    Hide();
+    commands_.RunConversion();
+    // Back after the digit-count message or an error: what was clicked or typed while the
+    // window was hidden was meant for no window of ours.
+    DiscardPendingInput();
+}
+
+// Works on the text as it stands: a path typed with blanks around it is not found. The rule
+// is start-up's; the window says why in its own words.
+bool MainDialog::CheckTargetPath() {
+    using mainProc::TargetProblem;
+    switch (mainProc::CheckTarget(FieldText(IDC_PATH))) {
+        case TargetProblem::None:
+            return true;
+        case TargetProblem::Empty:
+            Complain(IDC_PATH, kCodeEmpty, kNoBound);
+            break;
+        case TargetProblem::NotFound:
+            Complain(IDC_PATH, kCodeNotFound, kNoBound);
+            break;
+        case TargetProblem::Wildcard:
+            ComplainComposed(IDC_PATH, kComposedBefore, kWildcardAfter);
+            break;
+        case TargetProblem::ReadOnly:
+            ComplainComposed(IDC_PATH, kComposedBefore, kReadOnlyAfter);
+            break;
+        case TargetProblem::Folder:
+            ComplainComposed(IDC_PATH, kComposedBefore, kFolderAfter);
+            break;
+    }
+    return false;
+}
+
+std::string MainDialog::FieldText(int id) const { return WideToUtf8(WindowTextOf(Control(id))); }
+
+bool MainDialog::ValidateInputs() {
+    for (int id : {IDC_PATH, IDC_DIGITS, IDC_FIRST, IDC_STEP}) TrimText(Control(id));
+    const std::string digits = FieldText(IDC_DIGITS), first = FieldText(IDC_FIRST), step = FieldText(IDC_STEP);
+    const auto complaint = NumberFieldsComplaint({digits, first, step}, UserNumberFormatUtf8());
+    if (!complaint) return true;
+    Complain(complaint->Field, complaint->Code, complaint->BoundText);
+    return false;
+}
+
+void MainDialog::StoreInputs() {
+    const NumberFormat format = UserNumberFormatUtf8();
+    settings_.TargetFile = FieldText(IDC_PATH);
+    settings_.NumLen = Int16FromText(FieldText(IDC_DIGITS), format);
+    settings_.NumStart = FixedPointFromText(FieldText(IDC_FIRST), format);
+    settings_.NumPitch = FixedPointFromText(FieldText(IDC_STEP), format);
+    StoreFieldsInProgram(settings_);
+}
+
+// Moves the focus to the field, then shows the message, which so names that field.
+void MainDialog::Complain(int field, int32_t code, std::string_view boundText) {
+    SetFocus(Control(field));
+    ShowFieldError(code, boundText);
+}
+
+// The window is shown again after a box, or opened from the command line: the user sees at
+// once what to change, and the keyboard is in that field.
+void MainDialog::ShowReason(WindowReason reason) {
+    if (reason == WindowReason::UnusablePath) {
+        CheckTargetPath();
+        return;
+    }
+    ComplainComposed(IDC_DIGITS, {}, kDigitCountShortAfter);
+}
+
+// As Complain with no text of the code's own; the line becomes before, the tooltip and the
+// ending.
+void MainDialog::ComplainComposed(int field, std::string_view before, std::string_view ending) {
+    Complain(field, kCodeComposed, kNoBound);
+    if (ActiveDialog() != this) return;
+    SetGuidance(std::string(before) + FieldText(IDC_GUIDANCE) + std::string(ending), guidanceColor_);
+}
+
+void MainDialog::DiscardPendingInput() {
+    if (hwnd_ == nullptr) return;
+    MSG message;
+    while (PeekMessageW(&message, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    }
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+}
+
+// The guidance line has no background of its own: what lies under it is drawn anew first, or
+// the old text would stay behind the new, and the line itself last, over the fresh panel.
+void MainDialog::SetGuidance(std::string_view text, uint32_t color) {
+    guidanceColor_ = color;
+    const HWND line = Control(IDC_GUIDANCE);
+    SetWindowTextW(line, Utf8ToWide(text).c_str());
+    RECT area;
+    GetWindowRect(line, &area);
+    MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&area), 2);
+    RedrawWindow(hwnd_, &area, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(line, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void MainDialog::ShowGuide() {
+    const ControlRow* row = RowOf(GetDlgCtrlID(GetFocus()));
+    if (row == nullptr || !IsChild(hwnd_, GetFocus())) {
+        SetGuidance({}, kGuideColor);
+        return;
+    }
+    std::string line(row->Tip);
+    if (!line.empty()) line += GuideHint(TypeName(row->Kind), row->MaxLength);
+    SetGuidance(line, kGuideColor);
+}
+
+void MainDialog::ShowFieldError(int32_t code, std::string_view boundText) {
+    const HWND focused = GetFocus();
+    if (IsChild(hwnd_, focused) && RowOf(GetDlgCtrlID(focused)) != nullptr &&
+        RowOf(GetDlgCtrlID(focused))->Kind == ControlKind::TextBox) {
+        SelectCaretLine(focused);
+    }
+    if (code <= 0) {
+        ShowGuide();
+        return;
+    }
+    SystemBeep();
+    const ControlRow* row = IsChild(hwnd_, focused) ? RowOf(GetDlgCtrlID(focused)) : nullptr;
+    const FieldMessageText text = FieldMessage(code, boundText);
+    SetGuidance(text.Before + std::string(row != nullptr ? row->Tip : std::string_view()) + text.After, kMessageColor);
+}
+
+void ShowGuide() {
+    if (MainDialog* dialog = ActiveDialog()) dialog->ShowGuide();
+}
+
+// Without the window active the message is not shown, but the beep still says something was
+// refused.
+void ShowFieldError(int32_t code, std::string_view boundText) {
+    if (MainDialog* dialog = ActiveDialog()) {
+        dialog->ShowFieldError(code, boundText);
+    } else if (code > 0) {
+        SystemBeep();
+    }
+}
+
+}  // namespace ui

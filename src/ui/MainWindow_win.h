@@ -1,0 +1,45 @@
+#pragma once
+#include <windows.h>
+
+#include "base/ErrorRecord.h"
+
+// The program's one window, as the layers above see it.
+namespace ui {
+
+// What the window's commands do beyond the window, handed to it by the program that opens
+// it: the window knows nothing of the program above it.
+struct MainWindowCommands {
+    // Converts the file by the mode; returns after the digit-count message or a reported
+    // error, with the window to be shown again by the run.
+    void (*RunConversion)() = nullptr;
+    // Writes the digit count, first number and increment to the settings file; raises when
+    // it cannot.
+    void (*SaveOptions)() = nullptr;
+};
+
+// Creates the window on the first call, or the first after it was closed (filled from the
+// run settings), and shows it without an owner and without waiting; later calls show the
+// existing window again. The commands are those of the latest call. Raises when the system
+// refuses to create the window.
+void ShowMainWindow(const MainWindowCommands& commands);
+
+// Why the window is shown, said in its guidance line in red, with the focus in the field to
+// change: the path that the command line named cannot be used (the reason the path check
+// gives), or a line number needs more digits than the digit count (after its message box).
+enum class WindowReason { UnusablePath, TooManyDigits };
+// Nothing when the window is not open.
+void ShowReason(WindowReason reason);
+
+bool IsMainWindowOpen();
+// The open window, shown or hidden, or none: the owner of every message box.
+HWND MainWindowHandle();
+void CloseMainWindow();
+// The dialog keys (Tab, Esc, Enter on a button): true when the message was the window's and
+// is used up. Every message loop of the thread calls it before dispatching.
+bool TakeDialogMessage(MSG& message);
+
+// Shows an unexpected error in a modal box titled "警告" owned by the window; nothing for
+// Number 0.
+void ReportError(const ErrorRecord& record);
+
+}  // namespace ui
