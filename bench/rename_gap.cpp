@@ -52,7 +52,7 @@ int wmain(int argc, wchar_t** argv) {
         DWORD put = 0;
         WriteFile(file, "one\r\ntwo\r\n", 10, &put, nullptr);
         CloseHandle(file);
-        mainProc::ConvertFile(WideToUtf8(path), settings);
+        mainProc::ConvertFile(WideToUtf8(path), settings, false);
         gaps.push_back(static_cast<double>(renamed.QuadPart - looked.QuadPart) * 1e6 /
                        static_cast<double>(frequency.QuadPart));
     }

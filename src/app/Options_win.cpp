@@ -24,6 +24,9 @@ namespace {
 
 // Zorvek.ini is small: anything larger is no settings file of ours, and is left alone.
 constexpr LONGLONG kMaxSettingsBytes = 16 * 1024 * 1024;
+// Whether runs keep what they replace: [setup] history=0 says no.
+bool historyKept = true;
+
 constexpr DWORD kKeptMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 // GetLastError, never 0: a step that failed without saying why still failed.
@@ -175,8 +178,11 @@ void LoadOptions() {
 
 void SaveOptions() { SaveOptionsTo(SettingsFilePath(ExecutableFolder())); }
 
+bool HistoryKept() { return historyKept; }
+
 void LoadOptionsFrom(const std::string& settingsPath) {
     const ProfileFile file(settingsPath);
+    historyKept = std::string_view(file.Value(kOptionsSection, "history")) != "0";
     RunSettings options;
     const auto readValue = [&file](std::string_view key) { return file.Value(kOptionsSection, key); };
     try {

@@ -12,6 +12,10 @@ void LoadOptions();
 // read-only, a folder, held by another program, or any step of the write fails.
 void SaveOptions();
 
+// Whether runs keep what they replace for -U: yes unless the options loaded last said
+// [setup] history=0.
+bool HistoryKept();
+
 // The same with the settings file at the given path (UTF-8).
 void LoadOptionsFrom(const std::string& settingsPath);
 void SaveOptionsTo(const std::string& settingsPath);

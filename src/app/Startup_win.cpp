@@ -54,30 +54,6 @@ void ShowWindowAtStart() {
     }
 }
 
-// -U: the run before is taken back. Where the file is no longer what that run left, nothing
-// changes and the box says where the replaced content is.
-void RunUndo() {
-    RunSeams& effects = Seams();
-    ErrorRecord failure;
-    try {
-        Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
-        const UndoOutcome outcome = UndoLastRun(TargetFile);
-        keyboard.Wait();
-        if (!outcome.restored) {
-            exitCode = ExitCode::NotConverted;
-            effects.ShowNotice(outcome.notice);
-            return;
-        }
-        effects.PressKey(Keyboard::kVkF5);
-        exitCode = ExitCode::Converted;
-        effects.EndProcess();
-        return;
-    } catch (...) {
-        failure = RecordOfCurrentException();
-    }
-    ReportAndRecover(failure, RunFrom::CommandLine);
-}
-
 std::string CommandText() {
     const std::string commandLine = WideToUtf8(Seams().CommandLine());
     return std::string(TrimBlanks(ArgumentsPart(commandLine)));
@@ -128,10 +104,8 @@ void Main() {
         SkipOnError([&] { effects.ShowReason(ui::WindowReason::UnusablePath); });
         return;
     }
-    if (RunMode == "S" || RunMode == "D") {
+    if (const std::string_view mode = RunMode; mode == "S" || mode == "D" || mode == "U") {
         RunConversion(RunFrom::CommandLine);
-    } else if (RunMode == "U") {
-        RunUndo();
     } else {
         ShowWindowAtStart();
     }
@@ -145,19 +119,31 @@ void RunConversion(RunFrom from) {
         // there; the thread ends before anything else happens: a message, the key or the
         // end of the process.
         Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
-        const ConversionSettings settings{
-            RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
-        // What an interrupted run left is mended first, and the user hears of it before the
-        // file is converted further.
-        if (const std::string mended = MendTargetFile(); !mended.empty()) effects.ShowNotice(mended);
-        const ConversionOutcome outcome = ConvertTargetFile(settings);
-        keyboard.Wait();
-        if (outcome == ConversionOutcome::DigitCountExceeded) {
-            exitCode = ExitCode::TooManyDigits;
-            effects.ShowDigitCountMessage();
-            effects.ShowWindow();
-            effects.ShowReason(ui::WindowReason::TooManyDigits);
-            return;
+        if (std::string_view(RunMode) == "U") {
+            // The last run is taken back; where the file is no longer what that run left,
+            // nothing changes and the box says where the replaced content is.
+            const std::string notRestored = UndoLastRun(TargetFile);
+            keyboard.Wait();
+            if (!notRestored.empty()) {
+                exitCode = ExitCode::NotConverted;
+                effects.ShowNotice(notRestored);
+                return;
+            }
+        } else {
+            const ConversionSettings settings{
+                RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
+            // What an interrupted run left is mended first, and the user hears of it before the
+            // file is converted further.
+            if (const std::string mended = MendTargetFile(); !mended.empty()) effects.ShowNotice(mended);
+            const ConversionOutcome outcome = ConvertTargetFile(settings);
+            keyboard.Wait();
+            if (outcome == ConversionOutcome::DigitCountExceeded) {
+                exitCode = ExitCode::TooManyDigits;
+                effects.ShowDigitCountMessage();
+                effects.ShowWindow();
+                effects.ShowReason(ui::WindowReason::TooManyDigits);
+                return;
+            }
         }
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.

@@ -1,6 +1,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/Options_win.h"
 #include "app/mainProc_win.h"
 #include "files/WholeFile_win.h"
 #include "settings/RunSettings.h"
@@ -14,6 +15,8 @@ void WriteWholeFile(std::string_view text) { WriteWholeFileAt(TargetFile, text);
 
 std::string MendTargetFile() { return MendFile(TargetFile); }
 
-ConversionOutcome ConvertTargetFile(const ConversionSettings& settings) { return ConvertFile(TargetFile, settings); }
+ConversionOutcome ConvertTargetFile(const ConversionSettings& settings) {
+    return ConvertFile(TargetFile, settings, HistoryKept());
+}
 
 }  // namespace mainProc

@@ -33,18 +33,10 @@ constexpr uint64_t kTicksPerMs = 10000;
 // How long a leftover that no run can use any more is kept for the user.
 constexpr uint64_t kLeftoverTicks = uint64_t{kLeftoverDays} * 24 * 3600 * 1000 * kTicksPerMs;
 
-std::wstring RecoveryFolderUnder(std::wstring base) {
+std::wstring FolderUnder(std::wstring base, std::wstring_view leaf) {
     if (base.empty()) return base;
     if (base.back() != L'\\' && base.back() != L'/') base += L'\\';
-    return Joined({base, L"Zorvek\\recovery\\"});
-}
-
-// The folder and its parent, made where missing.
-bool MakeFolder(const std::wstring& folder) {
-    for (const std::wstring& level : {FolderOf(folder.substr(0, folder.size() - 1)), folder}) {
-        if (!CreateDirectoryW(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
-    }
-    return true;
+    return Joined({base, L"Zorvek\\", leaf});
 }
 
 uint64_t ProcessStart(HANDLE process) {
@@ -344,9 +336,9 @@ class Backup final : public BeforeWrite {
     }
 
     // The backup of a finished write becomes what the run replaced; its record goes.
-    void HandOver(ReplacedContent& replaced) {
+    void HandOver(ReplacedContent& replaced, uint64_t size) {
         file_.Close();
-        if (replaced.TakeFile(backupPath_)) backupPath_.clear();
+        if (replaced.Keep(backupPath_, size, ReplacedContent::How::Move)) backupPath_.clear();
         Remove();
     }
 
@@ -426,18 +418,27 @@ void WaitForWriter(const WholeFileApi& api, const RewriteRecord& record, const s
 
 }  // namespace
 
-std::wstring RecoveryFolder() {
+bool MakeFolder(const std::wstring& folder) {
+    for (const std::wstring& level : {FolderOf(folder.substr(0, folder.size() - 1)), folder}) {
+        if (!CreateDirectoryW(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    }
+    return true;
+}
+
+std::wstring LocalFolder(std::wstring_view leaf) {
     const DWORD needed = GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
     if (needed == 0) return {};
     std::wstring base(needed, L'\0');
     base.resize(GetEnvironmentVariableW(L"LOCALAPPDATA", base.data(), needed));
-    return RecoveryFolderUnder(base);
+    return FolderUnder(base, leaf);
 }
+
+std::wstring RecoveryFolder() { return LocalFolder(L"recovery\\"); }
 
 std::wstring FallbackRecoveryFolder() {
     wchar_t base[MAX_PATH + 1] = {};
     if (GetTempPathW(MAX_PATH + 1, base) == 0) return {};
-    return RecoveryFolderUnder(base);
+    return FolderUnder(base, L"recovery\\");
 }
 
 // The record is written, then the backup completed and flushed, before the first byte of
@@ -474,7 +475,7 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
     if (newLength > oldLength) error = SetLength(api, held, newLength, Deadline(api));
     if (error == ERROR_SUCCESS) error = CopyWhole(api, source.Handle(), held, newLength, piece.get(), &backup);
     if (error == ERROR_SUCCESS) {
-        if (replaced != nullptr) backup.HandOver(*replaced);
+        if (replaced != nullptr) backup.HandOver(*replaced, oldLength);
         return;
     }
     if (backup.PutBack(held, oldLength, piece.get()) != ERROR_SUCCESS) {

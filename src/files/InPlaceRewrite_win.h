@@ -30,5 +30,10 @@ std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& 
 // application data, else under the temporary folder.
 std::wstring RecoveryFolder();
 std::wstring FallbackRecoveryFolder();
+// The folder leaf (ending in a separator) in the program's folder under the user's local
+// application data; empty where there is none.
+std::wstring LocalFolder(std::wstring_view leaf);
+// The folder (ending in a separator) and its parent, made where missing.
+bool MakeFolder(const std::wstring& folder);
 
 }  // namespace mainProc

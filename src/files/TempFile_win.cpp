@@ -46,6 +46,16 @@ DWORD TempFile::Create(const std::wstring& folder, const Deadline& deadline) {
     }
 }
 
+DWORD TempFile::CopyFrom(const std::wstring& source) {
+    // A copy over a hidden file is refused: the new file goes first, and the copy takes its name.
+    file_.Close();
+    if (DeleteFileW(path_.c_str()) && CopyFileW(source.c_str(), path_.c_str(), TRUE) &&
+        file_.Open(path_, GENERIC_WRITE | READ_CONTROL, 0, OPEN_EXISTING, 0)) {
+        return ERROR_SUCCESS;
+    }
+    return LastError();
+}
+
 bool TempFile::FolderRefusesNewFiles(DWORD error) {
     return error == ERROR_ACCESS_DENIED || error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_PARAMETER ||
            error == ERROR_INVALID_FUNCTION || error == ERROR_FILENAME_EXCED_RANGE;

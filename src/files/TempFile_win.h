@@ -25,6 +25,8 @@ class TempFile {
     HANDLE Handle() const { return file_.Handle(); }
     const std::wstring& Path() const { return path_; }
     bool CloseHandle() { return file_.Close(); }
+    // Makes the new file a copy of source, in one copy by the file system; 0 or the error.
+    DWORD CopyFrom(const std::wstring& source);
     // The file is no longer ours to remove: it has become the target, or the user's copy.
     void Keep() { path_.clear(); }
     void Remove();

@@ -6,6 +6,7 @@
 // by the path the caller passed. Nothing here reads the run's globals.
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,7 @@ std::string MendFile(const std::string& utf8Path);
 // of the file in memory. The file is held from the first read to the last write: others may
 // read it meanwhile, nobody else may write it. A link is followed: the file it names is
 // converted and the link stays. On DigitCountExceeded or an error the file is unchanged.
-ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings);
+// With keepHistory, what the new content replaced is kept for -U (the history folder).
+ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings, bool keepHistory);
 
 }  // namespace mainProc

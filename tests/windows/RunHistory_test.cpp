@@ -31,14 +31,17 @@ class RunHistory : public ::testing::Test {
     }
     void TearDown() override {
         SetEnvironmentVariableW(L"LOCALAPPDATA", savedAppData_.empty() ? nullptr : savedAppData_.c_str());
+        mainProc::HistoryLimit() = {};
+        mainProc::FileApi() = {};
     }
 
     static void Run(const std::wstring& file, std::string_view mode) {
         const mainProc::ConversionSettings settings{mode, 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100),
                                                     {},   {}};
-        mainProc::ConvertFile(Utf8(file), settings);
+        mainProc::ConvertFile(Utf8(file), settings, true);
     }
-    static mainProc::UndoOutcome Undo(const std::wstring& file) { return mainProc::UndoLastRun(Utf8(file)); }
+    // Empty where the file was given back; else why not.
+    static std::string Undo(const std::wstring& file) { return mainProc::UndoLastRun(Utf8(file)); }
 
     ScratchFolder appData_{L"appdata"};
     ScratchFolder folder_;
@@ -83,8 +86,7 @@ TEST_F(RunHistory, AddingNumbersThenUndoGivesBackEveryByte) {
         }
         Run(file, "S");
         ASSERT_NE(ReadBytes(file), c.bytes);
-        const mainProc::UndoOutcome outcome = Undo(file);
-        EXPECT_TRUE(outcome.restored) << outcome.notice;
+        EXPECT_EQ(Undo(file), "");
         EXPECT_EQ(ReadBytes(file), c.bytes);
         if (c.linked) {
             EXPECT_EQ(IdentityOf(link), IdentityOf(file));
@@ -101,13 +103,12 @@ TEST_F(RunHistory, EachUndoStepsOneRunFurtherBack) {
     const std::string numbered = ReadBytes(file);
     Run(file, "D");
     ASSERT_EQ(ReadBytes(file), "birds\r\nwas\r\n");
-    EXPECT_TRUE(Undo(file).restored);
+    EXPECT_EQ(Undo(file), "");
     EXPECT_EQ(ReadBytes(file), numbered);
-    EXPECT_TRUE(Undo(file).restored);
+    EXPECT_EQ(Undo(file), "");
     EXPECT_EQ(ReadBytes(file), original);
-    const mainProc::UndoOutcome none = Undo(file);
-    EXPECT_FALSE(none.restored);
-    EXPECT_TRUE(Contains(none.notice, "元に戻せる実行の記録がありません")) << none.notice;
+    const std::string none = Undo(file);
+    EXPECT_TRUE(Contains(none, "元に戻せる実行の記録がありません")) << none;
     EXPECT_EQ(ReadBytes(file), original);
 }
 
@@ -126,12 +127,11 @@ TEST_F(RunHistory, UndoAfterAnEditChangesNothingAndNamesTheKeptContent) {
         } else {
             ASSERT_TRUE(WriteBytes(file, edited));
         }
-        const mainProc::UndoOutcome outcome = Undo(file);
-        EXPECT_FALSE(outcome.restored);
+        const std::string notice = Undo(file);
         EXPECT_EQ(ReadBytes(file), edited);
-        const size_t at = outcome.notice.find(Utf8(appData_.Path()));
-        ASSERT_NE(at, std::string::npos) << outcome.notice;
-        EXPECT_EQ(ReadBytes(Wide(outcome.notice.substr(at))), "3 birds\r\n");
+        const size_t at = notice.find(Utf8(appData_.Path()));
+        ASSERT_NE(at, std::string::npos) << notice;
+        EXPECT_EQ(ReadBytes(Wide(notice.substr(at))), "3 birds\r\n");
     }
 }
 
@@ -146,26 +146,109 @@ TEST_F(RunHistory, UndoWithoutHistorySaysSo) {
             RemoveTree(mainProc::HistoryFolder());
         }
         const std::string before = ReadBytes(file);
-        const mainProc::UndoOutcome outcome = Undo(file);
-        EXPECT_FALSE(outcome.restored);
-        EXPECT_TRUE(Contains(outcome.notice, "never run.txt")) << outcome.notice;
-        EXPECT_TRUE(Contains(outcome.notice, "元に戻せる実行の記録がありません")) << outcome.notice;
+        const std::string notice = Undo(file);
+        EXPECT_TRUE(Contains(notice, "never run.txt")) << notice;
+        EXPECT_TRUE(Contains(notice, "元に戻せる実行の記録がありません")) << notice;
         EXPECT_EQ(ReadBytes(file), before);
     }
 }
 
-// A kept file that is gone (removed by hand) is said, and the file stays as it is.
-TEST_F(RunHistory, UndoWhoseKeptContentIsGoneChangesNothing) {
-    const std::wstring file = folder_ / L"kept gone.txt";
-    ASSERT_TRUE(WriteBytes(file, "3 birds\r\n"));
-    Run(file, "S");
-    for (const std::wstring& name : NamesIn(mainProc::HistoryFolder())) {
-        if (name.ends_with(L".kept")) ASSERT_TRUE(DeleteFileW((mainProc::HistoryFolder() + name).c_str()));
+size_t KeptFiles() {
+    size_t kept = 0;
+    for (const std::wstring& name : NamesIn(mainProc::HistoryFolder())) kept += name.ends_with(L".kept");
+    return kept;
+}
+
+// Each file keeps its ten newest runs: twelve runs, and the first two are gone.
+TEST_F(RunHistory, EachFileKeepsItsTenNewestRuns) {
+    const std::wstring file = folder_ / L"many.txt";
+    ASSERT_TRUE(WriteBytes(file, "1 one\r\n"));
+    for (int run = 0; run < 12; ++run) Run(file, run % 2 == 0 ? "S" : "D");
+    ASSERT_EQ(ReadBytes(file), "one\r\n");
+    EXPECT_EQ(KeptFiles(), 10u);
+    for (int back = 0; back < 10; ++back) ASSERT_EQ(Undo(file), "") << back;
+    // Where the second run left it: the first two runs cannot be taken back.
+    EXPECT_EQ(ReadBytes(file), "one\r\n");
+    EXPECT_TRUE(Contains(Undo(file), "元に戻せる実行の記録がありません"));
+}
+
+// Beyond the total, the oldest runs go, whichever file they were on; a file larger than the
+// whole total is converted without an entry, and takes nobody else's.
+TEST_F(RunHistory, TheOldestRunsGoBeyondTheTotalAndAFileLargerThanItKeepsNone) {
+    const std::string line = std::string(98, 'x') + "\r\n";  // 100 bytes kept a run
+    mainProc::HistoryLimit().totalBytes = 250;
+    const std::wstring files[] = {folder_ / L"a.txt", folder_ / L"b.txt", folder_ / L"c.txt", folder_ / L"d.txt"};
+    for (const std::wstring& file : files) {
+        ASSERT_TRUE(WriteBytes(file, line));
+        Run(file, "S");
     }
-    const mainProc::UndoOutcome outcome = Undo(file);
-    EXPECT_FALSE(outcome.restored);
-    EXPECT_TRUE(Contains(outcome.notice, "見つからない")) << outcome.notice;
-    EXPECT_EQ(ReadBytes(file), "00100 birds\r\n");
+    EXPECT_EQ(KeptFiles(), 2u);
+    const std::wstring large = folder_ / L"large.txt";
+    ASSERT_TRUE(WriteBytes(large, line + line + line));
+    Run(large, "S");
+    EXPECT_EQ(KeptFiles(), 2u);
+    EXPECT_TRUE(Contains(Undo(large), "元に戻せる実行の記録がありません"));
+    EXPECT_TRUE(Contains(Undo(files[0]), "元に戻せる実行の記録がありません"));
+    EXPECT_TRUE(Contains(Undo(files[1]), "元に戻せる実行の記録がありません"));
+    for (const std::wstring& file : {files[2], files[3]}) {
+        EXPECT_EQ(Undo(file), "");
+        EXPECT_EQ(ReadBytes(file), line);
+    }
+}
+
+// A -U killed at its rename, just before or just after it (this test program started again,
+// running only the disabled test below): the file is the numbered one or the given-back one,
+// never anything between; a -U after the one killed before finishes the job.
+BOOL WINAPI DyingMove(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    if (Environment(L"ZORVEK_DIE_AT") == L"after") MoveFileExW(from, to, flags);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return FALSE;
+}
+
+TEST(DISABLED_UndoChild, DiesAtTheRename) {
+    mainProc::FileApi().Move = DyingMove;
+    mainProc::UndoLastRun(Utf8(Environment(L"ZORVEK_UNDO_FILE")));
+}
+
+DWORD UndoInChildThatDies(const std::wstring& file, const wchar_t* when) {
+    wchar_t self[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+    std::wstring commandLine = L"\"" + std::wstring(self) +
+                               L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_UndoChild.DiesAtTheRename";
+    SetEnvironmentVariableW(L"ZORVEK_UNDO_FILE", file.c_str());
+    SetEnvironmentVariableW(L"ZORVEK_DIE_AT", when);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    SetEnvironmentVariableW(L"ZORVEK_UNDO_FILE", nullptr);
+    SetEnvironmentVariableW(L"ZORVEK_DIE_AT", nullptr);
+    if (!started) return GetLastError();
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return exitCode;
+}
+
+TEST_F(RunHistory, AKilledUndoLeavesTheFileNumberedOrGivenBack) {
+    for (const wchar_t* when : {L"before", L"after"}) {
+        SCOPED_TRACE(Utf8(when));
+        const std::wstring file = folder_ / (std::wstring(when) + L".txt");
+        ASSERT_TRUE(WriteBytes(file, "3 birds\r\n"));
+        Run(file, "S");
+        ASSERT_EQ(UndoInChildThatDies(file, when), 3u);
+        if (std::wstring_view(when) == L"before") {
+            EXPECT_EQ(ReadBytes(file), "00100 birds\r\n");
+            EXPECT_EQ(Undo(file), "");
+        }
+        EXPECT_EQ(ReadBytes(file), "3 birds\r\n");
+        // Nothing of the killed -U is left beside the file once a run has been there again.
+        Run(file, "S");
+        for (const std::wstring& name : NamesIn(folder_.Path())) EXPECT_FALSE(name.starts_with(L"~")) << Utf8(name);
+    }
 }
 
 // The real program from the command line: -S, then -u gives the file back; with

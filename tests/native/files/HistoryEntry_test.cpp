@@ -4,79 +4,112 @@
 
 namespace {
 
+using mainProc::ContentHash;
+using mainProc::HistoryEntry;
+using mainProc::HistoryTally;
+using mainProc::WrittenHash;
+
 HistoryEntry Sample() {
+    return {133000000000000000u, 0xDEADBEEF,          0x0001000000000042u, 1234,
+            133000000000000001u, 0xFFFFFFFFFFFFFFFFu, 0x0123456789ABCDEFu, 'S'};
+}
+
+// The entry is the kept file's name: read back whole, in either character type.
+TEST(HistoryEntryName, ReadsBackWhatItWrote) {
+    const HistoryEntry entry = Sample();
+    const std::string name = mainProc::HistoryEntryName<char>(entry);
+    EXPECT_EQ(name.size(), mainProc::kHistoryNameLength);
+    HistoryEntry read;
+    ASSERT_TRUE(mainProc::ParseHistoryEntryName((name + ".kept").c_str(), read));
+    EXPECT_EQ(read, entry);
+    const std::wstring wide = mainProc::HistoryEntryName<wchar_t>(entry);
+    HistoryEntry readWide;
+    ASSERT_TRUE(mainProc::ParseHistoryEntryName(wide.c_str(), readWide));
+    EXPECT_EQ(readWide, entry);
+}
+
+// A name cut short, with a character that is no lower-case hexadecimal digit, or with a
+// separator out of place is no entry (other files in the folder, a temp name).
+TEST(HistoryEntryName, RefusesOtherNames) {
+    const std::string name = mainProc::HistoryEntryName<char>(Sample());
+    HistoryEntry read;
+    for (size_t length = 0; length < name.size(); ++length) {
+        EXPECT_FALSE(mainProc::ParseHistoryEntryName(name.substr(0, length).c_str(), read)) << length;
+    }
+    for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, name.size() - 1}) {
+        for (const char wrong : {'g', 'A', '-', '.', ' '}) {
+            std::string changed = name;
+            if (changed[at] == wrong) continue;
+            changed[at] = wrong;
+            EXPECT_FALSE(mainProc::ParseHistoryEntryName(changed.c_str(), read)) << changed;
+        }
+    }
+}
+
+uint64_t HashOfPieces(std::initializer_list<std::string_view> pieces) {
+    ContentHash hash;
+    for (const std::string_view piece : pieces) hash.Add(piece);
+    return hash.Value();
+}
+
+// However the bytes are cut (the word-wise lanes carry a partial word across pieces), the
+// hash is the same; one byte changed, two swapped, or one more zero byte, and it is another.
+TEST(ContentHash, TheSameForAnyCutIntoPiecesAndOtherForOneByteChanged) {
+    const std::string text("abc\0defghij\0", 12);
+    const std::string_view all(text);
+    const uint64_t whole = HashOfPieces({all});
+    for (size_t a = 0; a <= text.size(); ++a) {
+        for (size_t b = a; b <= text.size(); ++b) {
+            EXPECT_EQ(HashOfPieces({all.substr(0, a), all.substr(a, b - a), all.substr(b)}), whole) << a << " " << b;
+        }
+    }
+    EXPECT_NE(HashOfPieces({std::string("abc\0defghik\0", 12)}), whole);
+    EXPECT_NE(HashOfPieces({std::string("bac\0defghij\0", 12)}), whole);
+    EXPECT_NE(HashOfPieces({all, std::string(1, '\0')}), whole);
+    EXPECT_NE(HashOfPieces({""}), HashOfPieces({std::string(4, '\0')}));
+}
+
+// The conversion may start over from the file's start and cut the file to a shorter end:
+// the hash is of what the file holds then; a gap or an end elsewhere spoils it.
+TEST(WrittenHash, HashesWhatTheFileHoldsAtTheEnd) {
+    WrittenHash restarted;
+    restarted.Written(0, "first try, longer");
+    restarted.Written(0, "new ");
+    restarted.Written(4, "text");
+    restarted.EndAt(8);
+    EXPECT_TRUE(restarted.Holds());
+    EXPECT_EQ(restarted.Length(), 8u);
+    EXPECT_EQ(restarted.Value(), HashOfPieces({"new text"}));
+
+    WrittenHash gap;
+    gap.Written(0, "new ");
+    gap.Written(5, "text");
+    EXPECT_FALSE(gap.Holds());
+    WrittenHash cutElsewhere;
+    cutElsewhere.Written(0, "new text");
+    cutElsewhere.EndAt(4);
+    EXPECT_FALSE(cutElsewhere.Holds());
+}
+
+HistoryEntry At(uint64_t time) {
     HistoryEntry entry;
-    entry.volume = 0xDEADBEEF;
-    entry.fileIndex = 0x0001000000000042u;
-    entry.time = 133000000000000000u;
-    entry.mode = "S";
-    entry.size = 1234;
-    entry.lastWrite = 133000000000000001u;
-    entry.hash = 0xFFFFFFFFFFFFFFFFu;
-    entry.target = "C:\\メモ\\a=b.txt";
-    entry.given = "メモ\\a=b.txt";
-    entry.kept = "C:\\Users\\u\\AppData\\Local\\Zorvek\\history\\zorvek-1.kept";
+    entry.time = time;
     return entry;
 }
 
-TEST(HistoryEntry, ReadsBackWhatItWrote) {
-    const HistoryEntry entry = Sample();
-    EXPECT_EQ(ParseHistoryEntry(FormatHistoryEntry(entry)), entry);
-}
-
-// An entry cut short by a crash, or any other text, is no entry.
-TEST(HistoryEntry, RefusesWhatIsNotAWholeEntry) {
-    const std::string text = FormatHistoryEntry(Sample());
-    for (size_t length = 0; length < text.size(); ++length) {
-        EXPECT_FALSE(ParseHistoryEntry(std::string_view(text).substr(0, length))) << length;
-    }
-    std::string wrongNumber = text;
-    wrongNumber.replace(wrongNumber.find("size=1234"), 9, "size=12x4");
-    EXPECT_FALSE(ParseHistoryEntry(wrongNumber));
-    EXPECT_FALSE(ParseHistoryEntry(text + "more\r\n"));
-}
-
-TEST(ContentHash, TheSameForAnyCutIntoPiecesAndOtherForOneByteChanged) {
-    ContentHash whole;
-    whole.Add(std::string("abc\0def", 7));
-    ContentHash pieces;
-    pieces.Add("ab");
-    pieces.Add(std::string("c\0d", 3));
-    pieces.Add("ef");
-    EXPECT_EQ(whole.Value(), pieces.Value());
-    ContentHash other;
-    other.Add(std::string("abc\0deg", 7));
-    EXPECT_NE(whole.Value(), other.Value());
-}
-
-HistoryItem Item(std::string target, uint64_t time, uint64_t size) {
-    HistoryItem item;
-    item.entry.target = std::move(target);
-    item.entry.time = time;
-    item.keptSize = size;
-    return item;
-}
-
-// The oldest go first: beyond the entries each file keeps, and once the total is reached,
-// everything older than the entry that did not fit.
-TEST(HistoryItemsToRemove, RemovesTheOldestBeyondEachFilesCountAndTheTotal) {
-    struct Case {
-        const char* what;
-        std::vector<HistoryItem> items;
-        size_t perFile;
-        uint64_t cap;
-        std::vector<size_t> removed;
-    };
-    const Case cases[] = {
-        {"all fit", {Item("a", 1, 10), Item("b", 2, 10)}, 10, 100, {}},
-        {"per file", {Item("a", 3, 1), Item("a", 1, 1), Item("b", 2, 1), Item("a", 2, 1)}, 2, 100, {1}},
-        {"cap", {Item("a", 1, 10), Item("b", 3, 60), Item("c", 2, 50)}, 10, 100, {0, 2}},
-        {"older small one goes too", {Item("a", 1, 1), Item("b", 2, 200), Item("c", 3, 10)}, 10, 100, {0, 1}},
-        {"exactly the cap", {Item("a", 1, 50), Item("b", 2, 50)}, 10, 100, {}},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(HistoryItemsToRemove(c.items, c.perFile, c.cap), c.removed) << c.what;
-    }
+// The total and the oldest count every entry; the count, the oldest and the newest only those
+// of the file asked about, whatever order the folder lists them in.
+TEST(HistoryTally, CountsTheFileAndWeighsAll) {
+    HistoryTally tally;
+    tally.Add(At(5), 10, true);
+    tally.Add(At(2), 20, false);
+    tally.Add(At(9), 30, true);
+    tally.Add(At(3), 40, true);
+    EXPECT_EQ(tally.total, 100u);
+    EXPECT_EQ(tally.oldestOfAll.time, 2u);
+    EXPECT_EQ(tally.count, 3u);
+    EXPECT_EQ(tally.oldest.time, 3u);
+    EXPECT_EQ(tally.newest.time, 9u);
 }
 
 }  // namespace
