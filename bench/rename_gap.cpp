@@ -45,14 +45,15 @@ int wmain(int argc, wchar_t** argv) {
     mainProc::FileApi().Move = TimedMove;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
+                                                FixedPoint::FromWhole(100),    {}, {}};
     std::vector<double> gaps;
     for (int round = 0; round < rounds; ++round) {
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD put = 0;
         WriteFile(file, "one\r\ntwo\r\n", 10, &put, nullptr);
         CloseHandle(file);
-        mainProc::ConvertFile(WideToUtf8(path), settings, false);
+        mainProc::ConvertFile(WideToUtf8(path), settings);
         gaps.push_back(static_cast<double>(renamed.QuadPart - looked.QuadPart) * 1e6 /
                        static_cast<double>(frequency.QuadPart));
     }

@@ -114,7 +114,7 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
     if (!same.Same(api, temp.Handle())) {
         ReplacedContent replaced;
         Finish(api, target, temp, rewrite.writeOver, keepHistory ? &replaced : nullptr);
-        replaced.Record(api, target.Path(), settings.RunMode.empty() ? 0 : settings.RunMode[0], hash);
+        replaced.Record(api, target.Path(), settings.mode == ConversionMode::Add ? 'S' : 'D', hash);
     }
     return ConversionOutcome::Converted;
 }

@@ -56,7 +56,9 @@ std::string MendFile(const std::string& utf8Path);
 // of the file in memory. The file is held from the first read to the last write: others may
 // read it meanwhile, nobody else may write it. A link is followed: the file it names is
 // converted and the link stays. On DigitCountExceeded or an error the file is unchanged.
-// With keepHistory, what the new content replaced is kept for -U (the history folder).
-ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings, bool keepHistory);
+// With keepHistory, what the new content replaced is kept for -U (the history folder): the
+// program passes the options' choice; tests and benchmarks keep none unless they say so.
+ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings,
+                              bool keepHistory = false);
 
 }  // namespace mainProc

@@ -36,8 +36,13 @@ class RunHistory : public ::testing::Test {
     }
 
     static void Run(const std::wstring& file, std::string_view mode) {
-        const mainProc::ConversionSettings settings{mode, 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100),
-                                                    {},   {}};
+        const mainProc::ConversionSettings settings{
+            mode == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+            5,
+            FixedPoint::FromWhole(100),
+            FixedPoint::FromWhole(100),
+            {},
+            {}};
         mainProc::ConvertFile(Utf8(file), settings, true);
     }
     // Empty where the file was given back; else why not.

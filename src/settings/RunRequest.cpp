@@ -1,0 +1,12 @@
+#include "settings/RunRequest.h"
+
+namespace mainProc {
+
+RunMode ModeOfOption(std::string_view option) {
+    if (option == "S") return RunMode::Add;
+    if (option == "D") return RunMode::Remove;
+    if (option == "U") return RunMode::Undo;
+    return RunMode::None;
+}
+
+}  // namespace mainProc
