@@ -35,6 +35,8 @@ Loaded Load(const std::vector<std::string>& texts, const NumberFormat& format) {
         mainProc::LoadOptionValues(
             options,
             [&](std::string_view key) {
+                // The history key is no number: its own test is a unit test of the loading.
+                if (key == mainProc::kHistoryKey) return std::string();
                 loaded.asked.emplace_back(key);
                 for (size_t i = 0; i < 3; ++i) {
                     if (key == kKeys[i]) return texts[i];
