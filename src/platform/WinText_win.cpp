@@ -26,7 +26,6 @@ std::string FromWide(std::wstring_view wide, UINT codePage) {
 std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(utf8, CP_UTF8); }
 std::string WideToUtf8(std::wstring_view wide) { return FromWide(wide, CP_UTF8); }
 std::string Utf8ToAnsi(std::string_view utf8) { return FromWide(Utf8ToWide(utf8), CP_ACP); }
-std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(ToWide(ansi, CP_ACP)); }
 
 std::wstring WideDecimal(unsigned long long value) {
     const std::string digits = std::to_string(value);

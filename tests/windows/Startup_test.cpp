@@ -133,7 +133,7 @@ TEST_F(Main, ExitCodeWithoutARun) {
     commandLine = L"Zorvek.exe";
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
-    mainProc::Seams().ShowWindow = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
+    mainProc::Seams().ShowWindow = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window"}); };
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
 }
@@ -141,7 +141,7 @@ TEST_F(Main, ExitCodeWithoutARun) {
 TEST_F(Main, FailingOptionsLoadStillConverts) {
     mainProc::Seams().LoadOptions = [] {
         mainProc::NumLen = 3;
-        throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings", {}, 0});
+        throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings"});
     };
     WriteBytes(file_, "alpha");
     commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
