@@ -8,6 +8,7 @@
 
 #include "base/ErrorRecord.h"
 #include "settings/RunSettings.h"
+#include "support/DecimalText.h"
 #include "support/ErrorNumberOf.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST(NumberConversions, RoundHalvesToEven) {
     EXPECT_EQ(FixedPointFromText("1.00015", kPoint), Fixed(10002));
     EXPECT_EQ(FixedPointFromText("1.000150000001", kPoint), Fixed(10002));
     EXPECT_EQ(FixedPointFromText("-1.00015", kPoint), Fixed(-10002));
-    EXPECT_EQ(DecimalFromText("100000.0001", kPoint).ToString(), "100000.0001");
+    EXPECT_EQ(DecimalText(DecimalFromText("100000.0001", kPoint)), "100000.0001");
 }
 
 TEST(LoadOptionValues, TakesEachAcceptableValueAndLeavesTheDefaultOtherwise) {
