@@ -12,7 +12,7 @@
 #include "FuzzCheck.h"
 #include "base/ExactDecimal.h"
 #include "base/NumericText.h"
-#include "support/DecimalText.h"
+#include "native/support/DecimalText.h"
 
 namespace {
 

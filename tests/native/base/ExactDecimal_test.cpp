@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/DecimalText.h"
+#include "native/support/DecimalText.h"
 
 namespace {
 

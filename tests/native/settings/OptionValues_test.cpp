@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/ErrorRecord.h"
+#include "native/support/DecimalText.h"
 #include "settings/RunSettings.h"
-#include "support/DecimalText.h"
 #include "support/ErrorNumberOf.h"
 
 namespace {
