@@ -93,41 +93,6 @@ bool RenameRefused(DWORD error) {
     throw RaisedError(NewContentKeptRecord(target.Name(), error, WideToUtf8(kept)));
 }
 
-// Whether the new content is byte for byte the old, as its pieces are written: a run that
-// changes nothing writes nothing, and the file keeps its identity, times and permissions.
-// Looked at until the first difference, so that a run that changes the file pays for the
-// comparison of one piece only.
-class SameAsOld {
-   public:
-    SameAsOld(const WholeFileApi& api, const HeldTarget& target) : api_(api), target_(target) {}
-
-    // On the writer thread, piece by piece; the result is read once the pipeline has ended.
-    void Compare(uint64_t at, std::string_view written) {
-        if (differs_) return;
-        differs_ = true;
-        if (at > target_.Size() || written.size() > target_.Size() - at) return;
-        old_.resize(written.size());
-        DWORD got = 0;
-        const DWORD error = Attempt(Deadline(api_), [&] {
-            OVERLAPPED offset = At(at);
-            return api_.Read(target_.Held(), old_.data(), static_cast<DWORD>(old_.size()), &got, &offset) != FALSE;
-        });
-        differs_ = error != ERROR_SUCCESS || got != written.size() || std::string_view(old_) != written;
-        if (differs_) std::string().swap(old_);
-    }
-
-    bool Same(const WholeFileApi& api, HANDLE temp) const {
-        LARGE_INTEGER length = {};
-        return !differs_ && api.GetSize(temp, &length) && static_cast<uint64_t>(length.QuadPart) == target_.Size();
-    }
-
-   private:
-    const WholeFileApi& api_;
-    const HeldTarget& target_;
-    bool differs_ = false;
-    std::string old_;
-};
-
 enum class Next { Done, WriteOverTheFile };
 
 // After the rename failed: the new file is removed only while the user's file is still
