@@ -47,6 +47,14 @@ constexpr size_t kChunk = size_t{16} << 20;
 
 DWORD ChunkAt(size_t done, size_t total) { return static_cast<DWORD>(std::min(total - done, kChunk)); }
 
+// Reads and writes name their offset, so a retried one cannot skip or repeat bytes.
+OVERLAPPED At(uint64_t offset) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
 }  // namespace
 
 DWORD LastError() {
@@ -55,13 +63,6 @@ DWORD LastError() {
 }
 
 bool Never(DWORD) { return false; }
-
-OVERLAPPED At(uint64_t offset) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return at;
-}
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
 

@@ -42,8 +42,6 @@ DWORD Attempt(const Deadline& deadline, Step&& step, Leave leaveAt = Never) {
     }
 }
 
-OVERLAPPED At(uint64_t offset);
-
 std::wstring FolderOf(const std::wstring& path);
 std::wstring FullPath(const std::wstring& path);
 // The temporary folder, ending in a separator; empty where there is none.
