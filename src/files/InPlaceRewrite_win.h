@@ -9,13 +9,16 @@ namespace mainProc {
 
 class ReplacedContent;
 
+// The write over a file itself (InPlaceRewrite_win.cpp) and the mend of one that a run left
+// unfinished (InterruptedRewrite_win.cpp).
+
 // Copies the finished file `replacement` over `target` in pieces through `held` (a handle
 // on target opened GENERIC_READ|GENERIC_WRITE, shared for reading only, held by the caller
 // for the whole run), keeping a backup of the old content in a recovery folder (with a record
 // naming the target) until the write has completed and is flushed; then removes backup and
 // record. On failure, the old content is restored; if even that fails, the error names the
-// backup. Throws RaisedError like the rest of WholeFile_win.cpp. Where replaced is given, the
-// backup of a write that succeeded goes to it instead of being removed.
+// backup. Throws RaisedError like the rest of the layer. Where replaced is given, the backup
+// of a write that succeeded goes to it instead of being removed.
 void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& target, const std::wstring& replacement,
                     ReplacedContent* replaced = nullptr);
 
@@ -25,15 +28,5 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
 // target, since the target is opened here for writing. Throws RaisedError naming the backup
 // when the old content cannot be put back: the run must then leave the file alone.
 std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target);
-
-// The folders where backups of writes over a file itself are kept: under the user's local
-// application data, else under the temporary folder.
-std::wstring RecoveryFolder();
-std::wstring FallbackRecoveryFolder();
-// The folder leaf (ending in a separator) in the program's folder under the user's local
-// application data; empty where there is none.
-std::wstring LocalFolder(std::wstring_view leaf);
-// The folder (ending in a separator) and its parent, made where missing.
-bool MakeFolder(const std::wstring& folder);
 
 }  // namespace mainProc

@@ -5,7 +5,9 @@
 #include "files/FileSteps_win.h"
 #include "files/HistoryEntry.h"
 #include "files/InPlaceRewrite_win.h"
-#include "files/RewriteTarget_win.h"
+#include "files/PutInPlace_win.h"
+#include "files/RecoveryFolder_win.h"
+#include "files/Rewrite_win.h"
 #include "platform/WinText_win.h"
 
 namespace mainProc {
@@ -18,8 +20,8 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 
 constexpr const char* kNoHistory = "」には元に戻せる実行の記録がありません。";
 constexpr const char* kChanged =
-    "」は前回の実行の後に変更されているため、元に戻しませんでした。ファイルは変更していません。\n"
-    "実行前の内容は次のファイルに残っています。\n";
+    "」は前回の実行の後に変更されたため、元に戻しませんでした。ファイルは変更していません。\n"
+    "実行前の内容は次のファイルにあります。\n";
 
 uint64_t PathHash(const std::wstring& path) {
     ContentHash hash;
@@ -131,7 +133,7 @@ std::string UndoLastRun(const std::string& utf8Path) {
     // the next -U takes the run back from there.
     if (std::string mended = MendFile(utf8Path); !mended.empty()) return mended;
     Rewrite rewrite(api, utf8Path);
-    const Target& target = rewrite.target;
+    const HeldTarget& target = rewrite.target;
     // The last run on this very file, or under its name (a run or -U has put a new file there).
     const std::wstring folder = HistoryFolder();
     const HistoryTally tally = Tally(folder, PathHash(target.Path()), &target.State());
@@ -139,17 +141,20 @@ std::string UndoLastRun(const std::string& utf8Path) {
     const std::wstring kept = KeptName(folder, tally.newest);
     std::string piece(kPieceBytes, '\0');
     ContentHash hash;
-    size_t got = 0;
-    for (uint64_t at = 0; (got = ReadPiece(api, target.Held(), at, piece.data(), piece.size(), utf8Path)); at += got) {
+    DWORD got = 0;
+    for (uint64_t at = 0;; at += got) {
+        const DWORD error = ReadAt(api, target.Held(), at, piece.data(), kPieceBytes, got, Deadline(api));
+        if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Read, utf8Path, error);
+        if (got == 0) break;
         hash.Add({piece.data(), got});
     }
     if (target.Size() != tally.newest.size || hash.Value() != tally.newest.hash) {
         return Joined({"「", utf8Path, kChanged, WideToUtf8(kept)});
     }
     if (const DWORD error = rewrite.temp.CopyFrom(kept); error != ERROR_SUCCESS) {
-        Fail(utf8Path, FileAction::Write, error);
+        RaiseFileError(FileAction::Write, utf8Path, error);
     }
-    Finish(api, rewrite.target, rewrite.temp, rewrite.writeOver);
+    PutInPlace(api, rewrite.target, rewrite.temp, rewrite.writeOver);
     DeleteFileW(kept.c_str());
     return {};
 }

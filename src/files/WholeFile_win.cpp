@@ -1,9 +1,5 @@
 #include "files/WholeFile_win.h"
 
-#include <aclapi.h>
-
-#include <cstring>
-#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,9 +8,11 @@
 #include "conversion/ConversionPipeline.h"
 #include "files/FileErrors.h"
 #include "files/FileSteps_win.h"
+#include "files/HeldTarget_win.h"
 #include "files/HistoryEntry.h"
 #include "files/InPlaceRewrite_win.h"
-#include "files/RewriteTarget_win.h"
+#include "files/PutInPlace_win.h"
+#include "files/Rewrite_win.h"
 #include "files/RunHistory_win.h"
 #include "files/TempFile_win.h"
 #include "platform/WinText_win.h"
@@ -34,7 +32,7 @@ namespace {
 // comparison of one piece only.
 class SameAsOld {
    public:
-    SameAsOld(const WholeFileApi& api, const Target& target) : api_(api), target_(target) {}
+    SameAsOld(const WholeFileApi& api, const HeldTarget& target) : api_(api), target_(target) {}
 
     // On the writer thread, piece by piece; the result is read once the pipeline has ended.
     void Compare(uint64_t at, std::string_view written) {
@@ -43,10 +41,8 @@ class SameAsOld {
         if (at > target_.Size() || written.size() > target_.Size() - at) return;
         old_.resize(written.size());
         DWORD got = 0;
-        const DWORD error = Attempt(Deadline(api_), [&] {
-            OVERLAPPED offset = At(at);
-            return api_.Read(target_.Held(), old_.data(), static_cast<DWORD>(old_.size()), &got, &offset) != FALSE;
-        });
+        const DWORD error =
+            ReadAt(api_, target_.Held(), at, old_.data(), static_cast<DWORD>(old_.size()), got, Deadline(api_));
         differs_ = error != ERROR_SUCCESS || got != written.size() || std::string_view(old_) != written;
         if (differs_) std::string().swap(old_);
     }
@@ -58,22 +54,40 @@ class SameAsOld {
 
    private:
     const WholeFileApi& api_;
-    const Target& target_;
+    const HeldTarget& target_;
     bool differs_ = false;
     std::string old_;
 };
 
+// The new content's file: beside the target, or in the temporary folder where the content
+// goes over the file itself (writeOver tells): for a linked file, so that the file's disk
+// needs room only for what the file grows by, and where the target's folder refuses new files.
+void CreateTemp(const WholeFileApi& api, const HeldTarget& target, TempFile& temp, bool& writeOver) {
+    writeOver = target.Linked();
+    DWORD error = temp.Create(writeOver ? TemporaryFolder() : FolderOf(target.Path()), Deadline(api));
+    if (error != ERROR_SUCCESS && !writeOver && TempFile::FolderRefusesNewFiles(error)) {
+        writeOver = true;
+        error = temp.Create(TemporaryFolder(), Deadline(api));
+    }
+    if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
+}
+
 }  // namespace
+
+Rewrite::Rewrite(const WholeFileApi& api, std::string_view utf8Path) : target(api, utf8Path), temp(api) {
+    target.Open();
+    CreateTemp(api, target, temp, writeOver);
+}
 
 void WriteWholeFileAt(const std::string& utf8Path, std::string_view text) {
     const WholeFileApi& api = FileApi();
     Rewrite rewrite(api, utf8Path);
-    Target& target = rewrite.target;
+    HeldTarget& target = rewrite.target;
     TempFile& temp = rewrite.temp;
     DWORD error = WriteAll(api, temp.Handle(), 0, text, Deadline(api));
     if (error == ERROR_SUCCESS) error = WriteAll(api, temp.Handle(), text.size(), kLineBreak, Deadline(api));
-    if (error != ERROR_SUCCESS) Fail(utf8Path, FileAction::Write, error);
-    Finish(api, target, temp, rewrite.writeOver);
+    if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, utf8Path, error);
+    PutInPlace(api, target, temp, rewrite.writeOver);
 }
 
 std::string MendFile(const std::string& utf8Path) {
@@ -86,18 +100,23 @@ std::string MendFile(const std::string& utf8Path) {
 ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings, bool keepHistory) {
     const WholeFileApi& api = FileApi();
     Rewrite rewrite(api, utf8Path);
-    Target& target = rewrite.target;
+    HeldTarget& target = rewrite.target;
     TempFile& temp = rewrite.temp;
 
-    const auto read = [&api, &target](uint64_t at, char* buffer, size_t capacity) {
-        return ReadPiece(api, target.Held(), at, buffer, capacity, target.Name());
+    // Each piece has its own time for retries: a big file may take longer than that to read.
+    const auto read = [&api, &target](uint64_t readAt, char* buffer, size_t capacity) -> size_t {
+        DWORD got = 0;
+        const DWORD error =
+            ReadAt(api, target.Held(), readAt, buffer, static_cast<DWORD>(capacity), got, Deadline(api));
+        if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Read, target.Name(), error);
+        return got;
     };
     SameAsOld same(api, target);
     WrittenHash hash;  // for the history's entry, as the bytes go out: no second read
     // Runs on the writer thread: it sees only the caller's path, through the target.
     const auto write = [&api, &target, &same, &hash, file = temp.Handle()](uint64_t at, std::string_view bytes) {
         const DWORD error = WriteAll(api, file, at, bytes, Deadline(api));
-        if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
+        if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
         same.Compare(at, bytes);
         hash.Written(at, bytes);
     };
@@ -105,7 +124,7 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
     // and the new file is then cut to the new content's length.
     const auto endAt = [&api, &target, &hash, file = temp.Handle()](uint64_t length) {
         const DWORD error = SetLength(api, file, length, Deadline(api));
-        if (error != ERROR_SUCCESS) Fail(target.Name(), FileAction::Write, error);
+        if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
         hash.EndAt(length);
     };
     if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
@@ -113,7 +132,7 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
     }
     if (!same.Same(api, temp.Handle())) {
         ReplacedContent replaced;
-        Finish(api, target, temp, rewrite.writeOver, keepHistory ? &replaced : nullptr);
+        PutInPlace(api, target, temp, rewrite.writeOver, keepHistory ? &replaced : nullptr);
         replaced.Record(api, target.Path(), settings.mode == ConversionMode::Add ? 'S' : 'D', hash);
     }
     return ConversionOutcome::Converted;
