@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
@@ -51,4 +51,4 @@ void HistoryTally::Add(const HistoryEntry& entry, uint64_t keptSize, bool matche
     ++count;
 }
 
-}  // namespace mainProc
+}  // namespace files

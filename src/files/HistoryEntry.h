@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace mainProc {
+namespace files {
 
 // One run that can be taken back: when it ran, the file it left (by identity) and the state
 // it left it in, the file's full path by its hash, and the mode. The run is taken back only
@@ -93,4 +93,4 @@ struct HistoryTally {
     void Add(const HistoryEntry& entry, uint64_t keptSize, bool matches);
 };
 
-}  // namespace mainProc
+}  // namespace files

@@ -7,10 +7,9 @@
 #include "files/InPlaceRewrite_win.h"
 #include "files/PutInPlace_win.h"
 #include "files/RecoveryFolder_win.h"
-#include "files/Rewrite_win.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
@@ -30,7 +29,7 @@ uint64_t PathHash(const std::wstring& path) {
 }
 
 std::wstring KeptName(const std::wstring& folder, const HistoryEntry& entry) {
-    return Joined({folder, HistoryEntryName<wchar_t>(entry), kKeptEnd});
+    return base::Joined({folder, HistoryEntryName<wchar_t>(entry), kKeptEnd});
 }
 
 // The most the history holds: the smaller of the limit and 5 % of its volume's free space.
@@ -47,7 +46,7 @@ uint64_t TotalCap(const std::wstring& folder) {
 HistoryTally Tally(const std::wstring& folder, uint64_t pathHash, const FileState* file = nullptr) {
     HistoryTally tally;
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(Joined({folder, L"*", kKeptEnd}).c_str(), &found);
+    const HANDLE search = FindFirstFileW(base::Joined({folder, L"*", kKeptEnd}).c_str(), &found);
     while (search != INVALID_HANDLE_VALUE) {
         HistoryEntry entry;
         if (ParseHistoryEntryName(found.cFileName, entry) && found.cFileName[kHistoryNameLength] == L'.') {
@@ -57,7 +56,7 @@ HistoryTally Tally(const std::wstring& folder, uint64_t pathHash, const FileStat
                           entry.pathHash == pathHash ||
                               (file && entry.volume == file->volume && entry.fileIndex == file->index));
             } else if (!ProcessMayBeAlive(static_cast<DWORD>(entry.volume), started)) {
-                DeleteFileW(Joined({folder, found.cFileName}).c_str());
+                DeleteFileW(base::Joined({folder, found.cFileName}).c_str());
             }
         }
         if (!FindNextFileW(search, &found)) break;
@@ -137,7 +136,7 @@ std::string UndoLastRun(const std::string& utf8Path) {
     // The last run on this very file, or under its name (a run or -U has put a new file there).
     const std::wstring folder = HistoryFolder();
     const HistoryTally tally = Tally(folder, PathHash(target.Path()), &target.State());
-    if (tally.count == 0) return Joined({"「", utf8Path, kNoHistory});
+    if (tally.count == 0) return base::Joined({"「", utf8Path, kNoHistory});
     const std::wstring kept = KeptName(folder, tally.newest);
     std::string piece(kPieceBytes, '\0');
     ContentHash hash;
@@ -149,7 +148,7 @@ std::string UndoLastRun(const std::string& utf8Path) {
         hash.Add({piece.data(), got});
     }
     if (target.Size() != tally.newest.size || hash.Value() != tally.newest.hash) {
-        return Joined({"「", utf8Path, kChanged, WideToUtf8(kept)});
+        return base::Joined({"「", utf8Path, kChanged, platform::WideToUtf8(kept)});
     }
     if (const DWORD error = rewrite.temp.CopyFrom(kept); error != ERROR_SUCCESS) {
         RaiseFileError(FileAction::Write, utf8Path, error);
@@ -159,4 +158,4 @@ std::string UndoLastRun(const std::string& utf8Path) {
     return {};
 }
 
-}  // namespace mainProc
+}  // namespace files

@@ -7,7 +7,7 @@
 
 #include "files/WholeFile_win.h"
 
-namespace mainProc {
+namespace files {
 
 class WrittenHash;
 
@@ -54,4 +54,4 @@ class ReplacedContent {
 // why, in Japanese, for the user.
 std::string UndoLastRun(const std::string& utf8Path);
 
-}  // namespace mainProc
+}  // namespace files

@@ -12,12 +12,11 @@
 #include "files/HistoryEntry.h"
 #include "files/InPlaceRewrite_win.h"
 #include "files/PutInPlace_win.h"
-#include "files/Rewrite_win.h"
 #include "files/RunHistory_win.h"
 #include "files/TempFile_win.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 WholeFileApi& FileApi() {
     static WholeFileApi api;
@@ -59,45 +58,18 @@ class SameAsOld {
     std::string old_;
 };
 
-// The new content's file: beside the target, or in the temporary folder where the content
-// goes over the file itself (writeOver tells): for a linked file, so that the file's disk
-// needs room only for what the file grows by, and where the target's folder refuses new files.
-void CreateTemp(const WholeFileApi& api, const HeldTarget& target, TempFile& temp, bool& writeOver) {
-    writeOver = target.Linked();
-    DWORD error = temp.Create(writeOver ? TemporaryFolder() : FolderOf(target.Path()), Deadline(api));
-    if (error != ERROR_SUCCESS && !writeOver && TempFile::FolderRefusesNewFiles(error)) {
-        writeOver = true;
-        error = temp.Create(TemporaryFolder(), Deadline(api));
-    }
-    if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
-}
-
 }  // namespace
-
-Rewrite::Rewrite(const WholeFileApi& api, std::string_view utf8Path) : target(api, utf8Path), temp(api) {
-    target.Open();
-    CreateTemp(api, target, temp, writeOver);
-}
-
-void WriteWholeFileAt(const std::string& utf8Path, std::string_view text) {
-    const WholeFileApi& api = FileApi();
-    Rewrite rewrite(api, utf8Path);
-    HeldTarget& target = rewrite.target;
-    TempFile& temp = rewrite.temp;
-    DWORD error = WriteAll(api, temp.Handle(), 0, text, Deadline(api));
-    if (error == ERROR_SUCCESS) error = WriteAll(api, temp.Handle(), text.size(), kLineBreak, Deadline(api));
-    if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, utf8Path, error);
-    PutInPlace(api, target, temp, rewrite.writeOver);
-}
 
 std::string MendFile(const std::string& utf8Path) {
     const WholeFileApi& api = FileApi();
     std::wstring path;
-    if (ResolveFinalPath(api, FullPath(Utf8ToWide(utf8Path)), path, Deadline(api)) != ERROR_SUCCESS) return {};
+    if (ResolveFinalPath(api, FullPath(platform::Utf8ToWide(utf8Path)), path, Deadline(api)) != ERROR_SUCCESS)
+        return {};
     return MendInterruptedRewrite(api, path);
 }
 
-ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings, bool keepHistory) {
+conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const conversion::ConversionSettings& settings,
+                                          bool keepHistory) {
     const WholeFileApi& api = FileApi();
     Rewrite rewrite(api, utf8Path);
     HeldTarget& target = rewrite.target;
@@ -127,15 +99,16 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
         if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
         hash.EndAt(length);
     };
-    if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
-        return ConversionOutcome::DigitCountExceeded;
+    if (conversion::ConversionPipeline(read, write, endAt).Run(settings) ==
+        conversion::ConversionOutcome::DigitCountExceeded) {
+        return conversion::ConversionOutcome::DigitCountExceeded;
     }
     if (!same.Same(api, temp.Handle())) {
         ReplacedContent replaced;
         PutInPlace(api, target, temp, rewrite.writeOver, keepHistory ? &replaced : nullptr);
-        replaced.Record(api, target.Path(), settings.mode == ConversionMode::Add ? 'S' : 'D', hash);
+        replaced.Record(api, target.Path(), settings.mode == conversion::ConversionMode::Add ? 'S' : 'D', hash);
     }
-    return ConversionOutcome::Converted;
+    return conversion::ConversionOutcome::Converted;
 }
 
-}  // namespace mainProc
+}  // namespace files

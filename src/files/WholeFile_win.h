@@ -12,7 +12,7 @@
 
 #include "conversion/ConversionSettings.h"
 
-namespace mainProc {
+namespace files {
 
 // The file primitives under reading and rewriting the target, and how long a failing step
 // is retried. Tests replace entries to inject failures (a full disk, a write that breaks
@@ -44,11 +44,6 @@ struct WholeFileApi {
 
 WholeFileApi& FileApi();
 
-// The whole content of the file as raw bytes. Retries a failing step for a few seconds.
-std::string ReadWholeFileAt(const std::string& utf8Path);
-// Replaces the content of the file with text and CR LF, held and put in its place as
-// ConvertFile's new content is, but written whole from memory. Only the tests call it.
-void WriteWholeFileAt(const std::string& utf8Path, std::string_view text);
 // Mends what an interrupted run left on the file; a Japanese text saying what was done, or
 // empty when there was nothing to mend. Called before the file is opened for a run.
 std::string MendFile(const std::string& utf8Path);
@@ -59,7 +54,7 @@ std::string MendFile(const std::string& utf8Path);
 // converted and the link stays. On DigitCountExceeded or an error the file is unchanged.
 // With keepHistory, what the new content replaced is kept for -U (the history folder): the
 // program passes the options' choice; tests and benchmarks keep none unless they say so.
-ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings,
-                              bool keepHistory = false);
+conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const conversion::ConversionSettings& settings,
+                                          bool keepHistory = false);
 
-}  // namespace mainProc
+}  // namespace files

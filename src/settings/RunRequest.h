@@ -15,7 +15,7 @@
 #include "base/FixedPoint.h"
 #include "settings/OptionTable.h"
 
-namespace mainProc {
+namespace settings {
 
 // What a run does to the file: the command line's option letter, or the window's button.
 // Undo takes the last run on the file back (the command line only).
@@ -27,8 +27,8 @@ struct RunRequest {
     std::string path;  // UTF-8
     RunMode mode = RunMode::None;
     int16_t digits = kDefaultDigits;
-    FixedPoint first = kDefaultFirst;
-    FixedPoint step = kDefaultStep;
+    base::FixedPoint first = kDefaultFirst;
+    base::FixedPoint step = kDefaultStep;
     bool keepHistory = true;  // what the run replaces is kept for Undo; [setup] history=0 says no
 };
 
@@ -36,4 +36,4 @@ struct RunRequest {
 // is no mode.
 RunMode ModeOfOption(std::string_view option);
 
-}  // namespace mainProc
+}  // namespace settings

@@ -5,6 +5,8 @@
 #include "platform/WinText_win.h"
 #include "ui/MainDialogLayout.h"
 
+namespace ui {
+
 namespace {
 
 constexpr DWORD kDialogStyle = WS_CAPTION | WS_SYSMENU;         // fixed frame, close box only
@@ -58,7 +60,7 @@ class TemplateWriter {
         Word(HIWORD(value));
     }
     void Text(std::string_view utf8) {
-        for (wchar_t unit : Utf8ToWide(utf8)) Word(unit);
+        for (wchar_t unit : platform::Utf8ToWide(utf8)) Word(unit);
         Word(0);
     }
     void AlignToDword() {
@@ -96,3 +98,5 @@ std::vector<WORD> MainDialogTemplate(const wchar_t* windowClass) {
     }
     return out.Words();
 }
+
+}  // namespace ui

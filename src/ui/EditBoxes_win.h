@@ -3,8 +3,9 @@
 
 #include <string>
 
-// How the text boxes behave beyond what the edit control does itself.
 namespace ui {
+
+// How the text boxes behave beyond what the edit control does itself.
 
 // The window's text as the system keeps it, in UTF-16.
 std::wstring WindowTextOf(HWND window);

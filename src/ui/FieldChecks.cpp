@@ -6,6 +6,8 @@
 #include "settings/OptionTable.h"
 #include "ui/MainDialogLayout.h"
 
+namespace ui {
+
 namespace {
 
 struct FieldBounds {
@@ -16,15 +18,15 @@ struct FieldBounds {
     bool WholeOnly;     // a value with a fraction is refused
 };
 
-constexpr FieldBounds BoundsFor(int field, mainProc::OptionId id) {
-    const mainProc::NumberOption& option = mainProc::Option(id);
+constexpr FieldBounds BoundsFor(int field, settings::OptionId id) {
+    const settings::NumberOption& option = settings::Option(id);
     return {field, option.Lower(), option.Upper(), option.LowerText, option.UpperText, option.Rounds, !option.Rounds};
 }
 
 constexpr std::array<FieldBounds, 3> kNumberFields{{
-    BoundsFor(IDC_DIGITS, mainProc::OptionId::Digits),
-    BoundsFor(IDC_FIRST, mainProc::OptionId::First),
-    BoundsFor(IDC_STEP, mainProc::OptionId::Step),
+    BoundsFor(IDC_DIGITS, settings::OptionId::Digits),
+    BoundsFor(IDC_FIRST, settings::OptionId::First),
+    BoundsFor(IDC_STEP, settings::OptionId::Step),
 }};
 
 enum class Side { Below, Within, Above };
@@ -39,12 +41,13 @@ Side SideOf(const T& value, const T& lower, const T& upper) {
 // Where a numeric text lies against the field's bounds. A value too large for the decimal
 // or, rounded, for an integer lies beyond every bound on the side of its sign, so a pasted
 // 1e400 is too large instead of an error.
-Side SideOfText(const NumberParts& parts, const FieldBounds& bounds, bool rounded) {
+Side SideOfText(const base::NumberParts& parts, const FieldBounds& bounds, bool rounded) {
     const Side beyond = parts.Negative ? Side::Below : Side::Above;
-    const auto value = ExactDecimal::FromParts(parts);
+    const auto value = base::ExactDecimal::FromParts(parts);
     if (!value) return beyond;
     if (!rounded) {
-        return SideOf(*value, ExactDecimal::FromInteger(bounds.Lower), ExactDecimal::FromInteger(bounds.Upper));
+        return SideOf(*value, base::ExactDecimal::FromInteger(bounds.Lower),
+                      base::ExactDecimal::FromInteger(bounds.Upper));
     }
     const auto whole = value->ScaledRounded(0);
     if (!whole) return beyond;
@@ -53,12 +56,12 @@ Side SideOfText(const NumberParts& parts, const FieldBounds& bounds, bool rounde
 
 // A value with a fraction in a field that takes whole numbers only. Checked after the
 // bounds, so that 0.5 is still "1 or more"; a value beyond every bound never gets here.
-bool HasFraction(const NumberParts& parts, const FieldBounds& bounds) {
+bool HasFraction(const base::NumberParts& parts, const FieldBounds& bounds) {
     if (!bounds.WholeOnly) return false;
-    const auto value = ExactDecimal::FromParts(parts);
+    const auto value = base::ExactDecimal::FromParts(parts);
     if (!value) return false;
     const auto whole = value->ScaledRounded(0);
-    return !whole || ExactDecimal::FromInteger(*whole) != *value;
+    return !whole || base::ExactDecimal::FromInteger(*whole) != *value;
 }
 
 const FieldBounds* BoundsOf(int field) {
@@ -79,14 +82,14 @@ std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_v
     return separator ? kCodeNotWhole : kCodeNotNumeric;
 }
 
-std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const NumberFormat& format) {
+std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const base::NumberFormat& format) {
     const std::array<std::string_view, 3> values{texts.Len, texts.Start, texts.Pitch};
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].empty()) return FieldComplaint{kNumberFields[i].Field, kCodeEmpty};
     }
-    std::array<NumberParts, 3> parts;
+    std::array<base::NumberParts, 3> parts;
     for (size_t i = 0; i < values.size(); ++i) {
-        auto parsed = ParseNumericText(values[i], format);
+        auto parsed = base::ParseNumericText(values[i], format);
         if (!parsed) return FieldComplaint{kNumberFields[i].Field, kCodeNotNumeric};
         parts[i] = std::move(*parsed);
     }
@@ -106,10 +109,10 @@ std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& text
 }
 
 // Enter compares the exact value for every field, the digit count included.
-EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberFormat& format) {
+EnterOutcome NumberFieldEnter(int field, std::string_view text, const base::NumberFormat& format) {
     const FieldBounds* bounds = BoundsOf(field);
     if (bounds == nullptr) return {};
-    const auto parts = ParseNumericText(text, format);
+    const auto parts = base::ParseNumericText(text, format);
     if (!parts) return {};
     switch (SideOfText(*parts, *bounds, false)) {
         case Side::Below:
@@ -122,3 +125,5 @@ EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberForm
     if (HasFraction(*parts, *bounds)) return {EnterAction::Complain, kCodeNotWhole};
     return {EnterAction::MoveOn};
 }
+
+}  // namespace ui

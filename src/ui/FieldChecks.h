@@ -5,6 +5,8 @@
 
 #include "base/NumericText.h"
 
+namespace ui {
+
 // The decisions behind the window's field checks, over the fields' texts. The window moves
 // the focus and shows the message; these say which field, which message and which bound.
 
@@ -44,7 +46,7 @@ struct NumberFieldTexts {
 // empty one (code 1), else the first that is not numeric (2), else the first outside its
 // bounds (10 below, 11 above, the lower bound tested first) or, for the first number and
 // the increment, with a fraction (20). None when all three pass.
-std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const NumberFormat& format);
+std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const base::NumberFormat& format);
 
 // Enter in a number field: stay silently when the text is not numeric, complain when it
 // lies outside the field's bounds or has a fraction where only whole numbers are taken,
@@ -56,10 +58,12 @@ struct EnterOutcome {
     std::string_view BoundText = kNoBound;
     friend bool operator==(const EnterOutcome&, const EnterOutcome&) = default;
 };
-EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberFormat& format);
+EnterOutcome NumberFieldEnter(int field, std::string_view text, const base::NumberFormat& format);
 
 // A character typed into a number field (a UTF-16 unit) that the field refuses, with the
 // message that says why: a decimal point (the locale's separator, or '.') gets the whole-number
 // message (20), any other character that is not a digit the not-a-number one (2). None for
 // digits and control characters (editing keys, Ctrl+V), which go on to the box.
 std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_view decimalSeparator);
+
+}  // namespace ui

@@ -5,9 +5,10 @@
 
 #include "base/Text.h"
 
+namespace ui {
+
 // The texts of the guidance line: hints after a control's tooltip and the numbered field
 // messages around it. UTF-8.
-namespace ui {
 
 // The guidance line's text colours: the top bit set names a system colour by its index
 // (COLOR_WINDOWTEXT), otherwise the value is 0x00BBGGRR.

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace ui {
+
 std::string_view TypeName(ControlKind kind) {
     switch (kind) {
         case ControlKind::TextBox:
@@ -79,3 +81,5 @@ const ControlRow* RowOf(int id) {
 }
 
 bool IsNumberField(int id) { return id == IDC_DIGITS || id == IDC_FIRST || id == IDC_STEP; }
+
+}  // namespace ui

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+namespace ui {
+
 // The controls of the main window as data, one row per control in tab order: the dialog
 // template is built from it and the window knows each control by its id only. Positions and
 // sizes are pixels at 96 dots per inch, scaled to the screen's.
@@ -57,3 +59,5 @@ std::span<const ControlRow> MainLayout();
 // The row of a control id, or none.
 const ControlRow* RowOf(int id);
 bool IsNumberField(int id);
+
+}  // namespace ui

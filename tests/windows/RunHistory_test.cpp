@@ -31,22 +31,22 @@ class RunHistory : public ::testing::Test {
     }
     void TearDown() override {
         SetEnvironmentVariableW(L"LOCALAPPDATA", savedAppData_.empty() ? nullptr : savedAppData_.c_str());
-        mainProc::HistoryLimit() = {};
-        mainProc::FileApi() = {};
+        files::HistoryLimit() = {};
+        files::FileApi() = {};
     }
 
     static void Run(const std::wstring& file, std::string_view mode) {
-        const mainProc::ConversionSettings settings{
-            mode == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+        const conversion::ConversionSettings settings{
+            mode == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
             5,
-            FixedPoint::FromWhole(100),
-            FixedPoint::FromWhole(100),
+            base::FixedPoint::FromWhole(100),
+            base::FixedPoint::FromWhole(100),
             {},
             {}};
-        mainProc::ConvertFile(Utf8(file), settings, true);
+        files::ConvertFile(Utf8(file), settings, true);
     }
     // Empty where the file was given back; else why not.
-    static std::string Undo(const std::wstring& file) { return mainProc::UndoLastRun(Utf8(file)); }
+    static std::string Undo(const std::wstring& file) { return files::UndoLastRun(Utf8(file)); }
 
     ScratchFolder appData_{L"appdata"};
     ScratchFolder folder_;
@@ -148,7 +148,7 @@ TEST_F(RunHistory, UndoWithoutHistorySaysSo) {
         ASSERT_TRUE(WriteBytes(file, "text\r\n"));
         if (emptied) {
             Run(file, "S");
-            RemoveTree(mainProc::HistoryFolder());
+            RemoveTree(files::HistoryFolder());
         }
         const std::string before = ReadBytes(file);
         const std::string notice = Undo(file);
@@ -160,7 +160,7 @@ TEST_F(RunHistory, UndoWithoutHistorySaysSo) {
 
 size_t KeptFiles() {
     size_t kept = 0;
-    for (const std::wstring& name : NamesIn(mainProc::HistoryFolder())) kept += name.ends_with(L".kept");
+    for (const std::wstring& name : NamesIn(files::HistoryFolder())) kept += name.ends_with(L".kept");
     return kept;
 }
 
@@ -181,7 +181,7 @@ TEST_F(RunHistory, EachFileKeepsItsTenNewestRuns) {
 // whole total is converted without an entry, and takes nobody else's.
 TEST_F(RunHistory, TheOldestRunsGoBeyondTheTotalAndAFileLargerThanItKeepsNone) {
     const std::string line = std::string(98, 'x') + "\r\n";  // 100 bytes kept a run
-    mainProc::HistoryLimit().totalBytes = 250;
+    files::HistoryLimit().totalBytes = 250;
     const std::wstring files[] = {folder_ / L"a.txt", folder_ / L"b.txt", folder_ / L"c.txt", folder_ / L"d.txt"};
     for (const std::wstring& file : files) {
         ASSERT_TRUE(WriteBytes(file, line));
@@ -211,8 +211,8 @@ BOOL WINAPI DyingMove(LPCWSTR from, LPCWSTR to, DWORD flags) {
 }
 
 TEST(DISABLED_UndoChild, DiesAtTheRename) {
-    mainProc::FileApi().Move = DyingMove;
-    mainProc::UndoLastRun(Utf8(Environment(L"ZORVEK_UNDO_FILE")));
+    files::FileApi().Move = DyingMove;
+    files::UndoLastRun(Utf8(Environment(L"ZORVEK_UNDO_FILE")));
 }
 
 DWORD UndoInChildThatDies(const std::wstring& file, const wchar_t* when) {
@@ -295,7 +295,7 @@ TEST_F(RunHistory, TheProgramTakesARunBackAndKeepsNothingWhenTurnedOff) {
     ASSERT_TRUE(WriteBytes(folder_ / L"Zorvek.ini", "[setup]\r\nhistory=0\r\n"));
     EXPECT_EQ(RunProgram(program, L"\"" + file + L"\" -S"), 0);
     EXPECT_EQ(ReadBytes(file), "00100 birds\r\n");
-    EXPECT_EQ(NamesIn(mainProc::HistoryFolder()), std::vector<std::wstring>{});
+    EXPECT_EQ(NamesIn(files::HistoryFolder()), std::vector<std::wstring>{});
 }
 
 }  // namespace

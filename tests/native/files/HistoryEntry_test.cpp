@@ -4,10 +4,10 @@
 
 namespace {
 
-using mainProc::ContentHash;
-using mainProc::HistoryEntry;
-using mainProc::HistoryTally;
-using mainProc::WrittenHash;
+using files::ContentHash;
+using files::HistoryEntry;
+using files::HistoryTally;
+using files::WrittenHash;
 
 HistoryEntry Sample() {
     return {133000000000000000u, 0xDEADBEEF,          0x0001000000000042u, 1234,
@@ -17,31 +17,31 @@ HistoryEntry Sample() {
 // The entry is the kept file's name: read back whole, in either character type.
 TEST(HistoryEntryName, ReadsBackWhatItWrote) {
     const HistoryEntry entry = Sample();
-    const std::string name = mainProc::HistoryEntryName<char>(entry);
-    EXPECT_EQ(name.size(), mainProc::kHistoryNameLength);
+    const std::string name = files::HistoryEntryName<char>(entry);
+    EXPECT_EQ(name.size(), files::kHistoryNameLength);
     HistoryEntry read;
-    ASSERT_TRUE(mainProc::ParseHistoryEntryName((name + ".kept").c_str(), read));
+    ASSERT_TRUE(files::ParseHistoryEntryName((name + ".kept").c_str(), read));
     EXPECT_EQ(read, entry);
-    const std::wstring wide = mainProc::HistoryEntryName<wchar_t>(entry);
+    const std::wstring wide = files::HistoryEntryName<wchar_t>(entry);
     HistoryEntry readWide;
-    ASSERT_TRUE(mainProc::ParseHistoryEntryName(wide.c_str(), readWide));
+    ASSERT_TRUE(files::ParseHistoryEntryName(wide.c_str(), readWide));
     EXPECT_EQ(readWide, entry);
 }
 
 // A name cut short, with a character that is no lower-case hexadecimal digit, or with a
 // separator out of place is no entry (other files in the folder, a temp name).
 TEST(HistoryEntryName, RefusesOtherNames) {
-    const std::string name = mainProc::HistoryEntryName<char>(Sample());
+    const std::string name = files::HistoryEntryName<char>(Sample());
     HistoryEntry read;
     for (size_t length = 0; length < name.size(); ++length) {
-        EXPECT_FALSE(mainProc::ParseHistoryEntryName(name.substr(0, length).c_str(), read)) << length;
+        EXPECT_FALSE(files::ParseHistoryEntryName(name.substr(0, length).c_str(), read)) << length;
     }
     for (const size_t at : {size_t{0}, size_t{15}, size_t{16}, name.size() - 1}) {
         for (const char wrong : {'g', 'A', '-', '.', ' '}) {
             std::string changed = name;
             if (changed[at] == wrong) continue;
             changed[at] = wrong;
-            EXPECT_FALSE(mainProc::ParseHistoryEntryName(changed.c_str(), read)) << changed;
+            EXPECT_FALSE(files::ParseHistoryEntryName(changed.c_str(), read)) << changed;
         }
     }
 }

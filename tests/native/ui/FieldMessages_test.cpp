@@ -22,7 +22,7 @@ TEST(GuideHint, FollowsTheTypeName) {
         {"Label", 5, ""},
         {"textbox", 5, ""},  // type names compare case-sensitively
     };
-    for (const Case& c : cases) EXPECT_EQ(GuideHint(c.typeName, c.maxLength), c.hint) << c.typeName;
+    for (const Case& c : cases) EXPECT_EQ(ui::GuideHint(c.typeName, c.maxLength), c.hint) << c.typeName;
 }
 
 TEST(FieldMessage, TextsAroundTheTooltipForEachCode) {
@@ -54,7 +54,7 @@ TEST(FieldMessage, TextsAroundTheTooltipForEachCode) {
         {-1, "0", "", ""},
     };
     for (const Case& c : cases) {
-        const auto text = FieldMessage(c.code, c.bound);
+        const auto text = ui::FieldMessage(c.code, c.bound);
         EXPECT_EQ(text.Before, c.before) << c.code;
         EXPECT_EQ(text.After, c.after) << c.code;
     }
