@@ -116,7 +116,8 @@ size_t BlockUnits(const char* block, const char* end) {
 // units. With kKind CR LF, LF or CR the loop is made for that break alone; with kKind None
 // the break is `runtimeKind`, and one loop serves all three.
 template <class Units, LineBreak kKind, class LineFn>
-const char* ForEachCompleteLine(const LineBreak runtimeKind, const char* from, const char* const end, LineFn lineFn) {
+ZORVEK_INLINE const char* ForEachCompleteLine(const LineBreak runtimeKind, const char* from, const char* const end,
+                                              LineFn lineFn) {
     constexpr size_t kUnit = Units::kUnit;
     const LineBreak kind = kKind == LineBreak::None ? runtimeKind : kKind;
     const size_t breakBefore = kind == LineBreak::CrLf ? kUnit : 0;  // the units of the break before its last
