@@ -169,24 +169,30 @@ class Utf16NumberWordStripper {
 #if defined(__SSE2__)
         if constexpr (!Units::kBigEndian) {
             if (readableEnd - line.data() >= 32) {
-                // Units above 0xFF become 0xFF or 0, neither a digit nor a blank.
-                const auto at = reinterpret_cast<const __m128i*>(line.data());
-                const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
-                const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
-                const auto digits = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
-                const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-                const auto first = static_cast<size_t>(std::countr_zero(~digits));  // 16 at most
-                if (first != 0 && first < line.size() / kUnit && (blanks >> first & 1) != 0) {
-                    return line.substr((first + 1) * kUnit);
-                }
+                const size_t kept = NumberedBy16(line);
+                if (kept != 0) return line.substr(kept);
             }
         }
 #endif
         (void)readableEnd;
         return Strip(line);
     }
+    // The same for each line of a loop that numbers them: whether a line may begin with a
+    // number is worked out without a branch on its first unit, which in a file where numbered
+    // and unnumbered lines mix would be mispredicted often.
     ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char* readableEnd) const {
+#if defined(__SSE2__)
+        if constexpr (!Units::kBigEndian) {
+            if (readableEnd - line.data() >= 32) {
+                // The first unit is readable even in an empty line: it is its break.
+                const size_t kept = NumberedBy16(line);
+                const auto mayLead =
+                    static_cast<size_t>(!line.empty()) & static_cast<size_t>(MayLeadBits(Units::At(line.data())));
+                if ((mayLead & static_cast<size_t>(kept == 0)) != 0) return Strip(line);
+                return line.substr(kept);
+            }
+        }
+#endif
         return Strip(line, readableEnd);
     }
 
@@ -206,6 +212,28 @@ class Utf16NumberWordStripper {
     bool MayLead(uint32_t lead) const {
         return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_;
     }
+    // The same in bits, not branches.
+    bool MayLeadBits(uint32_t lead) const {
+        return ((lead - '0' <= 9) | (lead == '+') | (lead == '-') | (lead == decimalLead_)) != 0;
+    }
+
+#if defined(__SSE2__)
+    // Where the rest of a line begins, in bytes, when it begins with digits and a blank within
+    // its first sixteen units, which must be readable; else 0. Units above 0xFF become 0xFF or
+    // 0, neither a digit nor a blank.
+    ZORVEK_INLINE static size_t NumberedBy16(std::string_view line) {
+        const auto at = reinterpret_cast<const __m128i*>(line.data());
+        const __m128i bytes = _mm_packus_epi16(_mm_loadu_si128(at), _mm_loadu_si128(at + 1));
+        const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        const auto digits =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
+        const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
+        const auto first = static_cast<size_t>(std::countr_zero(~digits));  // 16 at most
+        // A blank after at least one digit, within the line.
+        const size_t numbered = static_cast<size_t>((first - 1) < (line.size() / kUnit - 1)) & (blanks >> first);
+        return ((first + 1) * kUnit) & (0 - numbered);
+    }
+#endif
 
     bool InNumbers(uint32_t unit) const {
         if (unit < inNumbers_.size()) return inNumbers_[unit];
