@@ -124,11 +124,15 @@ ZORVEK_INLINE const char* ForEachCompleteLine(const LineBreak runtimeKind, const
     const char* lineStart = from;
     // A line ends at its break's last unit; with CR LF only an LF after a CR within the text.
     const char last = kind == LineBreak::Cr ? '\r' : '\n';
+    // An LF first is no line's end with CR LF: the CR before it, if any, is not in the text.
+    BlockMask firstBlock = kind == LineBreak::CrLf ? ~BlockMask{1} : ~BlockMask{0};
     for (const char* block = from; block != end;) {
         const size_t units = BlockUnits<Units>(block, end);
-        for (BlockMask lineEnds = UnitsIn<Units>(block, units, last); lineEnds != 0; lineEnds &= lineEnds - 1) {
+        BlockMask lineEnds = UnitsIn<Units>(block, units, last) & firstBlock;
+        firstBlock = ~BlockMask{0};
+        for (; lineEnds != 0; lineEnds &= lineEnds - 1) {
             const char* at = block + std::countr_zero(lineEnds) * kUnit;  // the break's last unit
-            if (kind == LineBreak::CrLf && (at == from || Units::At(at - kUnit) != '\r')) continue;
+            if (kind == LineBreak::CrLf && Units::At(at - kUnit) != '\r') continue;
             if (!lineFn(lineStart, at - breakBefore, at + kUnit)) return nullptr;
             lineStart = at + kUnit;
         }
