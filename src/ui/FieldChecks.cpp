@@ -22,9 +22,9 @@ constexpr FieldBounds BoundsFor(int field, mainProc::OptionId id) {
 }
 
 constexpr std::array<FieldBounds, 3> kNumberFields{{
-    BoundsFor(IDC_DIGITS, mainProc::OptionId::Len),
-    BoundsFor(IDC_FIRST, mainProc::OptionId::Start),
-    BoundsFor(IDC_STEP, mainProc::OptionId::Pitch),
+    BoundsFor(IDC_DIGITS, mainProc::OptionId::Digits),
+    BoundsFor(IDC_FIRST, mainProc::OptionId::First),
+    BoundsFor(IDC_STEP, mainProc::OptionId::Step),
 }};
 
 enum class Side { Below, Within, Above };

@@ -15,10 +15,10 @@ MainDialog* ActiveDialog() {
                                                                                                    : nullptr;
 }
 
-void ShowMainWindow(const MainWindowCommands& commands) {
+void ShowMainWindow(const mainProc::RunRequest& request, const MainWindowCommands& commands) {
     if (theDialog == nullptr) theDialog = new MainDialog;  // lives as long as the process
     theDialog->SetCommands(commands);
-    if (!theDialog->IsLoaded() && !theDialog->Create()) {
+    if (!theDialog->IsLoaded() && !theDialog->Create(request)) {
         // Only a system out of window resources refuses a window.
         throw RaisedError({kErrOutOfMemory,
                            kAppName,
