@@ -7,6 +7,7 @@
 #include "conversion/NumberWord.h"
 #include "conversion/Numbering.h"
 #include "conversion/OutputBuffer.h"
+#include "conversion/Utf16NumberWord.h"
 
 namespace mainProc::detail {
 

@@ -14,6 +14,7 @@
 #include "conversion/Numbering.h"
 #include "conversion/OutputBuffer.h"
 #include "conversion/TextConversion.h"
+#include "conversion/Utf16NumberWord.h"
 
 namespace mainProc::detail {
 
