@@ -9,7 +9,7 @@
 #include "platform/WindowLibraries_win.h"
 #include "ui/DialogTemplate_win.h"
 #include "ui/FieldMessages.h"
-#include "ui/FormIcon.h"
+#include "ui/IconResource.h"
 #include "ui/Placement.h"
 
 static_assert(IDC_EXIT == IDCANCEL);
@@ -46,8 +46,8 @@ HFONT CreateWindowFont(std::string_view face, int centiPoints, bool bold, int dp
 namespace {
 
 HICON ProgramIcon(int size) {
-    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kFormIconResource),
-                                              IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED));
+    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size,
+                                              size, LR_DEFAULTCOLOR | LR_SHARED));
     return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }
 
