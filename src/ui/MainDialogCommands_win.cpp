@@ -1,7 +1,5 @@
 // What the dialog does with what the user gives it: the fields filled and checked, the
 // buttons' commands, the guidance line and its messages.
-#include <algorithm>
-
 #include "base/FixedPoint.h"
 #include "base/Text.h"
 #include "files/TargetCheck_win.h"
@@ -10,10 +8,10 @@
 #include "platform/WindowLibraries_win.h"
 #include "settings/OptionValues.h"
 #include "settings/ProgramRunSettings.h"
-#include "ui/CaretLine.h"
 #include "ui/EditBoxes_win.h"
 #include "ui/FieldChecks.h"
 #include "ui/FieldMessages.h"
+#include "ui/MainDialogLayout_win.h"
 #include "ui/MainDialog_win.h"
 
 namespace ui {
@@ -42,7 +40,7 @@ void MainDialog::OnCommand(int id, int code) {
     // has the focus, if one has.
     if (id == IDOK) {
         const ControlRow* focused = RowOf(GetDlgCtrlID(GetFocus()));
-        if (focused == nullptr || focused->Kind != ControlKind::CommandButton) return;
+        if (focused == nullptr || focused->Class != ControlClass::Button) return;
         id = focused->Id;
     }
     if (id == IDC_EXIT) {
@@ -62,7 +60,9 @@ void MainDialog::OnControlFocus(HWND control) {
     lastFocus_ = control;
     const ControlRow* row = RowOf(GetDlgCtrlID(control));
     if (row == nullptr) return;
-    if (row->ImeClosedAtFocus) {
+    const bool box = row->Class == ControlClass::Edit;
+    // The path box starts with the input method closed; the user may open it.
+    if (box && !(row->Style & ES_NUMBER)) {
         if (HIMC context = WindowLibraries::ImmGetContext(control)) {
             WindowLibraries::ImmSetOpenStatus(context, FALSE);
             WindowLibraries::ImmReleaseContext(control, context);
@@ -70,7 +70,7 @@ void MainDialog::OnControlFocus(HWND control) {
     }
     ShowGuide();
     // A click put the caret where the user wants it: leave it there.
-    if (row->Kind == ControlKind::TextBox && !clicking_) SelectCaretLine(control);
+    if (box && !clicking_) SelectCaretLine(control);
 }
 
 void MainDialog::RunCommand(int button) {
@@ -158,7 +158,7 @@ void MainDialog::ShowReason(WindowReason reason) {
 // ending.
 void MainDialog::ComplainComposed(int field, std::string_view before, std::string_view ending) {
     Complain(field, kCodeComposed, kNoBound);
-    if (ActiveDialog() != this) return;
+    if (GetActiveWindow() != hwnd_) return;
     SetGuidance(std::string(before) + FieldText(IDC_GUIDANCE) + std::string(ending), guidanceColor_);
 }
 
@@ -184,45 +184,33 @@ void MainDialog::SetGuidance(std::string_view text, uint32_t color) {
     RedrawWindow(line, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
+namespace {
+
+// The focused control's row, if it is one of the dialog's.
+const ControlRow* FocusedRow(HWND dialog) {
+    const HWND focused = GetFocus();
+    return IsChild(dialog, focused) ? RowOf(GetDlgCtrlID(focused)) : nullptr;
+}
+
+}  // namespace
+
 void MainDialog::ShowGuide() {
-    const ControlRow* row = RowOf(GetDlgCtrlID(GetFocus()));
-    if (row == nullptr || !IsChild(hwnd_, GetFocus())) {
-        SetGuidance({}, kGuideColor);
-        return;
-    }
-    std::string line(row->Tip);
-    if (!line.empty()) line += GuideHint(TypeName(row->Kind), row->MaxLength);
-    SetGuidance(line, kGuideColor);
+    const ControlRow* row = FocusedRow(hwnd_);
+    const bool box = row != nullptr && row->Class == ControlClass::Edit;
+    SetGuidance(box ? std::string(row->Tip) + GuideHint(row->MaxLength) : std::string(), kGuideColor);
 }
 
 void MainDialog::ShowFieldError(int32_t code, std::string_view boundText) {
-    const HWND focused = GetFocus();
-    if (IsChild(hwnd_, focused) && RowOf(GetDlgCtrlID(focused)) != nullptr &&
-        RowOf(GetDlgCtrlID(focused))->Kind == ControlKind::TextBox) {
-        SelectCaretLine(focused);
-    }
-    if (code <= 0) {
-        ShowGuide();
-        return;
-    }
+    const ControlRow* row = FocusedRow(hwnd_);
+    if (row != nullptr && row->Class == ControlClass::Edit) SelectCaretLine(GetFocus());
+    ShowMessage(code, boundText);
+}
+
+void MainDialog::ShowMessage(int32_t code, std::string_view boundText) {
+    const ControlRow* row = FocusedRow(hwnd_);
     SystemBeep();
-    const ControlRow* row = IsChild(hwnd_, focused) ? RowOf(GetDlgCtrlID(focused)) : nullptr;
-    const FieldMessageText text = FieldMessage(code, boundText);
-    SetGuidance(text.Before + std::string(row != nullptr ? row->Tip : std::string_view()) + text.After, kMessageColor);
-}
-
-void ShowGuide() {
-    if (MainDialog* dialog = ActiveDialog()) dialog->ShowGuide();
-}
-
-// Without the window active the message is not shown, but the beep still says something was
-// refused.
-void ShowFieldError(int32_t code, std::string_view boundText) {
-    if (MainDialog* dialog = ActiveDialog()) {
-        dialog->ShowFieldError(code, boundText);
-    } else if (code > 0) {
-        SystemBeep();
-    }
+    SetGuidance(std::string(row != nullptr ? row->Tip : std::string_view()) + FieldMessage(code, boundText),
+                kMessageColor);
 }
 
 }  // namespace ui

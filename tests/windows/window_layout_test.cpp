@@ -99,6 +99,33 @@ TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
     }
 }
 
+// The name a screen reader gives each field: the text of the label just before it in the tab
+// order, found as Active Accessibility finds it (back through the controls, up to one that
+// starts a group of tab stops). The path box's label is not shown, so no pixel changes.
+TEST_F(Layout, EveryFieldIsNamedByTheLabelBeforeIt) {
+    Open();
+    const struct {
+        const char* box;
+        const wchar_t* name;
+    } cases[] = {{"txtFile", L"ファイルのパス"},
+                 {"txtLen", L"行番号の桁数"},
+                 {"txtStart", L"行番号の始まり"},
+                 {"txtPitch", L"行番号の増分値"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        HWND label = GetWindow(ControlHandle(c.box), GW_HWNDPREV);
+        constexpr LONG kGroupStart = WS_GROUP | WS_TABSTOP;
+        while (label != nullptr && ClassName(label) != L"Static" &&
+               (GetWindowLongW(label, GWL_STYLE) & kGroupStart) != kGroupStart) {
+            label = GetWindow(label, GW_HWNDPREV);
+        }
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(ClassName(label), L"Static");
+        EXPECT_EQ(Text(label), c.name);
+    }
+    EXPECT_FALSE(IsWindowVisible(GetWindow(ControlHandle("txtFile"), GW_HWNDPREV)));
+}
+
 TEST_F(Layout, TextBoxesAreMultiLineEditsWithLimitsAlignmentAndFont) {
     struct Box {
         const char* name;
