@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imm.h>
+#include <oleacc.h>
 
 #include <string>
 #include <vector>
@@ -99,31 +100,37 @@ TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
     }
 }
 
-// The name a screen reader gives each field: the text of the label just before it in the tab
-// order, found as Active Accessibility finds it (back through the controls, up to one that
-// starts a group of tab stops). The path box's label is not shown, so no pixel changes.
-TEST_F(Layout, EveryFieldIsNamedByTheLabelBeforeIt) {
+// The name a screen reader reads for each control, asked of Active Accessibility: a box is
+// named by the label just before it, the path box by one that is not shown.
+TEST_F(Layout, ScreenReadersNameEveryControl) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     Open();
     const struct {
-        const char* box;
-        const wchar_t* name;
-    } cases[] = {{"txtFile", L"ファイルのパス"},
-                 {"txtLen", L"行番号の桁数"},
-                 {"txtStart", L"行番号の始まり"},
-                 {"txtPitch", L"行番号の増分値"}};
+        const char* name;
+        int16_t index;
+        const wchar_t* accessibleName;
+    } cases[] = {{"txtFile", -1, L"ファイルのパス"},  {"txtLen", -1, L"行番号の桁数"},
+                 {"txtStart", -1, L"行番号の始まり"}, {"txtPitch", -1, L"行番号の増分値"},
+                 {"cmdFunc", 0, L"行番号追加"},       {"cmdFunc", 1, L"行番号削除"},
+                 {"cmdFunc", 2, L"オプションの保存"}, {"cmdFunc", 3, L"終了"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.box);
-        HWND label = GetWindow(ControlHandle(c.box), GW_HWNDPREV);
-        constexpr LONG kGroupStart = WS_GROUP | WS_TABSTOP;
-        while (label != nullptr && ClassName(label) != L"Static" &&
-               (GetWindowLongW(label, GWL_STYLE) & kGroupStart) != kGroupStart) {
-            label = GetWindow(label, GW_HWNDPREV);
-        }
-        ASSERT_NE(label, nullptr);
-        EXPECT_EQ(ClassName(label), L"Static");
-        EXPECT_EQ(Text(label), c.name);
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+        IAccessible* accessible = nullptr;
+        ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(ControlHandle(c.name, c.index), OBJID_CLIENT, IID_IAccessible,
+                                                         reinterpret_cast<void**>(&accessible))));
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+        EXPECT_EQ(std::wstring(name != nullptr ? name : L""), c.accessibleName);
+        SysFreeString(name);
+        accessible->Release();
     }
-    EXPECT_FALSE(IsWindowVisible(GetWindow(ControlHandle("txtFile"), GW_HWNDPREV)));
+    const HWND pathLabel = GetWindow(ControlHandle("txtFile"), GW_HWNDPREV);
+    EXPECT_EQ(ClassName(pathLabel), L"Static");
+    EXPECT_FALSE(IsWindowVisible(pathLabel)) << "no pixel of the window changes";
+    CoUninitialize();
 }
 
 TEST_F(Layout, TextBoxesAreMultiLineEditsWithLimitsAlignmentAndFont) {
