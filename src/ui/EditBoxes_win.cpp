@@ -8,6 +8,7 @@
 #include "platform/WindowLibraries_win.h"
 #include "ui/CaretLine.h"
 #include "ui/FieldChecks.h"
+#include "ui/FieldMessages.h"
 #include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
@@ -142,7 +143,7 @@ bool MainDialog::OnEnter(HWND box) {
         moveOn = CheckTargetPath();
     } else if (IsNumberField(id)) {
         const EnterOutcome outcome = NumberFieldEnter(id, WideToUtf8(WindowTextOf(box)), UserNumberFormatUtf8());
-        if (outcome.Action == EnterAction::Complain) ShowFieldError(outcome.Code, outcome.BoundText);
+        if (outcome.Action == EnterAction::Complain) Complain(id, outcome.Code, outcome.BoundText);
         moveOn = outcome.Action == EnterAction::MoveOn;
     }
     if (moveOn) SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
@@ -159,7 +160,7 @@ bool MainDialog::OnCharacter(HWND box, wchar_t character) {
     const auto code = TypedCharacterComplaint(character, UserNumberFormatUtf8().DecimalSeparator);
     if (!code) return false;
     // The selection stays as it is, so that the next digit replaces nothing.
-    ShowMessage(*code, kNoBound);
+    SayInRed(GetDlgCtrlID(box), {}, FieldMessage(*code, kNoBound));
     return true;
 }
 

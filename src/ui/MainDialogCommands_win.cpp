@@ -138,10 +138,10 @@ void MainDialog::StoreInputs() {
     StoreFieldsInProgram(settings_);
 }
 
-// Moves the focus to the field, then shows the message, which so names that field.
+// Moves the focus to the field, selects its line for the correction and says what is wrong
+// with it: the field's tooltip and the code's text.
 void MainDialog::Complain(int field, int32_t code, std::string_view boundText) {
-    SetFocus(Control(field));
-    ShowFieldError(code, boundText);
+    ComplainComposed(field, {}, FieldMessage(code, boundText));
 }
 
 // The window is shown again after a box, or opened from the command line: the user sees at
@@ -154,12 +154,17 @@ void MainDialog::ShowReason(WindowReason reason) {
     ComplainComposed(IDC_DIGITS, {}, kDigitCountShortAfter);
 }
 
-// As Complain with no text of the code's own; the line becomes before, the tooltip and the
-// ending.
+// As Complain, with a line of the caller's own: before, the tooltip, the ending.
 void MainDialog::ComplainComposed(int field, std::string_view before, std::string_view ending) {
-    Complain(field, kCodeComposed, kNoBound);
-    if (GetActiveWindow() != hwnd_) return;
-    SetGuidance(std::string(before) + FieldText(IDC_GUIDANCE) + std::string(ending), guidanceColor_);
+    SetFocus(Control(field));
+    SelectCaretLine(Control(field));
+    SayInRed(field, before, ending);
+}
+
+// With a beep: the guidance line names the field, and the beep says something was refused.
+void MainDialog::SayInRed(int field, std::string_view before, std::string_view ending) {
+    SystemBeep();
+    SetGuidance(std::string(before) + std::string(RowOf(field)->Tip) + std::string(ending), kMessageColor);
 }
 
 void MainDialog::DiscardPendingInput() {
@@ -184,33 +189,11 @@ void MainDialog::SetGuidance(std::string_view text, uint32_t color) {
     RedrawWindow(line, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
-namespace {
-
-// The focused control's row, if it is one of the dialog's.
-const ControlRow* FocusedRow(HWND dialog) {
-    const HWND focused = GetFocus();
-    return IsChild(dialog, focused) ? RowOf(GetDlgCtrlID(focused)) : nullptr;
-}
-
-}  // namespace
-
 void MainDialog::ShowGuide() {
-    const ControlRow* row = FocusedRow(hwnd_);
+    const HWND focused = GetFocus();
+    const ControlRow* row = IsChild(hwnd_, focused) ? RowOf(GetDlgCtrlID(focused)) : nullptr;
     const bool box = row != nullptr && row->Class == ControlClass::Edit;
     SetGuidance(box ? std::string(row->Tip) + GuideHint(row->MaxLength) : std::string(), kGuideColor);
-}
-
-void MainDialog::ShowFieldError(int32_t code, std::string_view boundText) {
-    const ControlRow* row = FocusedRow(hwnd_);
-    if (row != nullptr && row->Class == ControlClass::Edit) SelectCaretLine(GetFocus());
-    ShowMessage(code, boundText);
-}
-
-void MainDialog::ShowMessage(int32_t code, std::string_view boundText) {
-    const ControlRow* row = FocusedRow(hwnd_);
-    SystemBeep();
-    SetGuidance(std::string(row != nullptr ? row->Tip : std::string_view()) + FieldMessage(code, boundText),
-                kMessageColor);
 }
 
 }  // namespace ui

@@ -81,10 +81,8 @@ class MainDialog {
     void SetGuidance(std::string_view text, uint32_t color);
     // The guidance of the focused control; a control without a tooltip empties the line.
     void ShowGuide();
-    // A message in red with a beep: the focused field's tooltip and the code's text, with the
-    // field's line selected (ShowFieldError) or the selection left as it is (ShowMessage).
-    void ShowFieldError(int32_t code, std::string_view boundText);
-    void ShowMessage(int32_t code, std::string_view boundText);
+    // A message in red on the field's tooltip.
+    void SayInRed(int field, std::string_view before, std::string_view ending);
     bool OnEnter(HWND box);
     bool OnCharacter(HWND box, wchar_t character);
 
