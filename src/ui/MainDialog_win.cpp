@@ -206,18 +206,19 @@ void MainDialog::CenterOverForeground() {
     }
 }
 
+// The labels keep the dialog's colours; the panel has the tooltip background, and the guidance
+// line none, so that the panel shows through it.
 INT_PTR MainDialog::OnCtlColorStatic(HDC dc, HWND label) {
     const int id = GetDlgCtrlID(label);
-    if (id == IDC_GUIDANCE) {
-        const uint32_t color = guidanceColor_;
-        SetTextColor(dc, (color & kSystemColor) ? GetSysColor(static_cast<int>(color & 0xFF)) : color);
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    if (id == IDC_PANEL) {
+        SetBkColor(dc, GetSysColor(COLOR_INFOBK));
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_INFOBK));
     }
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    const int background = id == IDC_PANEL ? COLOR_INFOBK : COLOR_BTNFACE;
-    SetBkColor(dc, GetSysColor(background));
-    return reinterpret_cast<INT_PTR>(GetSysColorBrush(background));
+    if (id != IDC_GUIDANCE) return FALSE;
+    const uint32_t color = guidanceColor_;
+    SetTextColor(dc, (color & kSystemColor) ? GetSysColor(static_cast<int>(color & 0xFF)) : color);
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
 }
 
 // The first of the dropped files goes into the path box whole, even beyond the length a user
