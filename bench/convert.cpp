@@ -72,13 +72,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     mainProc::ConversionSettings settings;
-    settings.RunMode = argv[1];
-    settings.NumLen = mainProc::kDefaultNumLen;
-    settings.NumStart = mainProc::kDefaultNumStart;
-    settings.NumPitch = mainProc::kDefaultNumPitch;
-    if (argc > 4) settings.NumLen = static_cast<int16_t>(std::atoi(argv[4]));
-    if (argc > 5) settings.NumStart = FixedPoint::FromWhole(std::atoll(argv[5]));
-    if (argc > 6) settings.NumPitch = FixedPoint::FromWhole(std::atoll(argv[6]));
+    settings.mode = std::string_view(argv[1]) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+    settings.digits = mainProc::kDefaultDigits;
+    settings.first = mainProc::kDefaultFirst;
+    settings.step = mainProc::kDefaultStep;
+    if (argc > 4) settings.digits = static_cast<int16_t>(std::atoi(argv[4]));
+    if (argc > 5) settings.first = FixedPoint::FromWhole(std::atoll(argv[5]));
+    if (argc > 6) settings.step = FixedPoint::FromWhole(std::atoll(argv[6]));
     try {
         mainProc::ConversionOutcome outcome;
         if (separate) {

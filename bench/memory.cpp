@@ -55,10 +55,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     mainProc::ConversionSettings settings;
-    settings.RunMode = argv[1];
-    settings.NumLen = static_cast<int16_t>(std::atoi(argv[3]));
-    settings.NumStart = FixedPoint::FromWhole(std::atoll(argv[4]));
-    settings.NumPitch = FixedPoint::FromWhole(std::atoll(argv[5]));
+    settings.mode = std::string_view(argv[1]) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+    settings.digits = static_cast<int16_t>(std::atoi(argv[3]));
+    settings.first = FixedPoint::FromWhole(std::atoll(argv[4]));
+    settings.step = FixedPoint::FromWhole(std::atoll(argv[5]));
     const int rounds = argc > 6 ? std::max(1, std::atoi(argv[6])) : 1;
     try {
         const bench::FileBytes bytes = bench::ReadWhole(argv[2]);

@@ -45,7 +45,8 @@ int wmain(int argc, wchar_t** argv) {
     mainProc::FileApi().Move = TimedMove;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
+                                                FixedPoint::FromWhole(100),    {}, {}};
     std::vector<double> gaps;
     for (int round = 0; round < rounds; ++round) {
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);

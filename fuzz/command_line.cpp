@@ -42,8 +42,8 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + '
 
 void CheckCut(std::string_view commandText) {
     const mainProc::CommandLineParts parts = mainProc::CutCommandLine(commandText);
-    const std::string_view path = parts.TargetFile;
-    const std::string_view mode = parts.RunMode;
+    const std::string_view path = parts.path;
+    const std::string_view mode = parts.option;
 
     FUZZ_CHECK(TrimBlanks(path) == path);
     FUZZ_CHECK(mode.empty() || IsOneCharacter(mode));

@@ -193,7 +193,8 @@ void CheckUtf16(std::string_view file, ConversionSettings settings) {
     if (!units) return;
     settings.FormatUtf8 = settings.Format;
     for (const char* mode : {"S", "D"}) {
-        settings.RunMode = mode;
+        settings.mode =
+            std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
         const Run utf8 = Convert(file, settings);
         for (const bool bigEndian : {false, true}) {
             const Run utf16 = Convert(Utf16File(*units, bigEndian), settings);
@@ -209,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider provider(data, size);
     ConversionSettings settings;
     // Beyond the 18 digits the options allow, too: the numbers are written all the same.
-    settings.NumLen = provider.ConsumeIntegralInRange<int16_t>(0, 24);
+    settings.digits = provider.ConsumeIntegralInRange<int16_t>(0, 24);
     settings.Format = FuzzFormat(provider.ConsumeIntegral<uint8_t>());
     // Mostly small whole numbers, whose line numbers are checked digit by digit; sometimes
     // fractions, a negative start or increment (which the options never let through, but
@@ -217,14 +218,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = provider.ConsumeIntegral<uint8_t>() % 8;
     const bool whole = kind < 6;
     if (whole) {
-        settings.NumStart = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
-        settings.NumPitch = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
+        settings.first = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
+        settings.step = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
     } else if (kind == 6) {
-        settings.NumStart = {provider.ConsumeIntegralInRange<int64_t>(-1'000'000'000, 1'000'000'000)};
-        settings.NumPitch = {provider.ConsumeIntegralInRange<int64_t>(-1'000'000'000, 1'000'000'000)};
+        settings.first = {provider.ConsumeIntegralInRange<int64_t>(-1'000'000'000, 1'000'000'000)};
+        settings.step = {provider.ConsumeIntegralInRange<int64_t>(-1'000'000'000, 1'000'000'000)};
     } else {
-        settings.NumStart = {INT64_MAX - provider.ConsumeIntegralInRange<int64_t>(0, 1'000'000'000'000)};
-        settings.NumPitch = {provider.ConsumeIntegralInRange<int64_t>(0, INT64_MAX / 4)};
+        settings.first = {INT64_MAX - provider.ConsumeIntegralInRange<int64_t>(0, 1'000'000'000'000)};
+        settings.step = {provider.ConsumeIntegralInRange<int64_t>(0, INT64_MAX / 4)};
     }
     pieceSize = provider.ConsumeIntegralInRange<size_t>(1, 130);
     const std::string file = provider.ConsumeRemainingBytesAsString();
@@ -237,7 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                 : file.size() == 2   ? kErrInvalidArgument
                                                      : 0;
         for (const char* mode : {"S", "D"}) {
-            settings.RunMode = mode;
+            settings.mode =
+                std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
             const Run run = Convert(file, settings);
             // A number with too many digits, or past the range, may stop the run before its end,
             // where an odd length shows.
@@ -247,7 +249,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
 
-    settings.RunMode = "S";
+    settings.mode = mainProc::ConversionMode::Add;
     const Run added = Convert(file, settings);
     // A UTF-8 mark stays in front of everything: the lines are those after it.
     const std::string_view mark = file.starts_with("\xEF\xBB\xBF") ? std::string_view("\xEF\xBB\xBF") : "";
@@ -256,7 +258,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string_view> lines = Lines(bytes, lineBreak);
     if (bytes.empty()) {
         FUZZ_CHECK(added.error == kErrInvalidArgument);
-        settings.RunMode = "D";
+        settings.mode = mainProc::ConversionMode::Remove;
         FUZZ_CHECK(Convert(file, settings).error == kErrInvalidArgument);
         return 0;
     }
@@ -265,11 +267,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckUtf16(file, settings);
     // The digit test fails exactly when one of the lines' numbers has too many digits.
     if (whole && added.error == 0) {
-        const uint64_t limit = settings.NumLen < 15 ? PowerOfTen(settings.NumLen) : UINT64_MAX;
+        const uint64_t limit = settings.digits < 15 ? PowerOfTen(settings.digits) : UINT64_MAX;
         bool tooLong = false;
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto number = static_cast<uint64_t>(
-                (settings.NumStart.TenThousandths + static_cast<int64_t>(i) * settings.NumPitch.TenThousandths) /
+                (settings.first.TenThousandths + static_cast<int64_t>(i) * settings.step.TenThousandths) /
                 FixedPoint::kScale);
             tooLong = tooLong || number >= limit;
         }
@@ -286,14 +288,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const size_t blank = numbered[i].find(' ');
             FUZZ_CHECK(blank != std::string_view::npos);
             const std::string_view number = numbered[i].substr(0, blank);
-            FUZZ_CHECK(number.size() >= static_cast<size_t>(std::max<int>(settings.NumLen, 1)));
+            FUZZ_CHECK(number.size() >= static_cast<size_t>(std::max<int>(settings.digits, 1)));
             const bool negative = !whole && number.starts_with('-');
             FUZZ_CHECK(number.find_first_not_of("0123456789", negative ? 1 : 0) == std::string_view::npos);
             if (whole) {
                 const auto expected = static_cast<uint64_t>(
-                    (settings.NumStart.TenThousandths + static_cast<int64_t>(i) * settings.NumPitch.TenThousandths) /
+                    (settings.first.TenThousandths + static_cast<int64_t>(i) * settings.step.TenThousandths) /
                     FixedPoint::kScale);
-                FUZZ_CHECK(number == Padded(expected, settings.NumLen));
+                FUZZ_CHECK(number == Padded(expected, settings.digits));
             }
             kept.push_back(numbered[i].substr(blank + 1));
             FUZZ_CHECK(KeepsAllButItsNumber(lines[i], kept.back(), settings.Format));
@@ -306,7 +308,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(twice.converted && twice.file == added.file);
 
         // Removing gives back the lines without their numbers.
-        settings.RunMode = "D";
+        settings.mode = mainProc::ConversionMode::Remove;
         const Run restored = Convert(added.file, settings);
         FUZZ_CHECK(restored.converted && restored.error == 0);
         FUZZ_CHECK(restored.file.starts_with(mark));
@@ -319,7 +321,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Removing alone: the same lines, each without its leading numeric word.
-    settings.RunMode = "D";
+    settings.mode = mainProc::ConversionMode::Remove;
     const Run removed = Convert(file, settings);
     FUZZ_CHECK(removed.converted && removed.error == 0);
     FUZZ_CHECK(removed.file.starts_with(mark) && removed.file.ends_with(lineBreak));

@@ -12,13 +12,9 @@
 #include "FuzzCheck.h"
 #include "base/ErrorRecord.h"
 #include "settings/OptionValues.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 
 namespace {
-
-using mainProc::NumLen;
-using mainProc::NumPitch;
-using mainProc::NumStart;
 
 constexpr int64_t kMaxNumber = 100000 * FixedPoint::kScale;
 const char* const kKeys[] = {"len", "start", "pitch"};
@@ -32,9 +28,9 @@ struct Loaded {
 
 Loaded Load(const std::vector<std::string>& texts, const NumberFormat& format) {
     Loaded loaded{};
-    mainProc::RunSettings options;
-    options.NumLen = 77;
-    options.NumStart = options.NumPitch = FixedPoint::FromWhole(77);
+    mainProc::RunRequest options;
+    options.digits = 77;
+    options.first = options.step = FixedPoint::FromWhole(77);
     try {
         mainProc::LoadOptionValues(
             options,
@@ -49,9 +45,9 @@ Loaded Load(const std::vector<std::string>& texts, const NumberFormat& format) {
     } catch (const RaisedError& error) {
         loaded.error = error.Record().Number;
     }
-    loaded.len = options.NumLen;
-    loaded.start = options.NumStart;
-    loaded.pitch = options.NumPitch;
+    loaded.len = options.digits;
+    loaded.start = options.first;
+    loaded.pitch = options.step;
     return loaded;
 }
 
@@ -93,8 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Each key read is taken as the window's conversion takes its text, or keeps its default
     // when that text is no number, or when its value lies outside the range.
     const FixedPoint values[] = {FixedPoint::FromWhole(loaded.len), loaded.start, loaded.pitch};
-    const FixedPoint defaults[] = {FixedPoint::FromWhole(mainProc::kDefaultNumLen), mainProc::kDefaultNumStart,
-                                   mainProc::kDefaultNumPitch};
+    const FixedPoint defaults[] = {FixedPoint::FromWhole(mainProc::kDefaultDigits), mainProc::kDefaultFirst,
+                                   mainProc::kDefaultStep};
     for (size_t i = 0; i < 3; ++i) {
         int32_t error = 0;
         const ExactDecimal value = Converted([&] { return DecimalFromText(texts[i], format); }, error);
@@ -133,16 +129,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // What a save writes loads back: the same values, except that a value rounded down to 0
     // is no longer accepted and gives way to the default.
-    mainProc::RunSettings options;
-    options.NumLen = loaded.len;
-    options.NumStart = loaded.start;
-    options.NumPitch = loaded.pitch;
+    mainProc::RunRequest options;
+    options.digits = loaded.len;
+    options.first = loaded.start;
+    options.step = loaded.pitch;
     std::vector<std::string> saved;
     for (const auto& option : mainProc::OptionTexts(options, format.DecimalSeparator)) saved.push_back(option.Text);
     const Loaded again = Load(saved, format);
     FUZZ_CHECK(again.error == 0);
-    FUZZ_CHECK(again.len == (loaded.len > 0 ? loaded.len : mainProc::kDefaultNumLen));
-    FUZZ_CHECK(again.start == (loaded.start.TenThousandths > 0 ? loaded.start : mainProc::kDefaultNumStart));
-    FUZZ_CHECK(again.pitch == (loaded.pitch.TenThousandths > 0 ? loaded.pitch : mainProc::kDefaultNumPitch));
+    FUZZ_CHECK(again.len == (loaded.len > 0 ? loaded.len : mainProc::kDefaultDigits));
+    FUZZ_CHECK(again.start == (loaded.start.TenThousandths > 0 ? loaded.start : mainProc::kDefaultFirst));
+    FUZZ_CHECK(again.pitch == (loaded.pitch.TenThousandths > 0 ? loaded.pitch : mainProc::kDefaultStep));
     return 0;
 }

@@ -44,7 +44,7 @@ CommandLineParts CutCommandLine(std::string_view commandText) {
 
     // The quoted path, which may hold blanks and dashes; the rest is joined back together.
     std::string held = CutToken(command, "\"");
-    parts.TargetFile = TrimBlanks(CutToken(command, "\""));
+    parts.path = TrimBlanks(CutToken(command, "\""));
     command = held + command;
 
     // The first dash outside the quotes starts the option; its one character is the mode.
@@ -52,12 +52,12 @@ CommandLineParts CutCommandLine(std::string_view commandText) {
     size_t optionLength = 0;
     if (!command.empty()) {
         optionLength = FirstCharacterLength(command);
-        parts.RunMode = UpperAscii(command.substr(0, optionLength));
+        parts.option = UpperAscii(command.substr(0, optionLength));
     }
     command = held + command.substr(optionLength);
 
     // No quoted path: what is left of the command line once the option is out of it.
-    if (parts.TargetFile.empty()) parts.TargetFile = TrimBlanks(command);
+    if (parts.path.empty()) parts.path = TrimBlanks(command);
     return parts;
 }
 

@@ -5,8 +5,8 @@
 namespace mainProc {
 
 struct CommandLineParts {
-    std::string TargetFile;  // UTF-8
-    std::string RunMode;     // upper-cased option letter, or empty
+    std::string path;    // UTF-8
+    std::string option;  // the upper-cased option letter, or empty
 };
 
 // Takes the arguments part of the command line apart into the path and the mode:

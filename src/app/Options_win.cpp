@@ -16,7 +16,6 @@
 #include "platform/WinText_win.h"
 #include "settings/OptionValues.h"
 #include "settings/ProfileFile_win.h"
-#include "settings/ProgramRunSettings.h"
 
 namespace mainProc {
 
@@ -96,9 +95,9 @@ DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::strin
 
 // Sets the options in the copy through the platform's profile functions, which keep the
 // file's encoding and every other section and key, then flushes it to the disk.
-DWORD SetOptionsIn(const WholeFileApi& api, const std::wstring& temp) {
+DWORD SetOptionsIn(const WholeFileApi& api, const std::wstring& temp, const RunRequest& options) {
     const std::wstring section = Utf8ToWide(kOptionsSection);
-    for (const auto& [key, text] : OptionTexts(ProgramRunSettings(), UserNumberFormatUtf8().DecimalSeparator)) {
+    for (const auto& [key, text] : OptionTexts(options, UserNumberFormatUtf8().DecimalSeparator)) {
         if (!WritePrivateProfileStringW(section.c_str(), Utf8ToWide(key).c_str(), Utf8ToWide(text).c_str(),
                                         temp.c_str())) {
             return FailureError();
@@ -160,9 +159,12 @@ DWORD SettingsReadError(const std::string& settingsPath) {
 
 }  // namespace
 
-void LoadOptions() {
+void LoadOptions(RunRequest& options) {
     // The defaults hold even when the settings file cannot be named.
-    StoreOptionsInProgram(RunSettings{});
+    const RunRequest defaults;
+    options.digits = defaults.digits;
+    options.first = defaults.first;
+    options.step = defaults.step;
     const std::string path = SettingsFilePath(ExecutableFolder());
     // The profile functions read a file they cannot open as an empty one: the user would
     // number with the defaults and never learn why. A missing file is no failure.
@@ -170,30 +172,23 @@ void LoadOptions() {
         Seams().ShowNotice(SettingsLoadFailedText(path, error));
         return;
     }
-    LoadOptionsFrom(path);
+    LoadOptionsFrom(path, options);
 }
 
-void SaveOptions() { SaveOptionsTo(SettingsFilePath(ExecutableFolder())); }
+void SaveOptions(const RunRequest& options) { SaveOptionsTo(SettingsFilePath(ExecutableFolder()), options); }
 
-void LoadOptionsFrom(const std::string& settingsPath) {
+// A value too large stops the loading, but what was read before it still counts.
+void LoadOptionsFrom(const std::string& settingsPath, RunRequest& options) {
     const ProfileFile file(settingsPath);
-    RunSettings options;
     const auto readValue = [&file](std::string_view key) { return file.Value(kOptionsSection, key); };
-    try {
-        LoadOptionValues(options, readValue, UserNumberFormatUtf8());
-    } catch (...) {
-        // A value too large stops the loading, but what was read before it still counts.
-        StoreOptionsInProgram(options);
-        throw;
-    }
-    StoreOptionsInProgram(options);
+    LoadOptionValues(options, readValue, UserNumberFormatUtf8());
 }
 
 // The whole new file is written beside the old one and then renamed over it in one step, so
 // that the old file stays byte for byte until the new one is complete on the disk: a full
 // disk, a file held by another program or a folder that takes no new file leaves it as it
 // was, and the save is reported as failed. Other sections and keys are kept as they stand.
-void SaveOptionsTo(const std::string& settingsPath) {
+void SaveOptionsTo(const std::string& settingsPath, const RunRequest& options) {
     const WholeFileApi& api = FileApi();
     const std::wstring path = Utf8ToWide(settingsPath);
     const DWORD attributes = api.GetAttributes(path.c_str());
@@ -211,7 +206,7 @@ void SaveOptionsTo(const std::string& settingsPath) {
     RemoveLeftSaveTemps(api, path);
     const std::wstring temp = SaveTempPath(path, GetCurrentProcessId());
     DWORD error = WriteNewFile(api, temp, before);
-    if (error == ERROR_SUCCESS) error = SetOptionsIn(api, temp);
+    if (error == ERROR_SUCCESS) error = SetOptionsIn(api, temp, options);
     // The new file carries the marks the old one had (hidden, system), and no others.
     const DWORD marks = (exists ? attributes & kKeptMarks : 0) | FILE_ATTRIBUTE_ARCHIVE;
     if (error == ERROR_SUCCESS && !api.SetAttributes(temp.c_str(), marks)) error = FailureError();

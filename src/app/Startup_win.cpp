@@ -7,16 +7,16 @@
 #include "app/CommandLine.h"
 #include "app/EditorKey_win.h"
 #include "app/Options_win.h"
-#include "app/mainProc_win.h"
 #include "base/SkipOnError.h"
 #include "conversion/Conversion.h"
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
+#include "files/WholeFile_win.h"
 #include "platform/FileSystem_win.h"
 #include "platform/Keyboard_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "ui/MainWindow_win.h"
 
 namespace mainProc {
@@ -29,28 +29,37 @@ ExitCode exitCode = ExitCode::NoRun;
 
 void EndProcessNow() { ExitProcess(static_cast<UINT>(exitCode)); }
 
-void RunFromWindow() { RunConversion(RunFrom::Window); }
+void RunFromWindow(const RunRequest& request) { RunConversion(request, RunFrom::Window); }
 
 constexpr ui::MainWindowCommands kProgramCommands{RunFromWindow, SaveOptions};
 
 // After an error the run reports it; a run started from the window had hidden the window,
 // so it comes back, and the process never lives on with nothing on screen. A run from the
 // command line has opened no window, and the process ends when Main returns.
-void ReportAndRecover(const ErrorRecord& failure, RunFrom from) {
+void ReportAndRecover(const ErrorRecord& failure, const RunRequest& request, RunFrom from) {
     RunSeams& effects = Seams();
     exitCode = ExitCodeOfError(failure.Number);
     SkipOnError([&] { effects.ReportError(failure); });
-    if (from == RunFrom::Window) SkipOnError(effects.ShowWindow);
+    if (from == RunFrom::Window) SkipOnError([&] { effects.ShowWindow(request); });
 }
 
 // Start-up goes on when the window cannot be shown; the process then ends with nothing run,
 // for a reason of its own and not the user's.
-void ShowWindowAtStart() {
+void ShowWindowAtStart(const RunRequest& request) {
     try {
-        Seams().ShowWindow();
+        Seams().ShowWindow(request);
     } catch (...) {
         exitCode = ExitCode::Internal;
     }
+}
+
+ConversionSettings ConversionSettingsOf(const RunRequest& request) {
+    return {request.mode == RunMode::Add ? ConversionMode::Add : ConversionMode::Remove,
+            request.digits,
+            request.first,
+            request.step,
+            UserNumberFormatAnsi(),
+            UserNumberFormatUtf8()};
 }
 
 std::string CommandText() {
@@ -83,34 +92,35 @@ ExitCode ProcessExitCode() { return exitCode; }
 void Main() {
     RunSeams& effects = Seams();
     exitCode = ExitCode::NoRun;
-    SkipOnError(effects.LoadOptions);
+    RunRequest request;
+    SkipOnError([&] { effects.LoadOptions(request); });
     std::string commandText;
     SkipOnError([&] { commandText = CommandText(); });
     if (commandText.empty()) {
-        ShowWindowAtStart();
+        ShowWindowAtStart(request);
         return;
     }
     SkipOnError([&] {
         CommandLineParts parts = CutCommandLine(commandText);
-        TargetFile = std::move(parts.TargetFile);
-        RunMode = std::move(parts.RunMode);
+        request.path = std::move(parts.path);
+        request.mode = ModeOfOption(parts.option);
     });
     // A command line that names a file comes from an editor, which waits for the key.
-    ExpectEditorKey(!TargetFile.empty());
-    if (!IsUsableTarget(TargetFile)) {
+    ExpectEditorKey(!request.path.empty());
+    if (!IsUsableTarget(request.path)) {
         // The window says at once why the command line did not run.
-        ShowWindowAtStart();
+        ShowWindowAtStart(request);
         SkipOnError([&] { effects.ShowReason(ui::WindowReason::UnusablePath); });
         return;
     }
-    if (RunMode == "S" || RunMode == "D") {
-        RunConversion(RunFrom::CommandLine);
+    if (request.mode != RunMode::None) {
+        RunConversion(request, RunFrom::CommandLine);
     } else {
-        ShowWindowAtStart();
+        ShowWindowAtStart(request);
     }
 }
 
-void RunConversion(RunFrom from) {
+void RunConversion(const RunRequest& request, RunFrom from) {
     RunSeams& effects = Seams();
     ErrorRecord failure;
     try {
@@ -118,17 +128,15 @@ void RunConversion(RunFrom from) {
         // there; the thread ends before anything else happens: a message, the key or the
         // end of the process.
         Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
-        const ConversionSettings settings{
-            RunMode, NumLen, NumStart, NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
         // What an interrupted run left is mended first, and the user hears of it before the
         // file is converted further.
-        if (const std::string mended = MendTargetFile(); !mended.empty()) effects.ShowNotice(mended);
-        const ConversionOutcome outcome = ConvertTargetFile(settings);
+        if (const std::string mended = MendFile(request.path); !mended.empty()) effects.ShowNotice(mended);
+        const ConversionOutcome outcome = ConvertFile(request.path, ConversionSettingsOf(request));
         keyboard.Wait();
         if (outcome == ConversionOutcome::DigitCountExceeded) {
             exitCode = ExitCode::TooManyDigits;
             effects.ShowDigitCountMessage();
-            effects.ShowWindow();
+            effects.ShowWindow(request);
             effects.ShowReason(ui::WindowReason::TooManyDigits);
             return;
         }
@@ -142,9 +150,9 @@ void RunConversion(RunFrom from) {
     } catch (...) {
         failure = RecordOfCurrentException();
     }
-    ReportAndRecover(failure, from);
+    ReportAndRecover(failure, request, from);
 }
 
 }  // namespace mainProc
 
-void ShowProgramWindow() { ui::ShowMainWindow(mainProc::kProgramCommands); }
+void ShowProgramWindow(const mainProc::RunRequest& request) { ui::ShowMainWindow(request, mainProc::kProgramCommands); }

@@ -12,16 +12,27 @@
 
 #include "app/ExitCode.h"
 #include "base/ErrorRecord.h"
+#include "settings/RunRequest.h"
 #include "ui/MainWindow_win.h"
 
 namespace mainProc {
 
+// Start-up: loads the options, reads the command line, then converts the named file at
+// once or shows the window.
+void Main();
+
+// Where a run was started: a run from the window brings the window back after an error.
+enum class RunFrom { CommandLine, Window };
+// Converts the request's file by its mode (callers have tested both). Ends the process after
+// a completed run; returns after the digit-count message or a reported error.
+void RunConversion(const RunRequest& request, RunFrom from);
+
 // What start-up and a run do outside the target file. Tests replace entries to see
 // exactly where each happens; the program never changes them.
 struct RunSeams {
-    void (*LoadOptions)();                           // the run settings from Zorvek.ini
+    void (*LoadOptions)(RunRequest& options);        // the three numbers from Zorvek.ini
     decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
-    void (*ShowWindow)();                            // opens or shows the window, not modal
+    void (*ShowWindow)(const RunRequest& request);   // opens (filled from request) or shows the window
     void (*ShowReason)(ui::WindowReason reason);     // why the window is shown, in the window
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
     void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
@@ -47,6 +58,6 @@ ExitCode ProcessExitCode();
 
 }  // namespace mainProc
 
-// Shows the window with the program's commands (the run and the options' saving): what
-// start-up and a run show, and what the window tests open.
-void ShowProgramWindow();
+// Shows the window with the program's commands (the run and the options' saving), filled from
+// the request when it opens: what start-up and a run show, and what the window tests open.
+void ShowProgramWindow(const mainProc::RunRequest& request);

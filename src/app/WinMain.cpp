@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include "app/Startup_win.h"
-#include "app/mainProc_win.h"
 #include "ui/MainWindow_win.h"
 
 // Start-up decides everything; afterwards the process lives only while the window is open.

@@ -8,13 +8,15 @@
 
 namespace mainProc {
 
+enum class ConversionMode { Add, Remove };
+
 // What a conversion needs to know of a run. No defaults of its own: the caller says every
 // value (the options give them).
 struct ConversionSettings {
-    std::string_view RunMode;  // "S" or "D"
-    int16_t NumLen = 0;
-    FixedPoint NumStart{};
-    FixedPoint NumPitch{};
+    ConversionMode mode = ConversionMode::Add;
+    int16_t digits = 0;
+    FixedPoint first{};
+    FixedPoint step{};
     NumberFormat Format;      // separators in the ANSI code page, for files of bytes
     NumberFormat FormatUtf8;  // the same in UTF-8, for UTF-16 files
 };

@@ -50,17 +50,6 @@ Mark MarkOf(std::string_view head) {
     return {};
 }
 
-// True for "S" (add), false for "D" (remove). Raises the invalid-argument error for any other
-// mode: it would build no line.
-bool ValidatedAdd(const ConversionSettings& settings) {
-    const bool add = settings.RunMode == "S";
-    if (!add && settings.RunMode != "D") {
-        RaiseInvalidArgument(
-            "処理の指定が正しくありません。-S（行番号を付ける）か -D（行番号を外す）を指定してください。");
-    }
-    return add;
-}
-
 std::unique_ptr<TextConversion> TextConversionFor(Encoding encoding, const ConversionSettings& settings, bool add,
                                                   LineBreak atLeast) {
     switch (encoding) {
@@ -78,7 +67,8 @@ std::unique_ptr<TextConversion> TextConversionFor(Encoding encoding, const Conve
 // The mark, then the text behind it in its encoding.
 class ConversionStream::Engine {
    public:
-    explicit Engine(const ConversionSettings& settings) : settings_(settings), add_(ValidatedAdd(settings)) {}
+    explicit Engine(const ConversionSettings& settings)
+        : settings_(settings), add_(settings.mode == ConversionMode::Add) {}
 
     ConversionOutcome Convert(std::string_view bytes, OutputBuffer& output) {
         output.Size = 0;

@@ -21,7 +21,7 @@ constexpr size_t kMaxDigits = 20;  // of any 64-bit magnitude
 // A number goes into the line-number text as a whole number, rounded half away from zero.
 // A start and increment of 0.5 (the settings file may hold fractions) number the lines
 // 1, 1, 2, 2, 3; the digit test looks at the same rounded number, so the text never needs
-// more than NumLen digits.
+// more than the digit count.
 inline uint64_t RoundedMagnitude(FixedPoint number) {
     const int64_t value = number.TenThousandths;
     // Unsigned, so that the most negative value has a magnitude too.

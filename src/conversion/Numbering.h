@@ -19,7 +19,7 @@ namespace mainProc::detail {
 // negative within its width (at least one digit: 0 is written "0"); a negative one, which the
 // options never let through, may take a sign and every digit.
 inline size_t LongestNumberText(size_t width, const ConversionSettings& settings) {
-    const bool mayBeNegative = settings.NumStart.TenThousandths < 0 || settings.NumPitch.TenThousandths < 0;
+    const bool mayBeNegative = settings.first.TenThousandths < 0 || settings.step.TenThousandths < 0;
     return (mayBeNegative ? 1 + std::max(width, kMaxDigits) : std::max<size_t>(width, 1)) + 1;
 }
 
@@ -93,7 +93,7 @@ class UnitSink {
 };
 
 inline size_t NumberWidth(const ConversionSettings& settings) {
-    return static_cast<size_t>(std::max<int>(settings.NumLen, 0));
+    return static_cast<size_t>(std::max<int>(settings.digits, 0));
 }
 
 // Numbers lines one after the other: the current number, its digits, the digit test.
@@ -106,9 +106,9 @@ class Numbering {
         : stripper_(&stripper),
           width_(NumberWidth(settings)),
           limit_(DigitLimit(width_)),
-          numbers_(settings.NumStart, settings.NumPitch),
-          counting_(CountingText<Units::kUnit>::Suits(settings.NumStart, settings.NumPitch, width_)),
-          text_(counting_ ? settings.NumStart : FixedPoint{}, counting_ ? settings.NumPitch : FixedPoint{},
+          numbers_(settings.first, settings.step),
+          counting_(CountingText<Units::kUnit>::Suits(settings.first, settings.step, width_)),
+          text_(counting_ ? settings.first : FixedPoint{}, counting_ ? settings.step : FixedPoint{},
                 counting_ ? width_ : 0) {}
 
     // Puts the line, from line to next (its CR LF, if it has one, included), with its old

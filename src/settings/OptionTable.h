@@ -10,7 +10,7 @@
 // table that the settings file and the window's field checks both read.
 namespace mainProc {
 
-enum class OptionId { Len, Start, Pitch };
+enum class OptionId { Digits, First, Step };
 
 struct NumberOption {
     OptionId Id;
@@ -36,18 +36,18 @@ struct NumberOption {
 };
 
 inline constexpr std::array<NumberOption, 3> kNumberOptions{{
-    {OptionId::Len, "len", 5, "1", "18", true},
-    {OptionId::Start, "start", 100, "1", "100000", false},
-    {OptionId::Pitch, "pitch", 100, "1", "100000", false},
+    {OptionId::Digits, "len", 5, "1", "18", true},
+    {OptionId::First, "start", 100, "1", "100000", false},
+    {OptionId::Step, "pitch", 100, "1", "100000", false},
 }};
 
 constexpr const NumberOption& Option(OptionId id) { return kNumberOptions[static_cast<size_t>(id)]; }
-static_assert(Option(OptionId::Len).Id == OptionId::Len && Option(OptionId::Start).Id == OptionId::Start &&
-                  Option(OptionId::Pitch).Id == OptionId::Pitch,
+static_assert(Option(OptionId::Digits).Id == OptionId::Digits && Option(OptionId::First).Id == OptionId::First &&
+                  Option(OptionId::Step).Id == OptionId::Step,
               "the table is in the order of its ids");
 
-inline constexpr int16_t kDefaultNumLen = static_cast<int16_t>(Option(OptionId::Len).Default);
-inline constexpr FixedPoint kDefaultNumStart = FixedPoint::FromWhole(Option(OptionId::Start).Default);
-inline constexpr FixedPoint kDefaultNumPitch = FixedPoint::FromWhole(Option(OptionId::Pitch).Default);
+inline constexpr int16_t kDefaultDigits = static_cast<int16_t>(Option(OptionId::Digits).Default);
+inline constexpr FixedPoint kDefaultFirst = FixedPoint::FromWhole(Option(OptionId::First).Default);
+inline constexpr FixedPoint kDefaultStep = FixedPoint::FromWhole(Option(OptionId::Step).Default);
 
 }  // namespace mainProc

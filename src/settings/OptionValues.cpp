@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "base/ErrorRecord.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 
 ExactDecimal DecimalFromText(std::string_view text, const NumberFormat& format) {
     const auto parts = ParseNumericText(text, format);
@@ -66,30 +66,30 @@ std::string SettingsFilePath(std::string_view executableFolder) {
     return path;
 }
 
-void LoadOptionValues(RunSettings& options, const std::function<std::string(std::string_view key)>& readValue,
+void LoadOptionValues(RunRequest& options, const std::function<std::string(std::string_view key)>& readValue,
                       const NumberFormat& format) {
-    options.NumLen = kDefaultNumLen;
-    options.NumStart = kDefaultNumStart;
-    options.NumPitch = kDefaultNumPitch;
-    const NumberOption& len = Option(OptionId::Len);
-    const NumberOption& start = Option(OptionId::Start);
-    const NumberOption& pitch = Option(OptionId::Pitch);
+    options.digits = kDefaultDigits;
+    options.first = kDefaultFirst;
+    options.step = kDefaultStep;
+    const NumberOption& len = Option(OptionId::Digits);
+    const NumberOption& start = Option(OptionId::First);
+    const NumberOption& pitch = Option(OptionId::Step);
     if (const auto value = AcceptedValue(readValue(len.Key), format, len)) {
-        options.NumLen = Int16FromDecimal(*value);
+        options.digits = Int16FromDecimal(*value);
     }
     if (const auto value = AcceptedValue(readValue(start.Key), format, start)) {
-        options.NumStart = FixedPointFromDecimal(*value);
+        options.first = FixedPointFromDecimal(*value);
     }
     if (const auto value = AcceptedValue(readValue(pitch.Key), format, pitch)) {
-        options.NumPitch = FixedPointFromDecimal(*value);
+        options.step = FixedPointFromDecimal(*value);
     }
 }
 
-std::vector<OptionText> OptionTexts(const RunSettings& options, std::string_view decimalSeparator) {
+std::vector<OptionText> OptionTexts(const RunRequest& options, std::string_view decimalSeparator) {
     return {
-        {Option(OptionId::Len).Key.data(), std::to_string(options.NumLen)},
-        {Option(OptionId::Start).Key.data(), FixedPointText(options.NumStart, decimalSeparator)},
-        {Option(OptionId::Pitch).Key.data(), FixedPointText(options.NumPitch, decimalSeparator)},
+        {Option(OptionId::Digits).Key.data(), std::to_string(options.digits)},
+        {Option(OptionId::First).Key.data(), FixedPointText(options.first, decimalSeparator)},
+        {Option(OptionId::Step).Key.data(), FixedPointText(options.step, decimalSeparator)},
     };
 }
 

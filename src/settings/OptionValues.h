@@ -8,7 +8,7 @@
 #include "base/ExactDecimal.h"
 #include "base/FixedPoint.h"
 #include "base/NumericText.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 
 // Conversions of a number text, shared by the options file and the window's number fields.
 // They raise the invalid-argument error (5) for a text that is not numeric, and the overflow
@@ -39,7 +39,7 @@ std::string SettingsFilePath(std::string_view executableFolder);
 // each value that is numeric and lies above 0 and at most 18 (len, rounded), or is a whole
 // number from 1 to 100000 (start, pitch); any other text leaves its default. A text too large for the exact decimal
 // raises the overflow error there: the keys before it keep what they got.
-void LoadOptionValues(RunSettings& options, const std::function<std::string(std::string_view key)>& readValue,
+void LoadOptionValues(RunRequest& options, const std::function<std::string(std::string_view key)>& readValue,
                       const NumberFormat& format);
 
 struct OptionText {
@@ -47,6 +47,6 @@ struct OptionText {
     std::string Text;
 };
 // The keys and texts a save of these options writes, in the order it writes them.
-std::vector<OptionText> OptionTexts(const RunSettings& options, std::string_view decimalSeparator);
+std::vector<OptionText> OptionTexts(const RunRequest& options, std::string_view decimalSeparator);
 
 }  // namespace mainProc

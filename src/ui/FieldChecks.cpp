@@ -14,9 +14,9 @@ struct NumberField {
 };
 
 const std::array<NumberField, 3> kNumberFields{{
-    {ui::IDC_DIGITS, mainProc::Option(mainProc::OptionId::Len)},
-    {ui::IDC_FIRST, mainProc::Option(mainProc::OptionId::Start)},
-    {ui::IDC_STEP, mainProc::Option(mainProc::OptionId::Pitch)},
+    {ui::IDC_DIGITS, mainProc::Option(mainProc::OptionId::Digits)},
+    {ui::IDC_FIRST, mainProc::Option(mainProc::OptionId::First)},
+    {ui::IDC_STEP, mainProc::Option(mainProc::OptionId::Step)},
 }};
 
 // What is wrong with a numeric value in the field: below its lower bound (tested first) or

@@ -7,7 +7,6 @@
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
 #include "settings/OptionValues.h"
-#include "settings/ProgramRunSettings.h"
 #include "ui/EditBoxes_win.h"
 #include "ui/FieldChecks.h"
 #include "ui/FieldMessages.h"
@@ -18,14 +17,13 @@ namespace ui {
 
 void MainDialog::FillFields() {
     const std::string separator = UserNumberFormatUtf8().DecimalSeparator;
-    SetWindowTextW(Control(IDC_PATH), Utf8ToWide(settings_.TargetFile).c_str());
-    SetWindowTextW(Control(IDC_DIGITS), Utf8ToWide(std::to_string(settings_.NumLen)).c_str());
-    SetWindowTextW(Control(IDC_FIRST), Utf8ToWide(FixedPointText(settings_.NumStart, separator)).c_str());
-    SetWindowTextW(Control(IDC_STEP), Utf8ToWide(FixedPointText(settings_.NumPitch, separator)).c_str());
+    SetWindowTextW(Control(IDC_PATH), Utf8ToWide(request_.path).c_str());
+    SetWindowTextW(Control(IDC_DIGITS), Utf8ToWide(std::to_string(request_.digits)).c_str());
+    SetWindowTextW(Control(IDC_FIRST), Utf8ToWide(FixedPointText(request_.first, separator)).c_str());
+    SetWindowTextW(Control(IDC_STEP), Utf8ToWide(FixedPointText(request_.step, separator)).c_str());
     // A window opened for a mode offers only that mode's button.
-    using Mode = mainProc::RunSettings::Mode;
-    if (settings_.RunMode == Mode::Add) EnableWindow(Control(IDC_REMOVE), FALSE);
-    if (settings_.RunMode == Mode::Remove) EnableWindow(Control(IDC_ADD), FALSE);
+    if (request_.mode == mainProc::RunMode::Add) EnableWindow(Control(IDC_REMOVE), FALSE);
+    if (request_.mode == mainProc::RunMode::Remove) EnableWindow(Control(IDC_ADD), FALSE);
 }
 
 void MainDialog::OnCommand(int id, int code) {
@@ -77,16 +75,15 @@ void MainDialog::RunCommand(int button) {
     if (button == IDC_SAVE) {
         if (!ValidateInputs()) return;
         StoreInputs();
-        commands_.SaveOptions();
+        commands_.SaveOptions(request_);
         return;
     }
     if (!CheckTargetPath()) return;
-    settings_.RunMode = button == IDC_ADD ? mainProc::RunSettings::Mode::Add : mainProc::RunSettings::Mode::Remove;
-    StoreModeInProgram(settings_.RunMode);
+    request_.mode = button == IDC_ADD ? mainProc::RunMode::Add : mainProc::RunMode::Remove;
     if (!ValidateInputs()) return;
     StoreInputs();
     Hide();
-    commands_.RunConversion();
+    commands_.RunConversion(request_);
     // Back after the digit-count message or an error: what was clicked or typed while the
     // window was hidden was meant for no window of ours.
     DiscardPendingInput();
@@ -131,11 +128,10 @@ bool MainDialog::ValidateInputs() {
 
 void MainDialog::StoreInputs() {
     const NumberFormat format = UserNumberFormatUtf8();
-    settings_.TargetFile = FieldText(IDC_PATH);
-    settings_.NumLen = Int16FromText(FieldText(IDC_DIGITS), format);
-    settings_.NumStart = FixedPointFromText(FieldText(IDC_FIRST), format);
-    settings_.NumPitch = FixedPointFromText(FieldText(IDC_STEP), format);
-    StoreFieldsInProgram(settings_);
+    request_.path = FieldText(IDC_PATH);
+    request_.digits = Int16FromText(FieldText(IDC_DIGITS), format);
+    request_.first = FixedPointFromText(FieldText(IDC_FIRST), format);
+    request_.step = FixedPointFromText(FieldText(IDC_STEP), format);
 }
 
 // Moves the focus to the field, selects its line for the correction and says what is wrong

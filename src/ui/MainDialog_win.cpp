@@ -6,7 +6,6 @@
 
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
-#include "settings/ProgramRunSettings.h"
 #include "ui/FieldMessages.h"
 #include "ui/FormIcon.h"
 #include "ui/MainDialogLayout_win.h"
@@ -61,12 +60,12 @@ HFONT CreateWindowFont(std::string_view face, int centiPoints, bool bold, int dp
     return CreateFontIndirectW(&font);
 }
 
-bool MainDialog::Create() {
+bool MainDialog::Create(const mainProc::RunRequest& request) {
     if (hwnd_ != nullptr) return true;
     INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
     WindowLibraries::InitCommonControlsEx(&common);
     if (!RegisterWindowClass()) return false;
-    settings_ = ProgramRunSettings();
+    request_ = request;
     const std::vector<WORD> dialogTemplate = MainDialogTemplate(kWindowClass);
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
                                nullptr, DialogProc, reinterpret_cast<LPARAM>(this));

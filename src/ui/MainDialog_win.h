@@ -14,7 +14,7 @@
 
 #include "base/ErrorRecord.h"
 #include "base/SkipOnError.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "ui/MainWindow_win.h"
 
 namespace ui {
@@ -39,8 +39,8 @@ class MainDialog {
     MainDialog(const MainDialog&) = delete;
     MainDialog& operator=(const MainDialog&) = delete;
 
-    // Creates the window hidden, filled from the run settings; false when the system refuses.
-    bool Create();
+    // Creates the window hidden, filled from the request; false when the system refuses.
+    bool Create(const mainProc::RunRequest& request);
     void SetCommands(const MainWindowCommands& commands) { commands_ = commands; }
     HWND hWnd() const { return hwnd_; }
     bool IsLoaded() const { return hwnd_ != nullptr; }
@@ -97,7 +97,8 @@ class MainDialog {
     // A click that waited in the queue while a run's box was up must not start a second
     // command inside the first.
     bool commandRunning_ = false;
-    mainProc::RunSettings settings_;
+    // The run as the fields and the buttons have made it so far.
+    mainProc::RunRequest request_;
     MainWindowCommands commands_;
 };
 

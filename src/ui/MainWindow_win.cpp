@@ -10,10 +10,10 @@ void (*beepListener)() = nullptr;
 
 MainDialog* TheMainDialog() { return theDialog; }
 
-void ShowMainWindow(const MainWindowCommands& commands) {
+void ShowMainWindow(const mainProc::RunRequest& request, const MainWindowCommands& commands) {
     if (theDialog == nullptr) theDialog = new MainDialog;  // lives as long as the process
     theDialog->SetCommands(commands);
-    if (!theDialog->IsLoaded() && !theDialog->Create()) {
+    if (!theDialog->IsLoaded() && !theDialog->Create(request)) {
         // Only a system out of window resources refuses a window.
         throw RaisedError({kErrOutOfMemory,
                            kAppName,

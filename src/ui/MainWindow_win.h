@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "base/ErrorRecord.h"
+#include "settings/RunRequest.h"
 
 // The program's one window, as the layers above see it.
 namespace ui {
@@ -9,19 +10,19 @@ namespace ui {
 // What the window's commands do beyond the window, handed to it by the program that opens
 // it: the window knows nothing of the program above it.
 struct MainWindowCommands {
-    // Converts the file by the mode; returns after the digit-count message or a reported
-    // error, with the window to be shown again by the run.
-    void (*RunConversion)() = nullptr;
-    // Writes the digit count, first number and increment to the settings file; raises when
-    // it cannot.
-    void (*SaveOptions)() = nullptr;
+    // Converts the request's file by its mode; returns after the digit-count message or a
+    // reported error, with the window to be shown again by the run.
+    void (*RunConversion)(const mainProc::RunRequest& request) = nullptr;
+    // Writes the request's digit count, first number and increment to the settings file;
+    // raises when it cannot.
+    void (*SaveOptions)(const mainProc::RunRequest& request) = nullptr;
 };
 
-// Creates the window on the first call, or the first after it was closed (filled from the
-// run settings), and shows it without an owner and without waiting; later calls show the
-// existing window again. The commands are those of the latest call. Raises when the system
-// refuses to create the window.
-void ShowMainWindow(const MainWindowCommands& commands);
+// Creates the window on the first call, or the first after it was closed, filled from the
+// request (a window opened for a mode offers only that mode's button), and shows it without an
+// owner and without waiting; later calls show the existing window again as it stands. The
+// commands are those of the latest call. Raises when the system refuses to create the window.
+void ShowMainWindow(const mainProc::RunRequest& request, const MainWindowCommands& commands);
 
 // Why the window is shown, said in its guidance line in red, with the focus in the field to
 // change: the path that the command line named cannot be used (the reason the path check

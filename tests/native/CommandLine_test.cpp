@@ -6,16 +6,16 @@ namespace {
 
 struct CommandCase {
     const char* commandText;
-    const char* targetFile;
-    const char* runMode;
+    const char* path;
+    const char* option;
 };
 
 template <size_t N>
 void ExpectCuts(const CommandCase (&cases)[N]) {
     for (const auto& c : cases) {
         const auto parts = mainProc::CutCommandLine(c.commandText);
-        EXPECT_EQ(parts.TargetFile, c.targetFile) << "command text: [" << c.commandText << "]";
-        EXPECT_EQ(parts.RunMode, c.runMode) << "command text: [" << c.commandText << "]";
+        EXPECT_EQ(parts.path, c.path) << "command text: [" << c.commandText << "]";
+        EXPECT_EQ(parts.option, c.option) << "command text: [" << c.commandText << "]";
     }
 }
 

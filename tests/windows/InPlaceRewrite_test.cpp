@@ -18,7 +18,7 @@
 #include "files/FileSteps_win.h"
 #include "files/InPlaceRewrite_win.h"
 #include "files/RewriteRecord.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
@@ -143,8 +143,6 @@ class InPlaceRewrite : public ::testing::Test {
     void SetUp() override {
         savedAppData_ = Environment(L"LOCALAPPDATA");
         SetEnvironmentVariableW(L"LOCALAPPDATA", appData_.Path().c_str());
-        // Errors must name the file they were given, not the run's global one.
-        mainProc::TargetFile = "C:\\not the file.txt";
         fault = {};
     }
     void TearDown() override {

@@ -69,7 +69,7 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
             ASSERT_EQ(watcher.Boxes().size(), 1u);
             EXPECT_EQ(watcher.Boxes()[0].owner, nullptr);
         }
-        ShowProgramWindow();
+        ShowProgramWindow({});
         const HWND window = ui::TheMainDialog()->hWnd();
         for (const bool hidden : {false, true}) {
             SCOPED_TRACE(hidden ? "window hidden" : "window shown");

@@ -10,13 +10,12 @@
 #include <vector>
 
 #include "app/Startup_win.h"
-#include "app/mainProc_win.h"
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/RecordingSeams.h"
 #include "support/ScratchFolder.h"
@@ -29,11 +28,15 @@ const std::string kOnce = "2 alpha\r\n4 beta\r\n";
 const std::string kNone = "alpha\r\nbeta\r\n";
 
 mainProc::ConversionOutcome Convert(const std::wstring& path, const char* mode) {
-    mainProc::TargetFile = Utf8(path);
-    mainProc::RunMode = mode;
-    const mainProc::ConversionSettings settings{mainProc::RunMode,  mainProc::NumLen,       mainProc::NumStart,
-                                                mainProc::NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
-    return mainProc::ConvertTargetFile(settings);
+    const mainProc::RunRequest defaults;
+    const mainProc::ConversionSettings settings{
+        std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+        defaults.digits,
+        defaults.first,
+        defaults.step,
+        UserNumberFormatAnsi(),
+        UserNumberFormatUtf8()};
+    return mainProc::ConvertFile(Utf8(path), settings);
 }
 
 ErrorRecord ConvertFails(const std::wstring& path, const char* mode) {

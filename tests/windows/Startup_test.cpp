@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "app/Startup_win.h"
-#include "app/mainProc_win.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/TargetCheck_win.h"
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/PausedClock.h"
 #include "support/RecordingSeams.h"
@@ -34,6 +33,7 @@ class RunTest : public ::testing::Test {
     run_test::RecordingSeams seams_;
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"a.txt";
+    mainProc::RunRequest request_;
 };
 
 const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
@@ -133,14 +133,16 @@ TEST_F(Main, ExitCodeWithoutARun) {
     commandLine = L"Zorvek.exe";
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
-    mainProc::Seams().ShowWindow = [] { throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0}); };
+    mainProc::Seams().ShowWindow = [](const mainProc::RunRequest&) {
+        throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0});
+    };
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
 }
 
 TEST_F(Main, FailingOptionsLoadStillConverts) {
-    mainProc::Seams().LoadOptions = [] {
-        mainProc::NumLen = 3;
+    mainProc::Seams().LoadOptions = [](mainProc::RunRequest& options) {
+        options.digits = 3;
         throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings", {}, 0});
     };
     WriteBytes(file_, "alpha");
@@ -156,8 +158,8 @@ TEST_F(Main, ReadOnlyFileOpensTheWindowAndStaysUntouched) {
     commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
     mainProc::Main();
     EXPECT_EQ(effects, kWindowWithReason);
-    EXPECT_EQ(mainProc::TargetFile, Utf8(file_));
-    EXPECT_EQ(mainProc::RunMode, "S");
+    EXPECT_EQ(run_test::shownRequest.path, Utf8(file_)) << "the window opens with the command line's path";
+    EXPECT_EQ(run_test::shownRequest.mode, mainProc::RunMode::Add) << "and its mode";
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(file_), "alpha");
 }
@@ -190,11 +192,11 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
     };
     for (const auto& c : cases) {
         WriteBytes(file_, c.content);
-        mainProc::TargetFile = Utf8(file_);
-        mainProc::RunMode = "S";
-        mainProc::NumLen = c.numLen;
+        request_.path = Utf8(file_);
+        request_.mode = mainProc::RunMode::Add;
+        request_.digits = c.numLen;
         effects.clear();
-        mainProc::RunConversion(c.fromWindow ? mainProc::RunFrom::Window : mainProc::RunFrom::CommandLine);
+        mainProc::RunConversion(request_, c.fromWindow ? mainProc::RunFrom::Window : mainProc::RunFrom::CommandLine);
         EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
         EXPECT_EQ(mainProc::ProcessExitCode(), c.exitCode) << c.fromWindow << " " << c.numLen << " " << c.content;
         if (c.effects.back() != "EndProcess") {
@@ -207,11 +209,11 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
 TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
     PausedClock clock;
     WriteBytes(file_, "alpha");
-    mainProc::TargetFile = Utf8(file_);
-    mainProc::RunMode = "D";
+    request_.path = Utf8(file_);
+    request_.mode = mainProc::RunMode::Remove;
     HANDLE holder = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    mainProc::RunConversion(mainProc::RunFrom::Window);
+    mainProc::RunConversion(request_, mainProc::RunFrom::Window);
     CloseHandle(holder);
     const std::vector<std::string> expected = {"ReportError " + std::to_string(kErrPermissionDenied), "ShowMainForm"};
     EXPECT_EQ(effects, expected);
@@ -235,11 +237,11 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
     content += "last line without a line break";
     const size_t lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
 
-    mainProc::TargetFile = Utf8(file_);
-    mainProc::RunMode = "S";
-    mainProc::NumLen = 6;
-    mainProc::NumPitch = FixedPoint::FromWhole(1);
-    mainProc::ConversionSettings settings{"S", 6, {}, FixedPoint::FromWhole(1), {}, {}};
+    request_.path = Utf8(file_);
+    request_.mode = mainProc::RunMode::Add;
+    request_.digits = 6;
+    request_.step = FixedPoint::FromWhole(1);
+    mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 6, {}, FixedPoint::FromWhole(1), {}, {}};
     const std::wstring otherName = folder_ / L"other name.txt";
     for (const bool linked : {false, true}) {
         // Numbered up to 999999, then one number up to 1000000, seven digits.
@@ -249,10 +251,9 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
             if (linked) {
                 ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
             }
-            mainProc::NumStart = settings.NumStart =
-                FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
+            request_.first = settings.first = FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
             effects.clear();
-            mainProc::RunConversion(mainProc::RunFrom::CommandLine);
+            mainProc::RunConversion(request_, mainProc::RunFrom::CommandLine);
             std::string expected;
             if (lastNumber < 1'000'000) {
                 ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected),
@@ -289,12 +290,12 @@ TEST_F(RunConversion, ReadThatBreaksOffHalfwayLeavesTheFile) {
     std::string content;
     while (content.size() < 5 * mainProc::kConversionPieceBytes / 2) content += "line of text\r\n";
     WriteBytes(file_, content);
-    mainProc::TargetFile = Utf8(file_);
-    mainProc::RunMode = "S";
-    mainProc::NumLen = 7;
+    request_.path = Utf8(file_);
+    request_.mode = mainProc::RunMode::Add;
+    request_.digits = 7;
     PausedClock clock;
     mainProc::FileApi().Read = ReadFailsAfterTheFirstPiece;
-    mainProc::RunConversion(mainProc::RunFrom::CommandLine);
+    mainProc::RunConversion(request_, mainProc::RunFrom::CommandLine);
     EXPECT_EQ(effects, (std::vector<std::string>{"ReportError " + std::to_string(kErrDeviceIo)}));
     EXPECT_TRUE(ReadBytes(file_) == content);
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});

@@ -10,12 +10,12 @@
 #include <chrono>
 #include <utility>
 
-#include "app/mainProc_win.h"
+#include "app/Startup_win.h"
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
 #include "files/WholeFile_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/PausedClock.h"
 #include "support/ScratchFolder.h"
@@ -74,7 +74,6 @@ class WholeFile : public ::testing::Test {
     void SetUp() override {
         saved_ = mainProc::FileApi();
         backupsBefore_ = BackupFiles();
-        mainProc::TargetFile = Utf8(target_);
     }
     void TearDown() override {
         mainProc::FileApi() = saved_;
@@ -85,7 +84,7 @@ class WholeFile : public ::testing::Test {
     // remains in the folder.
     ErrorRecord ExpectWriteFails(const std::string& text, const std::string& old) {
         try {
-            mainProc::WriteWholeFile(text);
+            mainProc::WriteWholeFileAt(Utf8(target_), text);
         } catch (const RaisedError& error) {
             EXPECT_EQ(ReadBytes(target_), old);
             EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
@@ -111,7 +110,7 @@ TEST_F(WholeFile, ReadsEveryByteAsItIs) {
     for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 2654435761u) >> 13);
     for (const std::string& content : {std::string(), std::string("\r\n"), Binary(), large}) {
         WriteBytes(target_, content);
-        EXPECT_EQ(mainProc::ReadWholeFile(), content) << content.size();
+        EXPECT_EQ(mainProc::ReadWholeFileAt(Utf8(target_)), content) << content.size();
     }
 }
 
@@ -126,7 +125,7 @@ TEST_F(WholeFile, WritesTextAndOneLineBreakLeavingNothingOld) {
     };
     for (const auto& c : cases) {
         WriteBytes(target_, c.old);
-        mainProc::WriteWholeFile(c.text);
+        mainProc::WriteWholeFileAt(Utf8(target_), c.text);
         EXPECT_EQ(ReadBytes(target_), c.text + "\r\n");
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << "a temporary file was left behind";
     }
@@ -139,7 +138,7 @@ TEST_F(WholeFile, RewriteKeepsAttributesAndSetsArchive) {
                          DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
         WriteBytes(target_, "old");
         ASSERT_TRUE(SetFileAttributesW(target_.c_str(), before));
-        mainProc::WriteWholeFile("new");
+        mainProc::WriteWholeFileAt(Utf8(target_), "new");
         const DWORD expected = (before & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_ARCHIVE;
         EXPECT_EQ(GetFileAttributesW(target_.c_str()), expected) << before;
         SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -151,14 +150,14 @@ TEST_F(WholeFile, MissingFileIsReportedAtOnceAndNotCreated) {
     for (bool reading : {true, false}) {
         try {
             if (reading) {
-                mainProc::ReadWholeFile();
+                mainProc::ReadWholeFileAt(Utf8(target_));
             } else {
-                mainProc::WriteWholeFile("text");
+                mainProc::WriteWholeFileAt(Utf8(target_), "text");
             }
             ADD_FAILURE() << "no error";
         } catch (const RaisedError& error) {
             EXPECT_EQ(error.Record().Number, kErrFileNotFound);
-            EXPECT_NE(error.Record().Description.find(mainProc::TargetFile), std::string::npos);
+            EXPECT_NE(error.Record().Description.find(Utf8(target_)), std::string::npos);
         }
     }
     EXPECT_TRUE(folder_.Names().empty());
@@ -182,9 +181,9 @@ TEST_F(WholeFile, WaitsForAHolderThatLetsGoWithinTheRetryTime) {
         {
             Holder holder(target_, 0, 700);
             if (reading) {
-                EXPECT_EQ(mainProc::ReadWholeFile(), "old");
+                EXPECT_EQ(mainProc::ReadWholeFileAt(Utf8(target_)), "old");
             } else {
-                mainProc::WriteWholeFile("new");
+                mainProc::WriteWholeFileAt(Utf8(target_), "new");
             }
         }
         EXPECT_GE(MillisecondsSince(start), 600) << "the holder did not block";
@@ -221,9 +220,9 @@ TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
                 ScopedHold holder(target_);
                 try {
                     if (reading) {
-                        mainProc::ReadWholeFile();
+                        mainProc::ReadWholeFileAt(Utf8(target_));
                     } else {
-                        mainProc::WriteWholeFile("new");
+                        mainProc::WriteWholeFileAt(Utf8(target_), "new");
                     }
                     ADD_FAILURE() << what << ": went through a lock";
                 } catch (const RaisedError& error) {
@@ -259,7 +258,7 @@ TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
     WriteBytes(target_, "old");
     const std::wstring other = folder_ / L"other name.txt";
     ASSERT_TRUE(CreateHardLinkW(other.c_str(), target_.c_str(), nullptr)) << GetLastError();
-    mainProc::WriteWholeFile("new");
+    mainProc::WriteWholeFileAt(Utf8(target_), "new");
     EXPECT_EQ(ReadBytes(target_), "new\r\n");
     EXPECT_EQ(ReadBytes(other), "new\r\n");
     EXPECT_EQ(IdentityOf(target_), IdentityOf(other));
@@ -377,7 +376,7 @@ TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
             mainProc::FileApi() = saved_;
             c.inject(mainProc::FileApi());
             injected = {ERROR_SUCCESS, target_, nullptr, 0, false};
-            mainProc::WriteWholeFile(text);
+            mainProc::WriteWholeFileAt(Utf8(target_), text);
             EXPECT_EQ(ReadBytes(target_), text + "\r\n") << c.what;
             EXPECT_EQ(IdentityOf(target_), identity) << c.what;
             EXPECT_TRUE(GetFileAttributesW(target_.c_str()) & FILE_ATTRIBUTE_HIDDEN) << c.what;
@@ -396,13 +395,14 @@ TEST_F(WholeFile, ConvertsAFileReadAgainToItsOwnLength) {
     while (content.size() <= mainProc::kConversionPieceBytes) content += "12 x\n";
     content += "end\r\n";
     const std::string expected = "00100 x\n" + content.substr(5);
-    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
+                                                FixedPoint::FromWhole(100),    {}, {}};
     for (const bool newFile : {true, false}) {
         WriteBytes(target_, content);
         mainProc::FileApi() = saved_;
         if (!newFile) mainProc::FileApi().CreateFile = NoNewFiles;
         injected = {ERROR_SUCCESS, target_, nullptr, 0, false};
-        ASSERT_EQ(mainProc::ConvertTargetFile(settings), mainProc::ConversionOutcome::Converted);
+        ASSERT_EQ(mainProc::ConvertFile(Utf8(target_), settings), mainProc::ConversionOutcome::Converted);
         EXPECT_TRUE(ReadBytes(target_) == expected) << "new file " << newFile;
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
     }
@@ -442,7 +442,7 @@ TEST_F(WholeFile, FailedUndoNamesTheBackupOfTheOldContent) {
     mainProc::FileApi().Write = FailingTargetWrite;
     injected = {ERROR_IO_DEVICE, target_, nullptr, -1, true};
     try {
-        mainProc::WriteWholeFile("new text, longer than the old content was");
+        mainProc::WriteWholeFileAt(Utf8(target_), "new text, longer than the old content was");
         FAIL() << "no error";
     } catch (const RaisedError& error) {
         const std::vector<std::wstring> backups = BackupFiles();
@@ -495,7 +495,8 @@ TEST_F(WholeFile, FileWrittenByAnotherProgramDuringTheRunIsLeftAsItWrote) {
              MoveFileExW(saved.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
          }},
     };
-    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
+                                                FixedPoint::FromWhole(100),    {}, {}};
     for (const auto& c : cases) {
         WriteBytes(target_, "one\r\ntwo\r\n");
         mainProc::FileApi() = saved_;
@@ -503,7 +504,7 @@ TEST_F(WholeFile, FileWrittenByAnotherProgramDuringTheRunIsLeftAsItWrote) {
         mainProc::FileApi().Close = CloseThenOtherWrites;
         otherWriter = {target_, nullptr, c.act};
         try {
-            mainProc::ConvertTargetFile(settings);
+            mainProc::ConvertFile(Utf8(target_), settings);
             ADD_FAILURE() << c.what << ": no error";
         } catch (const RaisedError& error) {
             EXPECT_NE(error.Record().Description.find("ほかのプログラムに書き換えられました"), std::string::npos)
@@ -539,9 +540,14 @@ TEST_F(WholeFile, RunThatChangesNothingWritesNothing) {
         SetFileTime(file, nullptr, nullptr, &old);
         CloseHandle(file);
         const FileIdentity identity = IdentityOf(target_);
-        const mainProc::ConversionSettings settings{c.mode, 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100),
-                                                    {},     {}};
-        ASSERT_EQ(mainProc::ConvertTargetFile(settings), mainProc::ConversionOutcome::Converted) << c.what;
+        const mainProc::ConversionSettings settings{
+            std::string_view(c.mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+            5,
+            FixedPoint::FromWhole(100),
+            FixedPoint::FromWhole(100),
+            {},
+            {}};
+        ASSERT_EQ(mainProc::ConvertFile(Utf8(target_), settings), mainProc::ConversionOutcome::Converted) << c.what;
         const FILETIME now = LastWriteTime(Utf8(target_));
         EXPECT_EQ(CompareFileTime(&now, &old) != 0, c.changes) << c.what;
         EXPECT_EQ(IdentityOf(target_) != identity, c.changes) << c.what;
@@ -601,12 +607,13 @@ void KeepOthersOut(const std::wstring& path) {
 // A converted file keeps who may use it: its owner and DACL as they were, also where the new
 // file cannot be given them exactly (Wine: a file of mode 600 stays 600).
 TEST_F(WholeFile, ConvertedFileKeepsItsPermissions) {
-    const mainProc::ConversionSettings settings{"S", 5, FixedPoint::FromWhole(100), FixedPoint::FromWhole(100), {}, {}};
+    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
+                                                FixedPoint::FromWhole(100),    {}, {}};
     for (const bool narrowed : {false, true}) {
         WriteBytes(target_, "one\r\ntwo\r\n");
         if (narrowed) KeepOthersOut(target_);
         const std::wstring before = PermissionsOf(target_);
-        ASSERT_EQ(mainProc::ConvertTargetFile(settings), mainProc::ConversionOutcome::Converted);
+        ASSERT_EQ(mainProc::ConvertFile(Utf8(target_), settings), mainProc::ConversionOutcome::Converted);
         EXPECT_EQ(ReadBytes(target_), "00100 one\r\n00200 two\r\n");
         EXPECT_EQ(PermissionsOf(target_), before) << "narrowed " << narrowed;
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
@@ -624,7 +631,7 @@ TEST_F(WholeFile, FileBeyondMemoryIsReportedNotRead) {
         ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
         CloseHandle(file);
         try {
-            mainProc::ReadWholeFile();
+            mainProc::ReadWholeFileAt(Utf8(target_));
             ADD_FAILURE() << size << " bytes read";
         } catch (const RaisedError& error) {
             EXPECT_EQ(error.Record().Number, kErrOutOfMemory);

@@ -16,11 +16,10 @@
 
 #include "app/Options_win.h"
 #include "app/Startup_win.h"
-#include "app/mainProc_win.h"
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/PausedClock.h"
@@ -261,11 +260,12 @@ TEST_F(Faults, RealDiskFullKeepsTheSettingsFileByteForByte) {
     }
     CloseHandle(fill);
 
-    mainProc::NumLen = 9;
-    mainProc::NumStart = mainProc::NumPitch = FixedPoint::FromWhole(12345);
+    mainProc::RunRequest options;
+    options.digits = 9;
+    options.first = options.step = FixedPoint::FromWhole(12345);
     ErrorRecord failure;
     try {
-        mainProc::SaveOptionsTo(Utf8(ini));
+        mainProc::SaveOptionsTo(Utf8(ini), options);
         ADD_FAILURE() << "the save went through on a full disk";
     } catch (const RaisedError& error) {
         failure = error.Record();
@@ -478,14 +478,15 @@ TEST_F(Faults, SettingsFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
     for (const auto& c : cases) {
         WriteBytes(ini, bytes);
         SetFileAttributesW(ini.c_str(), c.attributes);
-        mainProc::NumLen = 9;
-        mainProc::NumStart = mainProc::NumPitch = FixedPoint::FromWhole(1);
+        mainProc::RunRequest options;
+        options.digits = 9;
+        options.first = options.step = FixedPoint::FromWhole(1);
         HANDLE holder = c.held ? CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
                                : INVALID_HANDLE_VALUE;
         ErrorRecord failure;
         const auto start = Clock::now();
         try {
-            mainProc::SaveOptionsTo(Utf8(ini));
+            mainProc::SaveOptionsTo(Utf8(ini), options);
             ADD_FAILURE() << c.what << ": the save went through";
         } catch (const RaisedError& error) {
             failure = error.Record();
@@ -497,7 +498,6 @@ TEST_F(Faults, SettingsFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
         ExpectOneErrorBox(watcher.Boxes(), {"オプションを保存できませんでした", c.words, "変更されていません"});
         SetFileAttributesW(ini.c_str(), FILE_ATTRIBUTE_NORMAL);
         EXPECT_EQ(ReadBytes(ini), bytes) << c.what;
-        EXPECT_EQ(mainProc::NumLen, 9) << c.what << ": the values in memory stay";
     }
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"Zorvek.ini"});
 }

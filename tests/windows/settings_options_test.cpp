@@ -15,7 +15,7 @@
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/ErrorNumberOf.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
@@ -35,17 +35,20 @@ struct Loaded {
     }
 };
 
+// The options the tests load into and save from.
+mainProc::RunRequest options;
+
 Loaded LoadFrom(const std::string& path) {
-    mainProc::NumLen = 77;
-    mainProc::NumStart = mainProc::NumPitch = FixedPoint::FromWhole(77);
-    const int32_t error = ErrorNumberOf([&] { mainProc::LoadOptionsFrom(path); });
-    return {mainProc::NumLen, FixedPointText(mainProc::NumStart, "."), FixedPointText(mainProc::NumPitch, "."), error};
+    options.digits = 77;
+    options.first = options.step = FixedPoint::FromWhole(77);
+    const int32_t error = ErrorNumberOf([&] { mainProc::LoadOptionsFrom(path, options); });
+    return {options.digits, FixedPointText(options.first, "."), FixedPointText(options.step, "."), error};
 }
 
 void SetOptions(int16_t len, int64_t startTenThousandths, int64_t pitchTenThousandths) {
-    mainProc::NumLen = len;
-    mainProc::NumStart = {startTenThousandths};
-    mainProc::NumPitch = {pitchTenThousandths};
+    options.digits = len;
+    options.first = {startTenThousandths};
+    options.step = {pitchTenThousandths};
 }
 
 const Loaded kDefaults{5, "100", "100", 0};
@@ -55,7 +58,7 @@ const Loaded kDefaults{5, "100", "100", 0};
 TEST(SaveOptions, NewFileHoldsTheSectionAndTheThreeKeysInOrder) {
     ScratchFolder folder;
     SetOptions(12, 150000, 250000);
-    mainProc::SaveOptionsTo(folder.File("Zorvek.ini"));
+    mainProc::SaveOptionsTo(folder.File("Zorvek.ini"), options);
     EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=15\r\npitch=25\r\n");
 }
 
@@ -64,7 +67,7 @@ TEST(SaveOptions, ChangesTheThreeValuesInPlaceAndKeepsEverythingElse) {
     const std::string path = folder.File("Zorvek.ini");
     WriteFileBytes(path, "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=1\r\nfoo=bar\r\nlen=2\r\n[last]\r\ny=2\r\n");
     SetOptions(7, 80000, 30000);
-    mainProc::SaveOptionsTo(path);
+    mainProc::SaveOptionsTo(path, options);
     EXPECT_EQ(ReadFileBytes(path),
               "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=8\r\nfoo=bar\r\nlen=7\r\npitch=3\r\n[last]\r\ny=2\r\n");
 }
@@ -84,7 +87,7 @@ TEST(SaveOptions, ThenLoadGivesTheSameValues) {
     };
     for (const auto& c : cases) {
         SetOptions(c.len, c.start, c.pitch);
-        mainProc::SaveOptionsTo(path);
+        mainProc::SaveOptionsTo(path, options);
         EXPECT_EQ(LoadFrom(path), c.loaded);
     }
 }
@@ -97,9 +100,8 @@ TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndTheFailureIsReported) {
     WriteFileBytes(path, bytes);
     SetPathAttributes(path, FILE_ATTRIBUTE_READONLY);
     SetOptions(9, 10000, 10000);
-    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), kErrPermissionDenied);
+    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path, options); }), kErrPermissionDenied);
     EXPECT_EQ(ReadFileBytes(path), bytes);
-    EXPECT_EQ(mainProc::NumLen, 9);
 }
 
 namespace {
@@ -157,7 +159,7 @@ TEST(SaveOptions, AFailedStepLeavesTheOldFileByteForByteAndIsReported) {
             FailingSaveStep restore;
             c.fail(mainProc::FileApi());
             try {
-                mainProc::SaveOptionsTo(path);
+                mainProc::SaveOptionsTo(path, options);
                 ADD_FAILURE() << c.what << ": the save went through";
             } catch (const RaisedError& error) {
                 failure = error.Record();
@@ -169,7 +171,6 @@ TEST(SaveOptions, AFailedStepLeavesTheOldFileByteForByteAndIsReported) {
         }
         EXPECT_EQ(ReadFileBytes(path), bytes) << c.what;
         EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Zorvek.ini"}) << c.what;
-        EXPECT_EQ(mainProc::NumLen, 9) << c.what;
     }
 }
 
@@ -184,7 +185,7 @@ TEST(SaveOptions, RemovesWhatAKilledSaveLeftBesideTheFile) {
     WriteFileBytes(left, "[setup]\r\nlen=");
     SetPathAttributes(left, FILE_ATTRIBUTE_HIDDEN);
     SetOptions(7, 80000, 30000);
-    mainProc::SaveOptionsTo(path);
+    mainProc::SaveOptionsTo(path, options);
     EXPECT_FALSE(PathExists(left));
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Zorvek.ini"});
     EXPECT_EQ(ReadFileBytes(path), "[setup]\r\nlen=7\r\nstart=8\r\npitch=3\r\n");
@@ -198,7 +199,7 @@ TEST(SaveOptions, KeepsTheFilesEncodingAndMarks) {
     WriteFileBytes(path, "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0l\0e\0n\0=\0003\0\r\0\n\0"s);
     SetPathAttributes(path, FILE_ATTRIBUTE_HIDDEN);
     SetOptions(7, 80000, 30000);
-    mainProc::SaveOptionsTo(path);
+    mainProc::SaveOptionsTo(path, options);
     EXPECT_EQ(ReadFileBytes(path),
               "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0l\0e\0n\0=\0007\0\r\0\n\0"
               "s\0t\0a\0r\0t\0=\0008\0\r\0\n\0p\0i\0t\0c\0h\0=\0003\0\r\0\n\0"s);
@@ -280,7 +281,7 @@ TEST(LoadOptions, SettingsFileThatIsAFolderGivesTheDefaults) {
     ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr));
     WriteFileBytes(path + "\\inside.txt", "[setup]\r\nlen=7\r\n");
     EXPECT_EQ(LoadFrom(path), kDefaults);
-    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path); }), kErrPermissionDenied);
+    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path, options); }), kErrPermissionDenied);
     EXPECT_EQ(ReadFileBytes(path + "\\inside.txt"), "[setup]\r\nlen=7\r\n");
 }
 
@@ -336,10 +337,9 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
     static std::string notice;
     mainProc::Seams().ShowNotice = [](const std::string& text) { notice += text; };
     const Loaded loaded = [] {
-        mainProc::NumLen = 77;
-        const int32_t error = ErrorNumberOf(mainProc::LoadOptions);
-        return Loaded{mainProc::NumLen, FixedPointText(mainProc::NumStart, "."),
-                      FixedPointText(mainProc::NumPitch, "."), error};
+        options.digits = 77;
+        const int32_t error = ErrorNumberOf([] { mainProc::LoadOptions(options); });
+        return Loaded{options.digits, FixedPointText(options.first, "."), FixedPointText(options.step, "."), error};
     }();
     wchar_t self[MAX_PATH * 4] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
@@ -351,7 +351,7 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
     WriteFileBytes(WideToUtf8(folder) + "\\" + kChildRecord, record.str());
     if (std::string(action) == "save") {
         SetOptions(12, 150000, 250000);
-        mainProc::SaveOptions();
+        mainProc::SaveOptions(options);
     }
 }
 

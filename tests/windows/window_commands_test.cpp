@@ -10,7 +10,7 @@
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/FormDriver.h"
 #include "support/MessageBoxWatcher.h"
@@ -183,39 +183,23 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
     SetFileAttributesW((folder_ / L"hidden.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(Commands, TheModeIsSetOnceThePathPassesEvenWhenANumberStopsTheRun) {
-    WriteBytes(file_, kText);
-    for (const auto& [button, mode] : {std::pair{kRemove, "D"}, std::pair{kAdd, "S"}}) {
-        Fill(file_, L"0", L"100", L"100");
-        Click(button);
-        EXPECT_EQ(mainProc::RunMode, mode);
-        EXPECT_EQ(effects, std::vector<std::string>{});
-    }
-    Fill(L"", L"5", L"100", L"100");
-    Click(kRemove);
-    EXPECT_EQ(mainProc::RunMode, "S") << "an unusable path stops before the mode";
-}
-
 TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
     struct Case {
         int16_t button;
         const wchar_t *len, *start, *pitch;
         const char* before;
         const char* after;
-        int16_t numLen;
-        int64_t start10000, pitch10000;
     };
     const Case cases[] = {
-        {kAdd, L" 3 ", L"10", L"5", "a\r\nb", "010 a\r\n015 b\r\n", 3, 100000, 50000},
+        {kAdd, L" 3 ", L"10", L"5", "a\r\nb", "010 a\r\n015 b\r\n"},
         // The largest values the fields take.
-        {kAdd, L"18", L"100000", L"100000", "a\r\n", "000000000000100000 a\r\n", 18, 1000000000, 1000000000},
-        {kRemove, L"5", L"100", L"2.0", "00100 a\r\n00200 b\r\n", "a\r\nb\r\n", 5, 1000000, 20000},
+        {kAdd, L"18", L"100000", L"100000", "a\r\n", "000000000000100000 a\r\n"},
+        {kRemove, L"5", L"100", L"2.0", "00100 a\r\n00200 b\r\n", "a\r\nb\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         effects.clear();
         WriteBytes(file_, c.before);
-        mainProc::RunMode.clear();  // a mode left by the run before would disable a button
         ui::MainDialog& form = Open();
         const HWND window = form.hWnd();
         Fill(file_, c.len, c.start, c.pitch);
@@ -224,11 +208,6 @@ TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
         EXPECT_EQ(ReadBytes(file_), c.after);
         EXPECT_FALSE(IsWindow(window)) << "every window is unloaded before the key";
         EXPECT_TRUE(!ui::IsMainWindowOpen());
-        EXPECT_EQ(mainProc::TargetFile, Utf8(file_));
-        EXPECT_EQ(mainProc::RunMode, c.button == kAdd ? "S" : "D");
-        EXPECT_EQ(mainProc::NumLen, c.numLen);
-        EXPECT_EQ(mainProc::NumStart.TenThousandths, c.start10000);
-        EXPECT_EQ(mainProc::NumPitch.TenThousandths, c.pitch10000);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
@@ -155,7 +155,7 @@ TEST_F(Keys, EnterInThePathMovesToTheRemoveButtonWhenAddIsDisabled) {
     ScratchFolder folder;
     const std::wstring file = folder / L"memo.txt";
     WriteBytes(file, "a\r\n");
-    mainProc::RunMode = "D";
+    request_.mode = mainProc::RunMode::Remove;
     Open();
     FocusWithText("txtFile", file);
     Press(VK_RETURN);

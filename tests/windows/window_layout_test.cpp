@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/IconResource.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FormDriver.h"
 #include "ui/FormIcon.h"
 #include "ui/MainDialog_win.h"
@@ -227,7 +227,7 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("RunMode ") + c.runMode);
-        mainProc::RunMode = c.runMode;
+        request_.mode = mainProc::ModeOfOption(c.runMode);
         ui::MainDialog& form = Open();
         ASSERT_EQ(GetFocus(), ControlHandle("txtFile")) << "the first control takes the focus";
         for (const auto& [name, index] : c.order) {
@@ -269,7 +269,7 @@ TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
         {"S", true, false}, {"D", false, true}, {"", true, true}, {"s", true, true}, {"X", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runMode);
-        mainProc::RunMode = c.runMode;
+        request_.mode = mainProc::ModeOfOption(c.runMode);
         ui::MainDialog& form = Open();
         EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 0)) != FALSE, c.addEnabled);
         EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 1)) != FALSE, c.removeEnabled);
@@ -280,10 +280,10 @@ TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
 }
 
 TEST_F(Layout, FieldsAreFilledFromTheRunSettings) {
-    mainProc::TargetFile = "C:\\文書\\メモ.txt";
-    mainProc::NumLen = 18;
-    mainProc::NumStart = FixedPoint::FromWhole(100);
-    mainProc::NumPitch = FixedPoint{15000};  // 1.5
+    request_.path = "C:\\文書\\メモ.txt";
+    request_.digits = 18;
+    request_.first = FixedPoint::FromWhole(100);
+    request_.step = FixedPoint{15000};  // 1.5
     Open();
     EXPECT_EQ(Text(ControlHandle("txtFile")), L"C:\\文書\\メモ.txt");
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"18");
@@ -292,14 +292,14 @@ TEST_F(Layout, FieldsAreFilledFromTheRunSettings) {
 }
 
 TEST_F(Layout, NegativeDigitCountIsShownWithItsSign) {
-    mainProc::NumLen = -3;
+    request_.digits = -3;
     Open();
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"-3");
 }
 
 TEST_F(Layout, APathLongerThanTheLimitIsShownWholeAndOnlyTypingIsLimited) {
     const std::string longPath = "C:\\" + std::string(297, 'a');
-    mainProc::TargetFile = longPath;
+    request_.path = longPath;
     Open();
     const HWND path = ControlHandle("txtFile");
     EXPECT_EQ(Text(path), std::wstring(longPath.begin(), longPath.end()));
@@ -309,7 +309,7 @@ TEST_F(Layout, APathLongerThanTheLimitIsShownWholeAndOnlyTypingIsLimited) {
 }
 
 TEST_F(Layout, AHugePathStillOpensAUsableWindow) {
-    mainProc::TargetFile = std::string(40000, 'b');
+    request_.path = std::string(40000, 'b');
     ui::MainDialog& form = Open();
     EXPECT_EQ(Text(ControlHandle("txtFile")).size(), 40000u);
     Press(VK_TAB);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FormDriver.h"
 #include "ui/MainDialog_win.h"
 
@@ -46,7 +46,7 @@ POINT CloseBoxPoint(HWND window) {
 }  // namespace
 
 TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
-    ShowProgramWindow();  // no message is pumped: showing does not wait
+    ShowProgramWindow(request_);  // no message is pumped: showing does not wait
     ui::MainDialog* form = ui::TheMainDialog();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(IsWindowVisible(form->hWnd()));
@@ -61,8 +61,8 @@ TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
     form.Hide();
     EXPECT_TRUE(PumpUntil([window] { return !IsWindowVisible(window); }));
     EXPECT_TRUE(IsLoadedForm(&form)) << "hidden, not unloaded";
-    mainProc::NumLen = 9;
-    ShowProgramWindow();
+    request_.digits = 9;
+    ShowProgramWindow(request_);
     EXPECT_TRUE(PumpUntil([window] { return IsWindowVisible(window); }));
     EXPECT_EQ(ui::TheMainDialog()->hWnd(), window) << "the same window";
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"7") << "not filled again";

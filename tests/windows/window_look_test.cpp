@@ -8,7 +8,7 @@
 
 #include "app/IconResource.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
@@ -140,7 +140,7 @@ TEST_F(Look, Pictures) {
     const char* shotFolder = std::getenv("ZORVEK_WINDOW_SHOT");
     const char* buildFolder = std::getenv("ZORVEK_BUILD_DIR");
     const std::string folder = shotFolder ? shotFolder : buildFolder ? buildFolder : ".";
-    mainProc::TargetFile = "C:\\文書\\議事録.txt";
+    request_.path = "C:\\文書\\議事録.txt";
     ui::MainDialog& form = Open();
     // This program carries no icon; show the one of the product.
     if (const char* exe = std::getenv("ZORVEK_EXE")) {

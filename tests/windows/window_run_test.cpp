@@ -4,9 +4,8 @@
 #include <string>
 
 #include "app/Startup_win.h"
-#include "app/mainProc_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/FormDriver.h"
 #include "ui/MainDialog_win.h"
 
@@ -74,12 +73,12 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     WriteTarget(content);
     ui::MainDialog& form = OpenAndHide();
     const HWND window = form.hWnd();
-    mainProc::TargetFile = WideToUtf8(path_);
-    mainProc::RunMode = "S";
-    mainProc::NumLen = 1;
-    mainProc::NumStart = FixedPoint::FromWhole(8);
-    mainProc::NumPitch = FixedPoint::FromWhole(1);  // 8, 9, 10: the third needs two digits
-    mainProc::RunConversion(mainProc::RunFrom::Window);
+    request_.path = WideToUtf8(path_);
+    request_.mode = mainProc::RunMode::Add;
+    request_.digits = 1;
+    request_.first = FixedPoint::FromWhole(8);
+    request_.step = FixedPoint::FromWhole(1);  // 8, 9, 10: the third needs two digits
+    mainProc::RunConversion(request_, mainProc::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(digitCountMessages, 1);
     EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
@@ -90,9 +89,9 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
 
 TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
     ui::MainDialog& form = OpenAndHide();
-    mainProc::TargetFile = WideToUtf8(path_);  // no such file
-    mainProc::RunMode = "D";
-    mainProc::RunConversion(mainProc::RunFrom::Window);
+    request_.path = WideToUtf8(path_);  // no such file
+    request_.mode = mainProc::RunMode::Remove;
+    mainProc::RunConversion(request_, mainProc::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(reportedErrors, 1);
     EXPECT_TRUE(IsWindowVisible(form.hWnd()));
@@ -100,9 +99,9 @@ TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
 }
 
 TEST_F(WindowAndRun, AnErrorInARunFromTheCommandLineOpensNoWindow) {
-    mainProc::TargetFile = WideToUtf8(path_);
-    mainProc::RunMode = "S";
-    mainProc::RunConversion(mainProc::RunFrom::CommandLine);
+    request_.path = WideToUtf8(path_);
+    request_.mode = mainProc::RunMode::Add;
+    mainProc::RunConversion(request_, mainProc::RunFrom::CommandLine);
     EXPECT_EQ(reportedErrors, 1);
     EXPECT_TRUE(!ui::IsMainWindowOpen());
 }

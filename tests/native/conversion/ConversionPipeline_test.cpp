@@ -23,10 +23,10 @@ namespace {
 
 ConversionSettings Settings(const char* mode, int16_t numLen = 5) {
     ConversionSettings settings;
-    settings.RunMode = mode;
-    settings.NumLen = numLen;
-    settings.NumStart = FixedPoint::FromWhole(100);
-    settings.NumPitch = FixedPoint::FromWhole(100);
+    settings.mode = std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+    settings.digits = numLen;
+    settings.first = FixedPoint::FromWhole(100);
+    settings.step = FixedPoint::FromWhole(100);
     return settings;
 }
 

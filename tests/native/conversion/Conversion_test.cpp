@@ -22,10 +22,10 @@ using namespace std::string_literals;
 ConversionSettings Settings(const char* mode, int16_t numLen = 5, FixedPoint start = FixedPoint::FromWhole(100),
                             FixedPoint pitch = FixedPoint::FromWhole(100)) {
     ConversionSettings settings;
-    settings.RunMode = mode;
-    settings.NumLen = numLen;
-    settings.NumStart = start;
-    settings.NumPitch = pitch;
+    settings.mode = std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+    settings.digits = numLen;
+    settings.first = start;
+    settings.step = pitch;
     return settings;
 }
 
@@ -321,9 +321,6 @@ TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
 TEST(BuildConvertedText, RaisesInvalidArgumentWhenNoLineResultsAndOverflowPastTheRange) {
     EXPECT_EQ(RaisedNumber("", Settings("S")), kErrInvalidArgument);
     EXPECT_EQ(RaisedNumber("", Settings("D")), kErrInvalidArgument);
-    for (const char* mode : {"", "s", "X", "SD", "S "}) {
-        EXPECT_EQ(RaisedNumber("alpha\r\n", Settings(mode)), kErrInvalidArgument) << "mode [" << mode << "]";
-    }
 
     // The number after the last line still has to be formed: it leaves the range here.
     const FixedPoint nearTheTop{INT64_MAX - FixedPoint::FromWhole(100).TenThousandths};

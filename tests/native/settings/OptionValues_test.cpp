@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/ErrorRecord.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "support/ErrorNumberOf.h"
 
 namespace {
@@ -30,9 +30,9 @@ struct Loaded {
 // Loads from a settings file given as its keys; a missing key reads as the empty text.
 Loaded Load(const std::map<std::string, std::string, std::less<>>& file, const NumberFormat& format = kPoint) {
     // Values held before the load must not leak into it.
-    mainProc::RunSettings options;
-    options.NumLen = 77;
-    options.NumStart = options.NumPitch = FixedPoint::FromWhole(77);
+    mainProc::RunRequest options;
+    options.digits = 77;
+    options.first = options.step = FixedPoint::FromWhole(77);
     const int32_t error = ErrorNumberOf([&] {
         mainProc::LoadOptionValues(
             options,
@@ -42,7 +42,7 @@ Loaded Load(const std::map<std::string, std::string, std::less<>>& file, const N
             },
             format);
     });
-    return {options.NumLen, options.NumStart, options.NumPitch, error};
+    return {options.digits, options.first, options.step, error};
 }
 
 FixedPoint Fixed(int64_t tenThousandths) { return {tenThousandths}; }
@@ -151,23 +151,23 @@ TEST(OptionTexts, SaveThenLoadGivesTheSameValues) {
         {0, FixedPoint::FromWhole(2), FixedPoint::FromWhole(99999), &kPoint},
     };
     for (const auto& c : cases) {
-        mainProc::RunSettings options;
-        options.NumLen = c.len;
-        options.NumStart = c.start;
-        options.NumPitch = c.pitch;
+        mainProc::RunRequest options;
+        options.digits = c.len;
+        options.first = c.start;
+        options.step = c.pitch;
         std::map<std::string, std::string, std::less<>> file;
         for (const auto& [key, text] : mainProc::OptionTexts(options, c.format->DecimalSeparator)) file[key] = text;
         // A len of 0 is written, but loading does not take it back.
-        const int16_t loadedLen = c.len == 0 ? mainProc::kDefaultNumLen : c.len;
+        const int16_t loadedLen = c.len == 0 ? mainProc::kDefaultDigits : c.len;
         EXPECT_EQ(Load(file, *c.format), (Loaded{loadedLen, c.start, c.pitch, 0})) << c.len;
     }
 }
 
 TEST(OptionTexts, WritesLenStartPitchInOrderWithTheLocalesSeparator) {
-    mainProc::RunSettings options;
-    options.NumLen = -3;
-    options.NumStart = Fixed(15000);
-    options.NumPitch = k100;
+    mainProc::RunRequest options;
+    options.digits = -3;
+    options.first = Fixed(15000);
+    options.step = k100;
     std::vector<std::string> written;
     for (const auto& [key, text] : mainProc::OptionTexts(options, ","))
         written.push_back(std::string(key) + "=" + text);

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
@@ -76,14 +76,7 @@ HWND OpenFrontWindow(RECT rect) {
     return window;
 }
 
-void WindowTest::SetUp() {
-    SetMessageFilter(ui::TakeDialogMessage);
-    mainProc::TargetFile.clear();
-    mainProc::RunMode.clear();
-    mainProc::NumLen = mainProc::kDefaultNumLen;
-    mainProc::NumStart = mainProc::kDefaultNumStart;
-    mainProc::NumPitch = mainProc::kDefaultNumPitch;
-}
+void WindowTest::SetUp() { SetMessageFilter(ui::TakeDialogMessage); }
 
 void WindowTest::TearDown() {
     ui::CloseMainWindow();
@@ -94,7 +87,7 @@ void WindowTest::TearDown() {
 }
 
 ui::MainDialog& WindowTest::Open() {
-    ShowProgramWindow();
+    ShowProgramWindow(request_);
     ui::MainDialog* form = ui::TheMainDialog();
     EXPECT_NE(form, nullptr);
     EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && IsChild(form->hWnd(), GetFocus()); }))

@@ -33,14 +33,17 @@ HWND ControlHandle(const char* name, int16_t index = -1);
 // A plain top-level window at the rectangle, shown and brought to the front.
 HWND OpenFrontWindow(RECT rect);
 
-// Resets the run settings, unloads every window afterwards.
+// Unloads every window afterwards.
 class WindowTest : public ::testing::Test {
    protected:
     void SetUp() override;
     void TearDown() override;
-    // ShowProgramWindow, then waits until the window is active and a control has the focus.
+    // ShowProgramWindow with request_, then waits until the window is active and a control
+    // has the focus.
     ui::MainDialog& Open();
     std::vector<HWND> extraWindows_;
+    // What the window is opened with: the default options, no path and no mode at first.
+    mainProc::RunRequest request_;
 };
 
 }  // namespace window_test

@@ -1,19 +1,21 @@
 #include "support/RecordingSeams.h"
 
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 #include "ui/MainDialog_win.h"
 
 namespace run_test {
 
 std::vector<std::string> effects;
 std::wstring commandLine;
+mainProc::RunRequest shownRequest;
 
 namespace {
 
-void DefaultOptions() {
-    mainProc::NumLen = mainProc::kDefaultNumLen;
-    mainProc::NumStart = mainProc::kDefaultNumStart;
-    mainProc::NumPitch = mainProc::kDefaultNumPitch;
+void DefaultOptions(mainProc::RunRequest& options) {
+    const mainProc::RunRequest defaults;
+    options.digits = defaults.digits;
+    options.first = defaults.first;
+    options.step = defaults.step;
 }
 
 LPWSTR WINAPI RecordedCommandLine() { return commandLine.data(); }
@@ -27,7 +29,10 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
     mainProc::Seams() = {
         DefaultOptions,
         RecordedCommandLine,
-        [] { effects.push_back("ShowMainForm"); },
+        [](const mainProc::RunRequest& request) {
+            shownRequest = request;
+            effects.push_back("ShowMainForm");
+        },
         [](ui::WindowReason reason) {
             effects.push_back(reason == ui::WindowReason::UnusablePath ? "Reason path" : "Reason digits");
         },
@@ -43,9 +48,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
         [] { effects.push_back("Unload"); },
     };
     effects.clear();
-    mainProc::TargetFile.clear();
-    mainProc::RunMode.clear();
-    DefaultOptions();
+    shownRequest = {};
 }
 
 RecordingSeams::~RecordingSeams() {

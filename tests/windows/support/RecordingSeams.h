@@ -13,11 +13,12 @@ namespace run_test {
 extern std::vector<std::string> effects;
 // The whole command line the run sees in place of the process's own.
 extern std::wstring commandLine;
+// What the window was last shown with.
+extern mainProc::RunRequest shownRequest;
 
 // While it lives, the run's seams record into `effects` instead of acting, with the default
-// options in place of a Zorvek.ini that may lie beside the tests, and the run settings are
-// cleared. With showErrorBox the real error box is shown too. The seams and the file
-// functions come back when it ends.
+// options in place of a Zorvek.ini that may lie beside the tests. With showErrorBox the real error box is shown too.
+// The seams and the file functions come back when it ends.
 class RecordingSeams {
    public:
     explicit RecordingSeams(bool showErrorBox = false);

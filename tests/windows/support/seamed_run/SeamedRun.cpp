@@ -15,12 +15,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/mainProc_win.h"
+#include "app/Startup_win.h"
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
-#include "settings/RunSettings.h"
+#include "settings/RunRequest.h"
 
 namespace {
 
@@ -76,14 +76,19 @@ int wmain(int argc, wchar_t** argv) {
     api.Flush = SeamedFlush;
     api.Move = SeamedMove;
     if (const char* retry = std::getenv("ZORVEK_RETRY_MS")) api.RetryBudgetMs = static_cast<DWORD>(std::atol(retry));
-    mainProc::TargetFile = WideToUtf8(argv[1]);
-    mainProc::RunMode = WideToUtf8(argv[2]);
+    const std::string path = WideToUtf8(argv[1]);
+    const mainProc::RunRequest defaults;
     try {
-        const std::string mended = mainProc::MendTargetFile();
+        const std::string mended = mainProc::MendFile(path);
         if (!mended.empty()) std::fprintf(stderr, "mended: %s\n", mended.c_str());
-        const mainProc::ConversionSettings settings{mainProc::RunMode,  mainProc::NumLen,       mainProc::NumStart,
-                                                    mainProc::NumPitch, UserNumberFormatAnsi(), UserNumberFormatUtf8()};
-        return mainProc::ConvertTargetFile(settings) == mainProc::ConversionOutcome::Converted ? 0 : 1;
+        const mainProc::ConversionSettings settings{
+            std::wstring_view(argv[2]) == L"S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+            defaults.digits,
+            defaults.first,
+            defaults.step,
+            UserNumberFormatAnsi(),
+            UserNumberFormatUtf8()};
+        return mainProc::ConvertFile(path, settings) == mainProc::ConversionOutcome::Converted ? 0 : 1;
     } catch (const RaisedError& error) {
         std::fprintf(stderr, "%s\n", error.Record().Description.c_str());
         return error.Record().Number;
