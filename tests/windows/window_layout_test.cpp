@@ -12,7 +12,7 @@
 #include "app/IconResource.h"
 #include "settings/RunRequest.h"
 #include "support/FormDriver.h"
-#include "ui/FormIcon.h"
+#include "ui/MainDialogLayout_win.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -342,7 +342,7 @@ TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
 }
 
 // The window class shows the icon the resources carry.
-static_assert(kFormIconResource == IDI_APP);
+static_assert(ui::kIconResource == IDI_APP);
 
 // Every size Windows asks for (title bar, taskbar, Explorer's views) has an image of its own
 // in 32-bit colour, and the system decodes it at that size.
