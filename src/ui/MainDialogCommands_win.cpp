@@ -1,7 +1,6 @@
 // What the dialog does with what the user gives it: the fields filled and checked, the
 // buttons' commands, the guidance line and its messages.
 #include "base/FixedPoint.h"
-#include "base/Text.h"
 #include "files/TargetCheck_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
