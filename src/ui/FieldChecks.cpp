@@ -6,6 +6,8 @@
 #include "settings/OptionTable.h"
 #include "ui/MainDialogLayout.h"
 
+namespace ui {
+
 namespace {
 
 struct NumberField {
@@ -14,9 +16,9 @@ struct NumberField {
 };
 
 const std::array<NumberField, 3> kNumberFields{{
-    {ui::IDC_DIGITS, mainProc::Option(mainProc::OptionId::Digits)},
-    {ui::IDC_FIRST, mainProc::Option(mainProc::OptionId::First)},
-    {ui::IDC_STEP, mainProc::Option(mainProc::OptionId::Step)},
+    {IDC_DIGITS, mainProc::Option(mainProc::OptionId::Digits)},
+    {IDC_FIRST, mainProc::Option(mainProc::OptionId::First)},
+    {IDC_STEP, mainProc::Option(mainProc::OptionId::Step)},
 }};
 
 // What is wrong with a numeric value in the field: below its lower bound (tested first) or
@@ -82,3 +84,5 @@ EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberForm
     }
     return {};
 }
+
+}  // namespace ui

@@ -5,6 +5,8 @@
 
 #include "base/NumericText.h"
 
+namespace ui {
+
 // The decisions behind the window's field checks, over the fields' texts. The window moves
 // the focus and shows the message; these say which field, which message and which bound.
 
@@ -61,3 +63,5 @@ EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberForm
 // message (20), any other character that is not a digit the not-a-number one (2). None for
 // digits and control characters (editing keys, Ctrl+V), which go on to the box.
 std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_view decimalSeparator);
+
+}  // namespace ui

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace ui {
+
 namespace {
 
 int32_t NearestPixel(double pixels) {
@@ -21,3 +23,5 @@ PixelPoint CentredOver(const PixelRect& front, int32_t clientWidth, int32_t clie
     return {NearestPixel(width / 2 + front.Left - clientWidth / 2.0),
             NearestPixel(height / 2 + front.Top - clientHeight / 2.0)};
 }
+
+}  // namespace ui
