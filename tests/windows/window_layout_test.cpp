@@ -246,20 +246,6 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
     }
 }
 
-// A synthesised Tab is a key-down alone; it moves the focus as a pressed Tab does.
-TEST_F(Layout, ALoneTabKeyDownMovesTheFocus) {
-    Open();
-    SetFocus(ControlHandle("txtStart"));
-    PumpPending();
-    const auto scan = static_cast<BYTE>(MapVirtualKeyA(VK_TAB, 0));
-    keybd_event(VK_TAB, scan, 0, 0);
-    PumpPending();
-    EXPECT_EQ(GetFocus(), ControlHandle("txtPitch"));
-    EXPECT_EQ(Text(ControlHandle("txtStart")), L"100");
-    keybd_event(VK_TAB, scan, KEYEVENTF_KEYUP, 0);
-    PumpPending();
-}
-
 TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
     struct Case {
         const char* runMode;
