@@ -12,6 +12,7 @@
 #include "FuzzCheck.h"
 #include "base/ExactDecimal.h"
 #include "base/NumericText.h"
+#include "native/support/DecimalText.h"
 
 namespace {
 
@@ -90,14 +91,14 @@ void CheckDecimal(const NumberParts& parts) {
         return;
     }
     // Its text reads back as the same value.
-    const auto again = ParseNumericText(value->ToString(), NumberFormat{".", ""});
+    const auto again = ParseNumericText(DecimalText(*value), NumberFormat{".", ""});
     FUZZ_CHECK(again.has_value());
     const auto reread = ExactDecimal::FromParts(*again);
-    FUZZ_CHECK(reread && *reread == *value && reread->ToString() == value->ToString());
+    FUZZ_CHECK(reread && *reread == *value && DecimalText(*reread) == DecimalText(*value));
     FUZZ_CHECK(value->Scale() >= 0 && value->Scale() <= ExactDecimal::kMaxScale);
     // A trailing zero changes the scale (where 96 bits leave room), never the value.
     if (value->Scale() < ExactDecimal::kMaxScale) {
-        const std::string longer = value->ToString() + (value->Scale() == 0 ? ".0" : "0");
+        const std::string longer = DecimalText(*value) + (value->Scale() == 0 ? ".0" : "0");
         const auto widened = ExactDecimal::FromParts(*ParseNumericText(longer, NumberFormat{".", ""}));
         FUZZ_CHECK(widened && widened->Scale() >= value->Scale());
         FUZZ_CHECK((*value <=> *widened) == 0 && (*widened <=> *value) == 0);
@@ -117,7 +118,7 @@ void CheckDecimal(const NumberParts& parts) {
         if (expected.size() <= static_cast<size_t>(scale)) expected.insert(0, scale + 1 - expected.size(), '0');
         expected.insert(expected.size() - scale, ".");
     }
-    FUZZ_CHECK(value->ToString() == (negative ? "-" : "") + expected);
+    FUZZ_CHECK(DecimalText(*value) == (negative ? "-" : "") + expected);
 
     // Rounded to whole numbers and to ten-thousandths, as the options take them.
     for (const int places : {0, 4}) {

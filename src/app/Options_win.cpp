@@ -12,6 +12,7 @@
 #include "files/FileSteps_win.h"
 #include "files/WholeFile_win.h"
 #include "platform/ExecutableFolder_win.h"
+#include "platform/FolderSearch_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "settings/OptionValues.h"
@@ -123,21 +124,18 @@ std::wstring SaveTempPath(const std::wstring& path, DWORD processId) {
 void RemoveLeftSaveTemps(const WholeFileApi& api, const std::wstring& path) {
     const size_t folderEnd = path.find_last_of(L"\\/");
     const std::wstring folder = folderEnd == std::wstring::npos ? std::wstring() : path.substr(0, folderEnd + 1);
-    WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((path + L".~*.tmp").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
+    ForEachFound(path + L".~*.tmp", [&](const WIN32_FIND_DATAW& entry) {
         const std::wstring name = entry.cFileName;
         const size_t digits = name.rfind(L".~");
-        if (digits == std::wstring::npos) continue;
+        if (digits == std::wstring::npos) return true;
         const DWORD processId = wcstoul(name.c_str() + digits + 2, nullptr, 10);
-        if (processId == 0 || processId == GetCurrentProcessId()) continue;
-        if (ProcessMayBeAlive(processId, entry.ftCreationTime)) continue;
+        if (processId == 0 || processId == GetCurrentProcessId()) return true;
+        if (ProcessMayBeAlive(processId, entry.ftCreationTime)) return true;
         const std::wstring left = folder + name;
         api.SetAttributes(left.c_str(), FILE_ATTRIBUTE_NORMAL);
         api.Delete(left.c_str());
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+        return true;
+    });
 }
 
 // Why a settings file that is there cannot be read, or 0: also when there is none, or when

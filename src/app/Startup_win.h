@@ -2,7 +2,7 @@
 // The program (app/): start-up, the command line, the run of a conversion and the options'
 // loading and saving, on top of every other layer. How it fails: the layers below raise a
 // RaisedError; a run catches it at its one edge (RunConversion) and reports it in the
-// unexpected-error box, and start-up skips a failing step and goes on (SkipOnError), as
+// error box, and start-up skips a failing step and goes on (SkipOnError), as
 // the program has always done. Nothing here returns an error code.
 #include <windows.h>
 
@@ -36,7 +36,7 @@ struct RunSeams {
     void (*ShowReason)(ui::WindowReason reason);     // why the window is shown, in the window
     void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
     void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
-    void (*ReportError)(const ErrorRecord& record);  // the modal unexpected-error box
+    void (*ReportError)(const ErrorRecord& record);  // the modal error box
     void (*PressKey)(uint8_t virtualKey);            // the key press, when the editor is in front
     void (*EndProcess)();                            // ends the process at once, converted
     void (*CloseWindow)();                           // closes the window, if open, before the key

@@ -7,31 +7,28 @@
 
 void RaiseInvalidArgument(std::string description) {
     if (description.empty()) description = "プロシージャの呼び出し、または引数が不正です。";
-    throw RaisedError({kErrInvalidArgument, kAppName, std::move(description), {}, 0});
+    throw RaisedError({kErrInvalidArgument, kAppName, std::move(description)});
 }
 
 void RaiseOverflow(std::string description) {
     if (description.empty()) description = "オーバーフローしました。";
-    throw RaisedError({kErrOverflow, kAppName, std::move(description), {}, 0});
+    throw RaisedError({kErrOverflow, kAppName, std::move(description)});
 }
 
 void RaiseInvalidFileFormat(std::string description) {
-    throw RaisedError({kErrInvalidFileFormat, kAppName, std::move(description), {}, 0});
+    throw RaisedError({kErrInvalidFileFormat, kAppName, std::move(description)});
 }
 
 ErrorRecord OutOfMemoryRecord() {
-    return {kErrOutOfMemory,
-            kAppName,
+    return {kErrOutOfMemory, kAppName,
             "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"
-            "ファイルは変更されていません。",
-            {},
-            0};
+            "ファイルは変更されていません。"};
 }
 
 ErrorRecord UnexpectedErrorRecord(std::string_view detail) {
     std::string text = "予期しないエラーが発生しました。";
     if (!detail.empty()) text += Joined({"（", detail, "）"});
-    return {kErrInternal, kAppName, std::move(text), {}, 0};
+    return {kErrInternal, kAppName, std::move(text)};
 }
 
 ErrorRecord RecordOfCurrentException() {

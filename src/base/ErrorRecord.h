@@ -17,8 +17,6 @@ struct ErrorRecord {
     int32_t Number = 0;
     std::string Source;       // UTF-8
     std::string Description;  // UTF-8
-    std::string HelpFile;     // empty: no help file
-    int32_t HelpContext = 0;
 };
 
 // The run-time error numbers the program raises and reports, all of them.

@@ -141,16 +141,6 @@ std::optional<int64_t> ExactDecimal::ScaledRounded(int places) const {
     return negative_ ? static_cast<int64_t>(0 - value) : static_cast<int64_t>(value);
 }
 
-std::string ExactDecimal::ToString() const {
-    Words magnitude = magnitude_;
-    std::string digits;
-    while (!IsZero(magnitude) || static_cast<int>(digits.size()) <= scale_) {
-        digits.insert(digits.begin(), static_cast<char>('0' + DivMod(magnitude, 10)));
-    }
-    if (scale_ > 0) digits.insert(digits.end() - scale_, '.');
-    return negative_ ? "-" + digits : digits;
-}
-
 std::strong_ordering operator<=>(const ExactDecimal& a, const ExactDecimal& b) {
     if (a.negative_ != b.negative_) return a.negative_ ? std::strong_ordering::less : std::strong_ordering::greater;
     const auto magnitudes = CompareScaled(a.magnitude_, a.scale_, b.magnitude_, b.scale_);

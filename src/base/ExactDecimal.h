@@ -27,8 +27,8 @@ class ExactDecimal {
     // ten-thousandths.
     std::optional<int64_t> ScaledRounded(int places) const;
 
-    // '-' when negative, the digits with '.' before the last Scale of them: "-1.50".
-    std::string ToString() const;
+    // The magnitude's three 32-bit words, low word first.
+    const std::array<uint32_t, 3>& Magnitude() const { return magnitude_; }
 
     friend std::strong_ordering operator<=>(const ExactDecimal& a, const ExactDecimal& b);
     friend bool operator==(const ExactDecimal& a, const ExactDecimal& b) { return (a <=> b) == 0; }

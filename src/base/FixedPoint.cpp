@@ -1,13 +1,5 @@
 #include "base/FixedPoint.h"
 
-#include "base/ErrorRecord.h"
-
-FixedPoint AddFixed(FixedPoint a, FixedPoint b) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a.TenThousandths, b.TenThousandths, &sum)) RaiseOverflow();
-    return {sum};
-}
-
 std::string FixedPointText(FixedPoint value, std::string_view decimalSeparator) {
     const bool negative = value.TenThousandths < 0;
     // Work on the unsigned magnitude so that the most negative value has a text too.

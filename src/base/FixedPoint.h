@@ -12,9 +12,6 @@ struct FixedPoint {
     friend constexpr auto operator<=>(FixedPoint, FixedPoint) = default;
 };
 
-// Raises the overflow error (6) when the sum leaves the range.
-FixedPoint AddFixed(FixedPoint a, FixedPoint b);
-
 // "-", integer digits without grouping, and only for a non-zero fraction the locale's
 // decimal separator and the fraction without trailing zeros: 100, 1.5, -0.25.
 std::string FixedPointText(FixedPoint value, std::string_view decimalSeparator);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/NumericText.h"
+#include "base/Utf16.h"
 #include "conversion/Encoding.h"
 
 #if defined(__SSE2__)
@@ -137,8 +138,8 @@ class Utf16NumberWordStripper {
    public:
     explicit Utf16NumberWordStripper(const NumberFormat& format) : format_(format) {
         for (const char c : std::string_view("0123456789+-eE")) inNumbers_[static_cast<unsigned char>(c)] = true;
-        const std::u16string decimal = Utf16Of(format.DecimalSeparator);
-        for (const char16_t unit : decimal + Utf16Of(format.GroupSeparator)) {
+        const std::u16string decimal = base::Utf16FromUtf8(format.DecimalSeparator);
+        for (const char16_t unit : decimal + base::Utf16FromUtf8(format.GroupSeparator)) {
             if (unit < inNumbers_.size()) {
                 inNumbers_[unit] = true;
             } else {
@@ -215,55 +216,11 @@ class Utf16NumberWordStripper {
         return false;
     }
 
-    // Separators come from the locale as valid UTF-8.
-    static std::u16string Utf16Of(std::string_view utf8) {
-        std::u16string units;
-        for (size_t i = 0; i < utf8.size();) {
-            const auto lead = static_cast<unsigned char>(utf8[i]);
-            const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-            for (size_t k = 1; k < length && i + k < utf8.size(); ++k) code = code << 6 | (utf8[i + k] & 0x3F);
-            i += length;
-            if (code >= 0x10000) {
-                units += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-                units += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-            } else {
-                units += static_cast<char16_t>(code);
-            }
-        }
-        return units;
-    }
-
-    // A word of units that are all in numbers: ASCII, or units of the separators, whose
-    // surrogate pairs (if a separator had one) are joined again.
+    // A word of units that are all in numbers: ASCII, or units of the separators.
     static std::string Utf8Of(std::string_view word) {
-        std::string utf8;
-        for (size_t at = 0; at < word.size(); at += kUnit) {
-            uint32_t code = Units::At(word.data() + at);
-            if (code >= 0xD800 && code < 0xDC00 && at + kUnit < word.size()) {
-                const uint32_t low = Units::At(word.data() + at + kUnit);
-                if (low >= 0xDC00 && low < 0xE000) {
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                    at += kUnit;
-                }
-            }
-            if (code < 0x80) {
-                utf8 += static_cast<char>(code);
-            } else if (code < 0x800) {
-                utf8 += static_cast<char>(0xC0 | code >> 6);
-                utf8 += static_cast<char>(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                utf8 += static_cast<char>(0xE0 | code >> 12);
-                utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-                utf8 += static_cast<char>(0x80 | (code & 0x3F));
-            } else {
-                utf8 += static_cast<char>(0xF0 | code >> 18);
-                utf8 += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-                utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-                utf8 += static_cast<char>(0x80 | (code & 0x3F));
-            }
-        }
-        return utf8;
+        std::u16string units;
+        for (size_t at = 0; at < word.size(); at += kUnit) units += static_cast<char16_t>(Units::At(word.data() + at));
+        return base::Utf8FromUtf16(units);
     }
 
     const NumberFormat& format_;

@@ -17,8 +17,6 @@ FileProblem Classify(uint32_t error) {
         case kSharingViolation:
         case kLockViolation:
         case kUserMappedFile:
-        case kUnableToRemoveReplaced:
-        case kUnableToMoveReplacement:
             return {kErrPermissionDenied,
                     "ほかのプログラムがファイルを使用中で、書き込みを許していません。そのプログラムでファイルを"
                     "閉じてから、もう一度実行してください。エディターで開いたままにしておくには、エディターの"
@@ -108,62 +106,51 @@ ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32
     const char* failed = IsHeldByAnotherProgram(windowsError) ? "」を書き換えられませんでした。"
                          : read                               ? "」を読み込めませんでした。"
                                                               : "」に書き込めませんでした。";
-    return {problem.number,
-            kAppName,
+    return {problem.number, kAppName,
             Joined({"ファイル「", Shown(utf8Path), failed, problem.reason,
                     read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。",
-                    WindowsErrorNote(windowsError)}),
-            {},
-            0};
+                    WindowsErrorNote(windowsError)})};
+}
+
+void RaiseFileError(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
+    throw RaisedError(FileErrorRecord(action, utf8Path, windowsError));
 }
 
 ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
                                       std::string_view utf8BackupPath) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number,
-            kAppName,
+    return {problem.number, kAppName,
             Joined({"ファイル「", Shown(utf8Path), "」への書き込みが途中で失敗し、元に戻すこともできませんでした。",
                     problem.reason, "元の内容は「", Shown(utf8BackupPath),
-                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)}),
-            {},
-            0};
+                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)})};
 }
 
 ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath) {
     return {
-        Classify(windowsError).number,
-        kAppName,
+        Classify(windowsError).number, kAppName,
         Joined({"ファイル「", Shown(utf8Path),
                 "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）"
                 "があります。",
                 "新しい内容は「", Shown(utf8KeptPath),
-                "」に保存してあります。そのファイルの名前を変えて使ってください。", WindowsErrorNote(windowsError)}),
-        {},
-        0};
+                "」に保存してあります。そのファイルの名前を変えて使ってください。", WindowsErrorNote(windowsError)})};
 }
 
 ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
     return {
-        kErrPermissionDenied,
-        kAppName,
+        kErrPermissionDenied, kAppName,
         Joined({"ファイル「", Shown(utf8Path),
                 "」は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
-                "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"}),
-        {},
-        0};
+                "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"})};
 }
 
 ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError,
                                      std::string_view utf8BackupPath) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number,
-            kAppName,
+    return {problem.number, kAppName,
             Joined({"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path),
                     "」は書きかけのままです。処理前の内容に戻そうとしましたが、できませんでした。", problem.reason,
                     "処理前の内容は「", Shown(utf8BackupPath),
-                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)}),
-            {},
-            0};
+                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)})};
 }
 
 std::string InterruptedRewriteMendedText(std::string_view utf8Path, std::string_view utf8FoundPath) {
@@ -182,22 +169,16 @@ std::string InterruptedRewriteKeptText(std::string_view utf8Path, std::string_vi
 
 ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8Folder) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number,
-            kAppName,
+    return {problem.number, kAppName,
             Joined({"ファイル「", Shown(utf8Path), "」の処理前の内容を控えておくフォルダー「", Shown(utf8Folder),
                     "」に書き込めませんでした。", problem.reason, "ファイル「", Shown(utf8Path),
-                    "」は元の内容のままです。", WindowsErrorNote(windowsError)}),
-            {},
-            0};
+                    "」は元の内容のままです。", WindowsErrorNote(windowsError)})};
 }
 
 ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
-    return {kErrOutOfMemory,
-            kAppName,
+    return {kErrOutOfMemory, kAppName,
             Joined({"ファイル「", Shown(utf8Path), "」は大きすぎて（", std::to_string(size),
-                    " バイト）、メモリに読み込めません。ファイルは変更されていません。"}),
-            {},
-            0};
+                    " バイト）、メモリに読み込めません。ファイルは変更されていません。"})};
 }
 
 ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError) {
@@ -222,7 +203,7 @@ ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem p
     }
     if (problem != SettingsProblem::Folder) text += "設定ファイルは変更されていません。";
     if (problem == SettingsProblem::CannotWrite) text += WindowsErrorNote(windowsError);
-    return {number, kAppName, std::move(text), {}, 0};
+    return {number, kAppName, std::move(text)};
 }
 
 std::string SettingsLoadFailedText(std::string_view utf8Path, uint32_t windowsError) {

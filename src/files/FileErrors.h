@@ -27,18 +27,13 @@ inline constexpr uint32_t kNotSupported = 50;
 inline constexpr uint32_t kBadNetPath = 53;
 inline constexpr uint32_t kNetNameDeleted = 64;
 inline constexpr uint32_t kBadNetName = 67;
-inline constexpr uint32_t kFileExists = 80;
-inline constexpr uint32_t kInvalidParameter = 87;
 inline constexpr uint32_t kDiskFull = 112;
 inline constexpr uint32_t kInvalidName = 123;
 inline constexpr uint32_t kBadPathName = 161;
-inline constexpr uint32_t kAlreadyExists = 183;
 inline constexpr uint32_t kFileTooLarge = 223;
 inline constexpr uint32_t kDirectory = 267;
 inline constexpr uint32_t kDeletePending = 303;
 inline constexpr uint32_t kIoDevice = 1117;
-inline constexpr uint32_t kUnableToRemoveReplaced = 1175;
-inline constexpr uint32_t kUnableToMoveReplacement = 1176;
 inline constexpr uint32_t kUserMappedFile = 1224;
 inline constexpr uint32_t kDiskQuotaExceeded = 1295;
 }  // namespace WinError
@@ -51,6 +46,8 @@ bool IsLastingFileError(uint32_t windowsError);
 // kind, source "Zorvek", and a Japanese description that names the file, the problem,
 // what to do, that the file is unchanged, and the Windows error number.
 ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError);
+// Raises that record as a RaisedError.
+[[noreturn]] void RaiseFileError(FileAction action, std::string_view utf8Path, uint32_t windowsError);
 
 // A failed in-place write whose undo failed as well: the old content is in backupPath.
 ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,

@@ -21,18 +21,13 @@ static_assert(WinError::kNotSupported == ERROR_NOT_SUPPORTED);
 static_assert(WinError::kBadNetPath == ERROR_BAD_NETPATH);
 static_assert(WinError::kNetNameDeleted == ERROR_NETNAME_DELETED);
 static_assert(WinError::kBadNetName == ERROR_BAD_NET_NAME);
-static_assert(WinError::kFileExists == ERROR_FILE_EXISTS);
-static_assert(WinError::kInvalidParameter == ERROR_INVALID_PARAMETER);
 static_assert(WinError::kDiskFull == ERROR_DISK_FULL);
 static_assert(WinError::kInvalidName == ERROR_INVALID_NAME);
 static_assert(WinError::kBadPathName == ERROR_BAD_PATHNAME);
-static_assert(WinError::kAlreadyExists == ERROR_ALREADY_EXISTS);
 static_assert(WinError::kFileTooLarge == ERROR_FILE_TOO_LARGE);
 static_assert(WinError::kDirectory == ERROR_DIRECTORY);
 static_assert(WinError::kDeletePending == ERROR_DELETE_PENDING);
 static_assert(WinError::kIoDevice == ERROR_IO_DEVICE);
-static_assert(WinError::kUnableToRemoveReplaced == ERROR_UNABLE_TO_REMOVE_REPLACED);
-static_assert(WinError::kUnableToMoveReplacement == ERROR_UNABLE_TO_MOVE_REPLACEMENT);
 static_assert(WinError::kUserMappedFile == ERROR_USER_MAPPED_FILE);
 // kDiskQuotaExceeded (1295, ERROR_DISK_QUOTA_EXCEEDED) has no name in MinGW's headers.
 
@@ -52,6 +47,14 @@ constexpr size_t kChunk = size_t{16} << 20;
 
 DWORD ChunkAt(size_t done, size_t total) { return static_cast<DWORD>(std::min(total - done, kChunk)); }
 
+// Reads and writes name their offset, so a retried one cannot skip or repeat bytes.
+OVERLAPPED At(uint64_t offset) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    return at;
+}
+
 }  // namespace
 
 DWORD LastError() {
@@ -60,13 +63,6 @@ DWORD LastError() {
 }
 
 bool Never(DWORD) { return false; }
-
-OVERLAPPED At(uint64_t offset) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-    return at;
-}
 
 std::wstring FolderOf(const std::wstring& path) { return path.substr(0, path.find_last_of(L"\\/") + 1); }
 
@@ -102,16 +98,20 @@ DWORD ResolveFinalPath(const WholeFileApi& api, const std::wstring& path, std::w
     return ERROR_SUCCESS;
 }
 
+DWORD ReadAt(const WholeFileApi& api, HANDLE file, uint64_t offset, char* buffer, DWORD size, DWORD& got,
+             const Deadline& deadline) {
+    return Attempt(deadline, [&] {
+        OVERLAPPED at = At(offset);
+        got = 0;
+        return api.Read(file, buffer, size, &got, &at) != FALSE || GetLastError() == ERROR_HANDLE_EOF;
+    });
+}
+
 DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline) {
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD got = 0;
-        const DWORD error = Attempt(deadline, [&] {
-            OVERLAPPED at = At(done);
-            got = 0;
-            if (api.Read(file, bytes.data() + done, ChunkAt(done, bytes.size()), &got, &at)) return true;
-            return GetLastError() == ERROR_HANDLE_EOF;
-        });
+        const DWORD error = ReadAt(api, file, done, bytes.data() + done, ChunkAt(done, bytes.size()), got, deadline);
         if (error != ERROR_SUCCESS) return error;
         if (got == 0) break;
         done += got;
@@ -144,6 +144,13 @@ DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Dea
     });
 }
 
+DWORD SizeOf(const WholeFileApi& api, HANDLE file, uint64_t& size) {
+    LARGE_INTEGER got = {};
+    const DWORD error = Attempt(Deadline(api), [&] { return api.GetSize(file, &got) != FALSE; });
+    size = static_cast<uint64_t>(got.QuadPart);
+    return error;
+}
+
 DWORD Flush(const WholeFileApi& api, HANDLE file) { return api.Flush(file) ? ERROR_SUCCESS : LastError(); }
 
 uint64_t Ticks(const FILETIME& time) { return uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime; }
@@ -152,6 +159,12 @@ uint64_t SystemTimeNow() {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
     return Ticks(now);
+}
+
+uint64_t ProcessStartTicks(HANDLE process) {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
+    return Ticks(created);
 }
 
 DWORD StateOf(HANDLE file, FileState& state) {
@@ -180,11 +193,8 @@ DWORD StateAt(const WholeFileApi& api, const std::wstring& path, FileState& stat
 bool ProcessMayBeAlive(DWORD pid, const FILETIME& made) {
     HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid);
     if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;  // denied: someone's, alive
-    FILETIME started, ended, kernel, user;
-    bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    if (alive && GetProcessTimes(process, &started, &ended, &kernel, &user)) {
-        alive = CompareFileTime(&started, &made) <= 0;
-    }
+    // A start that cannot be told (0) counts as no later.
+    const bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT && ProcessStartTicks(process) <= Ticks(made);
     CloseHandle(process);
     return alive;
 }
@@ -196,6 +206,12 @@ void RemoveOwnFile(const WholeFileApi& api, const std::wstring& path) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
         Sleep(WholeFileApi::kDefaultRetryPauseMs);
     }
+}
+
+std::wstring TemporaryFolder() {
+    wchar_t folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
+    return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(folder, length);
 }
 
 std::wstring FullPath(const std::wstring& path) {

@@ -42,10 +42,10 @@ DWORD Attempt(const Deadline& deadline, Step&& step, Leave leaveAt = Never) {
     }
 }
 
-OVERLAPPED At(uint64_t offset);
-
 std::wstring FolderOf(const std::wstring& path);
 std::wstring FullPath(const std::wstring& path);
+// The temporary folder, ending in a separator; empty where there is none.
+std::wstring TemporaryFolder();
 
 // An open handle, closed through the api when it goes out of scope.
 class OpenFile {
@@ -82,11 +82,16 @@ bool OpenHeld(OpenFile& file, const std::wstring& path);
 DWORD ResolveFinalPath(const WholeFileApi& api, const std::wstring& path, std::wstring& final,
                        const Deadline& deadline);
 
+// Reads up to size bytes at offset into buffer; got says how many. The end of the file is
+// no error: got is then 0.
+DWORD ReadAt(const WholeFileApi& api, HANDLE file, uint64_t offset, char* buffer, DWORD size, DWORD& got,
+             const Deadline& deadline);
 // Reads into bytes from offset 0 at fixed offsets, so a retried read cannot skip or
 // repeat bytes. A file that got shorter meanwhile leaves bytes shorter.
 DWORD ReadAll(const WholeFileApi& api, HANDLE file, std::string& bytes, const Deadline& deadline);
 DWORD WriteAll(const WholeFileApi& api, HANDLE file, uint64_t offset, std::string_view data, const Deadline& deadline);
 DWORD SetLength(const WholeFileApi& api, HANDLE file, uint64_t length, const Deadline& deadline);
+DWORD SizeOf(const WholeFileApi& api, HANDLE file, uint64_t& size);
 // One try, never retried: after a flush that failed, the written data may be lost even
 // where a later flush succeeds, so the write has failed.
 DWORD Flush(const WholeFileApi& api, HANDLE file);
@@ -111,6 +116,8 @@ DWORD StateAt(const WholeFileApi& api, const std::wstring& path, FileState& stat
 
 uint64_t Ticks(const FILETIME& time);
 uint64_t SystemTimeNow();
+// When the process started, in ticks; 0 where it cannot be told.
+uint64_t ProcessStartTicks(HANDLE process);
 
 // Whether a process that made a file at `made` may still be at work: its number is in use
 // by a process started no later (numbers are reused). One we may not look into counts as alive.

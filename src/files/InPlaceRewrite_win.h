@@ -7,12 +7,15 @@
 
 namespace mainProc {
 
+// The write over a file itself (InPlaceRewrite_win.cpp) and the mend of one that a run left
+// unfinished (InterruptedRewrite_win.cpp).
+
 // Copies the finished file `replacement` over `target` in pieces through `held` (a handle
 // on target opened GENERIC_READ|GENERIC_WRITE, shared for reading only, held by the caller
 // for the whole run), keeping a backup of the old content in a recovery folder (with a record
 // naming the target) until the write has completed and is flushed; then removes backup and
 // record. On failure, the old content is restored; if even that fails, the error names the
-// backup. Throws RaisedError like the rest of WholeFile_win.cpp.
+// backup. Throws RaisedError like the rest of the layer.
 void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& target, const std::wstring& replacement);
 
 // Restores the old content of `target` from a backup that an interrupted rewrite left, and
@@ -21,10 +24,5 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
 // target, since the target is opened here for writing. Throws RaisedError naming the backup
 // when the old content cannot be put back: the run must then leave the file alone.
 std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target);
-
-// The folders where backups of writes over a file itself are kept: under the user's local
-// application data, else under the temporary folder.
-std::wstring RecoveryFolder();
-std::wstring FallbackRecoveryFolder();
 
 }  // namespace mainProc

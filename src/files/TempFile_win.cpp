@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Text.h"
+#include "platform/FolderSearch_win.h"
 #include "platform/WinText_win.h"
 
 namespace mainProc {
@@ -56,25 +57,16 @@ void TempFile::Remove() {
     if (!path_.empty()) RemoveOwnFile(api_, std::exchange(path_, {}));
 }
 
-std::wstring TemporaryFolder() {
-    wchar_t folder[MAX_PATH + 1] = {};
-    const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-    return length == 0 || length > MAX_PATH ? std::wstring() : std::wstring(folder, length);
-}
-
 void RemoveInterruptedTempFiles(const WholeFileApi& api, const std::wstring& folder) {
     if (folder.empty()) return;
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(Joined({folder, kPrefix, L"*", kSuffix}).c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+    ForEachFound(Joined({folder, kPrefix, L"*", kSuffix}), [&](const WIN32_FIND_DATAW& entry) {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
         const std::optional<DWORD> pid = ProcessOfTempName(entry.cFileName);
-        if (!pid || ProcessMayBeAlive(*pid, entry.ftCreationTime)) continue;
+        if (!pid || ProcessMayBeAlive(*pid, entry.ftCreationTime)) return true;
         // A file that someone holds without letting it be deleted stays.
         api.Delete(Joined({folder, entry.cFileName}).c_str());
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+        return true;
+    });
 }
 
 }  // namespace mainProc

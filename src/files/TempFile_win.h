@@ -35,9 +35,6 @@ class TempFile {
     std::wstring path_;
 };
 
-// The temporary folder, ending in a separator.
-std::wstring TemporaryFolder();
-
 // Removes the files of the temp pattern in folder that a run left when it died: only those
 // whose process is gone (or whose number now belongs to a process started after the file
 // was made), and only when nobody holds them.

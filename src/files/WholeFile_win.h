@@ -45,7 +45,8 @@ WholeFileApi& FileApi();
 
 // The whole content of the file as raw bytes. Retries a failing step for a few seconds.
 std::string ReadWholeFileAt(const std::string& utf8Path);
-// Replaces the content of the file with text and CR LF, as ConvertFile does.
+// Replaces the content of the file with text and CR LF, held and put in its place as
+// ConvertFile's new content is, but written whole from memory. Only the tests call it.
 void WriteWholeFileAt(const std::string& utf8Path, std::string_view text);
 // Mends what an interrupted run left on the file; a Japanese text saying what was done, or
 // empty when there was nothing to mend. Called before the file is opened for a run.

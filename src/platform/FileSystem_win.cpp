@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "base/ErrorRecord.h"
+#include "platform/FolderSearch_win.h"
 #include "platform/WinText_win.h"
 
 // The attribute bits that portable code tests.
@@ -22,15 +23,12 @@ bool OrdinaryFileExists(std::string_view utf8Path) {
     std::wstring pattern = Utf8ToWide(utf8Path);
     // "folder\" lists the folder's contents.
     if (pattern.back() == L'\\' || pattern.back() == L'/') pattern += L'*';
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return false;
     constexpr DWORD kSkipped = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
     bool found = false;
-    do {
+    ForEachFound(pattern, [&](const WIN32_FIND_DATAW& entry) {
         found = (entry.dwFileAttributes & kSkipped) == 0;
-    } while (!found && FindNextFileW(search, &entry));
-    FindClose(search);
+        return !found;
+    });
     return found;
 }
 

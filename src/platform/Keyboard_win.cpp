@@ -14,8 +14,9 @@ WORD ScanCodeOf(uint8_t virtualKey) {
 }
 }  // namespace
 
-// Down and up in one call: no other input comes between them, and the key is released even
-// though the window that has the focus afterwards is not ours.
+// Down and up in one SendInput: the system queues them together, so no input of the user's
+// or of another program comes between them, and the key is never left held down whichever
+// window reads them.
 void PressKey(uint8_t virtualKey) {
     INPUT press[2] = {};
     for (INPUT& event : press) {

@@ -2,15 +2,9 @@
 
 #include <windows.h>
 
-namespace {
+#include "base/Utf16.h"
 
-std::wstring ToWide(std::string_view text, UINT codePage) {
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
+namespace {
 
 std::string FromWide(std::wstring_view wide, UINT codePage) {
     if (wide.empty()) return {};
@@ -23,10 +17,13 @@ std::string FromWide(std::wstring_view wide, UINT codePage) {
 
 }  // namespace
 
-std::wstring Utf8ToWide(std::string_view utf8) { return ToWide(utf8, CP_UTF8); }
-std::string WideToUtf8(std::wstring_view wide) { return FromWide(wide, CP_UTF8); }
+// wchar_t is a UTF-16 unit on Windows.
+std::wstring Utf8ToWide(std::string_view utf8) {
+    const std::u16string units = base::Utf16FromUtf8(utf8);
+    return {units.begin(), units.end()};
+}
+std::string WideToUtf8(std::wstring_view wide) { return base::Utf8FromUtf16(std::u16string(wide.begin(), wide.end())); }
 std::string Utf8ToAnsi(std::string_view utf8) { return FromWide(Utf8ToWide(utf8), CP_ACP); }
-std::string AnsiToUtf8(std::string_view ansi) { return WideToUtf8(ToWide(ansi, CP_ACP)); }
 
 std::wstring WideDecimal(unsigned long long value) {
     const std::string digits = std::to_string(value);

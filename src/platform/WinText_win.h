@@ -12,7 +12,6 @@
 std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);
 std::string Utf8ToAnsi(std::string_view utf8);
-std::string AnsiToUtf8(std::string_view ansi);
 
 // The digits of a number as a wide string; std::to_wstring would bring the C library's whole
 // wide printf into the program.

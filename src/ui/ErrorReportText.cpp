@@ -12,13 +12,6 @@ std::string ErrorReportText(const ErrorRecord& record) {
     text += kBreak;
     text += kBreak;
     text += "    " + record.Description;
-    if (!record.HelpFile.empty()) {
-        text += kBreak;
-        text += kBreak;
-        text += "Press F1 to see topic " + std::to_string(record.HelpContext);
-        text += kBreak;
-        text += "    in the file " + record.HelpFile;
-    }
     return text;
 }
 

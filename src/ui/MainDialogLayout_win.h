@@ -26,9 +26,6 @@ struct ControlRow {
 };
 
 inline constexpr const wchar_t* kMainTitle = L"Zorvek";
-// The program's icon, which the window class shows: the resource number the program's
-// resources give it (a test holds the two equal).
-inline constexpr int kIconResource = 101;
 inline constexpr int kClientWidth = 350, kClientHeight = 185;
 inline constexpr std::string_view kFontFace = "ＭＳ Ｐゴシック";
 inline constexpr int kBoxFontCentiPoints = 975;  // bold, in the edit boxes

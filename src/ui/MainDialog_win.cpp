@@ -7,6 +7,7 @@
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
 #include "ui/FieldMessages.h"
+#include "ui/IconResource.h"
 #include "ui/MainDialogLayout_win.h"
 #include "ui/Placement.h"
 
@@ -28,8 +29,8 @@ int ScreenDpi() {
 }
 
 HICON ProgramIcon(int size) {
-    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kIconResource), IMAGE_ICON,
-                                              size, size, LR_DEFAULTCOLOR | LR_SHARED));
+    auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size,
+                                              size, LR_DEFAULTCOLOR | LR_SHARED));
     return icon != nullptr ? icon : LoadIconW(nullptr, IDI_APPLICATION);
 }
 

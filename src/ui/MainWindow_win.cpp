@@ -15,11 +15,8 @@ void ShowMainWindow(const mainProc::RunRequest& request, const MainWindowCommand
     theDialog->SetCommands(commands);
     if (!theDialog->IsLoaded() && !theDialog->Create(request)) {
         // Only a system out of window resources refuses a window.
-        throw RaisedError({kErrOutOfMemory,
-                           kAppName,
-                           "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。",
-                           {},
-                           0});
+        throw RaisedError({kErrOutOfMemory, kAppName,
+                           "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。"});
     }
     theDialog->Show();
 }

@@ -39,7 +39,7 @@ void CloseMainWindow();
 // is used up. Every message loop of the thread calls it before dispatching.
 bool TakeDialogMessage(MSG& message);
 
-// Shows an unexpected error in a modal box titled "警告" owned by the window; nothing for
+// Shows an error in a modal box titled "警告" owned by the window; nothing for
 // Number 0.
 void ReportError(const ErrorRecord& record);
 

@@ -17,6 +17,7 @@
 #include "files/FileErrors.h"
 #include "files/FileSteps_win.h"
 #include "files/InPlaceRewrite_win.h"
+#include "files/RecoveryFolder_win.h"
 #include "files/RewriteRecord.h"
 #include "settings/RunRequest.h"
 #include "support/FileBytes.h"

@@ -12,28 +12,20 @@ namespace {
 
 TEST(ReportError, NumberZeroShowsNothing) {
     BoxWatcher watcher;
-    ui::ReportError({0, "Zorvek", "説明", "C:\\help.chm", 3});
+    ui::ReportError({0, "Zorvek", "説明"});
     EXPECT_TRUE(watcher.Boxes().empty());
 }
 
-TEST(ReportError, ShowsTheRecordWithStopIconAndHelpOnlyWithAHelpFile) {
-    struct Case {
-        ErrorRecord record;
-        std::vector<int> buttons;
-    } cases[] = {
-        {{70, "Zorvek", "ファイル「C:\\Ünïcødé\\a.txt」は使用中です。", "", 4}, {IDOK}},
-        {{-5, "Zorvek", "説明", "C:\\help\\z.chm", 12}, {IDOK, IDHELP}},
-    };
-    for (const auto& c : cases) {
-        BoxWatcher watcher;
-        ui::ReportError(c.record);
-        ASSERT_EQ(watcher.Boxes().size(), 1u);
-        const SeenBox& box = watcher.Boxes()[0];
-        EXPECT_EQ(box.title, L"警告");
-        EXPECT_EQ(WideToUtf8(box.text), ui::ErrorReportText(c.record));
-        EXPECT_TRUE(box.stopIcon);
-        EXPECT_EQ(box.buttons, c.buttons);
-    }
+TEST(ReportError, ShowsTheRecordWithStopIconAndOk) {
+    const ErrorRecord record{70, "Zorvek", "ファイル「C:\\Ünïcødé\\a.txt」は使用中です。"};
+    BoxWatcher watcher;
+    ui::ReportError(record);
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    const SeenBox& box = watcher.Boxes()[0];
+    EXPECT_EQ(box.title, L"警告");
+    EXPECT_EQ(WideToUtf8(box.text), ui::ErrorReportText(record));
+    EXPECT_TRUE(box.stopIcon);
+    EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
 }
 
 TEST(DigitCountMessage, OkOnlyNoIconAppNameAsCaption) {
@@ -53,11 +45,7 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
     const std::pair<const char*, void (*)()> boxes[] = {
         {"error report",
          [] {
-             ui::ReportError({70, "Zorvek", "説明", "", 0});
-         }},
-        {"error report with help",
-         [] {
-             ui::ReportError({70, "Zorvek", "説明", "C:\\help.chm", 3});
+             ui::ReportError({70, "Zorvek", "説明"});
          }},
         {"digit count", mainProc::ShowDigitCountMessage},
     };

@@ -134,7 +134,7 @@ TEST_F(Main, ExitCodeWithoutARun) {
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
     mainProc::Seams().ShowWindow = [](const mainProc::RunRequest&) {
-        throw RaisedError({kErrOutOfMemory, "Zorvek", "no window", {}, 0});
+        throw RaisedError({kErrOutOfMemory, "Zorvek", "no window"});
     };
     mainProc::Main();
     EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
@@ -143,7 +143,7 @@ TEST_F(Main, ExitCodeWithoutARun) {
 TEST_F(Main, FailingOptionsLoadStillConverts) {
     mainProc::Seams().LoadOptions = [](mainProc::RunRequest& options) {
         options.digits = 3;
-        throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings", {}, 0});
+        throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings"});
     };
     WriteBytes(file_, "alpha");
     commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";

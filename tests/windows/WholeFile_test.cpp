@@ -14,6 +14,7 @@
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/InPlaceRewrite_win.h"
+#include "files/RecoveryFolder_win.h"
 #include "files/WholeFile_win.h"
 #include "settings/RunRequest.h"
 #include "support/FileBytes.h"

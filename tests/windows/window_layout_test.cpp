@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/IconResource.h"
 #include "settings/RunRequest.h"
 #include "support/FormDriver.h"
+#include "ui/IconResource.h"
 #include "ui/MainDialogLayout_win.h"
 #include "ui/MainDialog_win.h"
 
@@ -326,9 +326,6 @@ TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
     DeleteDC(dc);
     EXPECT_TRUE(GetWindowLongW(panel, GWL_EXSTYLE) & WS_EX_STATICEDGE) << "framed";
 }
-
-// The window class shows the icon the resources carry.
-static_assert(ui::kIconResource == IDI_APP);
 
 // Every size Windows asks for (title bar, taskbar, Explorer's views) has an image of its own
 // in 32-bit colour, and the system decodes it at that size.

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/IconResource.h"
 #include "platform/WinText_win.h"
 #include "settings/RunRequest.h"
 #include "support/FileBytes.h"
 #include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
+#include "ui/IconResource.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;

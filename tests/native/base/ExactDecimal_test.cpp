@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "native/support/DecimalText.h"
+
 namespace {
 
 const NumberFormat kPoint{".", ","};
@@ -16,7 +18,7 @@ std::optional<ExactDecimal> Decimal(const std::string& text) {
     return parts ? ExactDecimal::FromParts(*parts) : std::nullopt;
 }
 
-std::string Shown(const std::optional<ExactDecimal>& value) { return value ? value->ToString() : "(none)"; }
+std::string Shown(const std::optional<ExactDecimal>& value) { return value ? DecimalText(*value) : "(none)"; }
 
 const std::string kMax = "79228162514264337593543950335";  // 2^96 - 1
 
@@ -101,7 +103,7 @@ TEST(ExactDecimal, ComparesByValue) {
         EXPECT_EQ(*Decimal(c.right) <=> *Decimal(c.left), 0 <=> c.order) << c.right << " vs " << c.left;
     }
     EXPECT_EQ(*Decimal("-18"), ExactDecimal::FromInteger(-18));
-    EXPECT_EQ(ExactDecimal::FromInteger(INT64_MIN).ToString(), "-9223372036854775808");
+    EXPECT_EQ(DecimalText(ExactDecimal::FromInteger(INT64_MIN)), "-9223372036854775808");
 }
 
 TEST(ExactDecimal, ScaledRoundedHalvesToEvenAndStaysInInt64) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/ErrorRecord.h"
-
 TEST(FixedPointText, WritesFractionOnlyWhenPresentWithoutTrailingZeros) {
     struct Case {
         int64_t tenThousandths;
@@ -19,15 +17,4 @@ TEST(FixedPointText, WritesFractionOnlyWhenPresentWithoutTrailingZeros) {
         {INT64_MIN, ".", "-922337203685477.5808"},
     };
     for (const auto& c : cases) EXPECT_EQ(FixedPointText({c.tenThousandths}, c.sep), c.text) << c.tenThousandths;
-}
-
-TEST(FixedPointAdd, OverflowRaisesError6) {
-    EXPECT_EQ(AddFixed({INT64_MAX - 1}, {1}).TenThousandths, INT64_MAX);
-    try {
-        AddFixed({INT64_MAX}, {1});
-        FAIL() << "no overflow";
-    } catch (const RaisedError& error) {
-        EXPECT_EQ(error.Record().Number, kErrOverflow);
-        EXPECT_EQ(error.Record().Source, "Zorvek");
-    }
 }

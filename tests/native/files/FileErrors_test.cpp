@@ -86,7 +86,7 @@ TEST(IsLastingFileError, WaitsOnlyForWhatCanPass) {
         EXPECT_TRUE(IsLastingFileError(lasting)) << lasting;
     }
     for (uint32_t passing : {WinError::kSharingViolation, WinError::kLockViolation, WinError::kAccessDenied,
-                             WinError::kUnableToRemoveReplaced, WinError::kNetNameDeleted}) {
+                             WinError::kUserMappedFile, WinError::kNetNameDeleted}) {
         EXPECT_FALSE(IsLastingFileError(passing)) << passing;
     }
 }

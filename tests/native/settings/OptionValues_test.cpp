@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ErrorRecord.h"
+#include "native/support/DecimalText.h"
 #include "settings/RunRequest.h"
 #include "support/ErrorNumberOf.h"
 
@@ -82,7 +83,7 @@ TEST(NumberConversions, RoundHalvesToEven) {
     EXPECT_EQ(FixedPointFromText("1.00015", kPoint), Fixed(10002));
     EXPECT_EQ(FixedPointFromText("1.000150000001", kPoint), Fixed(10002));
     EXPECT_EQ(FixedPointFromText("-1.00015", kPoint), Fixed(-10002));
-    EXPECT_EQ(DecimalFromText("100000.0001", kPoint).ToString(), "100000.0001");
+    EXPECT_EQ(DecimalText(DecimalFromText("100000.0001", kPoint)), "100000.0001");
 }
 
 TEST(LoadOptionValues, TakesEachAcceptableValueAndLeavesTheDefaultOtherwise) {
