@@ -32,7 +32,8 @@ void Write(std::FILE* file, std::string_view bytes) {
 
 // The pipeline Zorvek.exe runs: each converted piece is written on a thread of its own while
 // the next is read and converted.
-mainProc::ConversionOutcome Streamed(const char* in, const char* out, const mainProc::ConversionSettings& settings) {
+conversion::ConversionOutcome Streamed(const char* in, const char* out,
+                                       const conversion::ConversionSettings& settings) {
     const FilePointer source = Open(in, "rb");
     FilePointer target = Open(out, "wb");
     uint64_t readAt = 0;
@@ -52,11 +53,11 @@ mainProc::ConversionOutcome Streamed(const char* in, const char* out, const main
     };
     // A text written again shorter than before: the generated files never make one.
     const auto endAt = [](uint64_t) { throw std::runtime_error("a file with mixed line breaks is not measured"); };
-    if (mainProc::ConversionPipeline(read, write, endAt).Run(settings) != mainProc::ConversionOutcome::Converted) {
-        return mainProc::ConversionOutcome::DigitCountExceeded;
+    if (conversion::ConversionPipeline(read, write, endAt).Run(settings) != conversion::ConversionOutcome::Converted) {
+        return conversion::ConversionOutcome::DigitCountExceeded;
     }
     if (std::fclose(target.release()) != 0) throw std::runtime_error(std::string("cannot write ") + out);
-    return mainProc::ConversionOutcome::Converted;
+    return conversion::ConversionOutcome::Converted;
 }
 
 }  // namespace
@@ -71,29 +72,30 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s S|D IN OUT [NumLen Start Pitch] [--separate]\n", argv[0]);
         return 2;
     }
-    mainProc::ConversionSettings settings;
-    settings.mode = std::string_view(argv[1]) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
-    settings.digits = mainProc::kDefaultDigits;
-    settings.first = mainProc::kDefaultFirst;
-    settings.step = mainProc::kDefaultStep;
+    conversion::ConversionSettings settings;
+    settings.mode =
+        std::string_view(argv[1]) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
+    settings.digits = settings::kDefaultDigits;
+    settings.first = settings::kDefaultFirst;
+    settings.step = settings::kDefaultStep;
     if (argc > 4) settings.digits = static_cast<int16_t>(std::atoi(argv[4]));
-    if (argc > 5) settings.first = FixedPoint::FromWhole(std::atoll(argv[5]));
-    if (argc > 6) settings.step = FixedPoint::FromWhole(std::atoll(argv[6]));
+    if (argc > 5) settings.first = base::FixedPoint::FromWhole(std::atoll(argv[5]));
+    if (argc > 6) settings.step = base::FixedPoint::FromWhole(std::atoll(argv[6]));
     try {
-        mainProc::ConversionOutcome outcome;
+        conversion::ConversionOutcome outcome;
         if (separate) {
             const bench::FileBytes bytes = bench::ReadWhole(argv[2]);
             std::string text;
-            outcome = mainProc::BuildConvertedText(bytes.View(), settings, text);
-            if (outcome == mainProc::ConversionOutcome::Converted) bench::WriteWhole(argv[3], text);
+            outcome = conversion::BuildConvertedText(bytes.View(), settings, text);
+            if (outcome == conversion::ConversionOutcome::Converted) bench::WriteWhole(argv[3], text);
         } else {
             outcome = Streamed(argv[2], argv[3], settings);
         }
-        if (outcome != mainProc::ConversionOutcome::Converted) {
+        if (outcome != conversion::ConversionOutcome::Converted) {
             std::fprintf(stderr, "digit count exceeded\n");
             return 1;
         }
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         std::fprintf(stderr, "error %d: %s\n", error.Record().Number, error.Record().Description.c_str());
         return 1;
     } catch (const std::exception& error) {

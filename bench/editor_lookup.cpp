@@ -46,9 +46,9 @@ int main(int argc, char** argv) {
     std::printf("keyboard warm-up: processor %.2f ms\n", ThreadMilliseconds() - warmUpBefore);
     std::vector<double> processor, wall;
     for (int round = 0; round <= rounds; ++round) {
-        mainProc::ExpectEditorKey(true);
+        app::ExpectEditorKey(true);
         const double processorBefore = ThreadMilliseconds(), wallBefore = WallMilliseconds();
-        mainProc::NoteEditorProcess();
+        app::NoteEditorProcess();
         const double processorTime = ThreadMilliseconds() - processorBefore, wallTime = WallMilliseconds() - wallBefore;
         if (round == 0) {
             std::printf("first lookup: processor %.2f ms, wall %.2f ms\n", processorTime, wallTime);

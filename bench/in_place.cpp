@@ -15,10 +15,10 @@
 #include "platform/WinText_win.h"
 
 int wmain(int argc, wchar_t** argv) {
-    const mainProc::WholeFileApi api;
+    const files::WholeFileApi api;
     try {
         if (argc == 3 && std::wstring(argv[1]) == L"--mend") {
-            const std::string told = mainProc::MendInterruptedRewrite(api, argv[2]);
+            const std::string told = files::MendInterruptedRewrite(api, argv[2]);
             std::printf("mend: %s\n", told.empty() ? "nothing" : told.c_str());
             return 0;
         }
@@ -32,7 +32,7 @@ int wmain(int argc, wchar_t** argv) {
             std::fprintf(stderr, "cannot open the target: %lu\n", GetLastError());
             return 1;
         }
-        mainProc::RewriteInPlace(api, held, argv[1], argv[2]);
+        files::RewriteInPlace(api, held, argv[1], argv[2]);
         CloseHandle(held);
         PROCESS_MEMORY_COUNTERS memory = {};
         memory.cb = sizeof memory;
@@ -41,7 +41,7 @@ int wmain(int argc, wchar_t** argv) {
                     static_cast<unsigned long>(memory.PeakPagefileUsage / 1024),
                     static_cast<unsigned long>(memory.PeakWorkingSetSize / 1024));
         return 0;
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         std::fprintf(stderr, "%s\n", error.Record().Description.c_str());
         return 1;
     }

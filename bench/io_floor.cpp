@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     }
     long long left = -1;  // bytes still to write; -1: as many as were read
     if (argc > 3) left = std::atoll(argv[3]);
-    constexpr size_t kPiece = mainProc::kConversionPieceBytes;
+    constexpr size_t kPiece = conversion::kConversionPieceBytes;
     const auto piece = std::make_unique_for_overwrite<char[]>(kPiece);
     size_t got = 0;
     bool read = true;

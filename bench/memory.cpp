@@ -19,20 +19,20 @@
 namespace {
 
 // The bytes put out, so that the conversion cannot be left out as unused.
-[[gnu::noinline]] size_t ConvertInMemory(std::string_view file, const mainProc::ConversionSettings& settings) {
+[[gnu::noinline]] size_t ConvertInMemory(std::string_view file, const conversion::ConversionSettings& settings) {
     for (;;) {
-        mainProc::ConversionStream stream(settings);
-        mainProc::OutputBuffer output;
+        conversion::ConversionStream stream(settings);
+        conversion::OutputBuffer output;
         size_t total = 0;
-        mainProc::ConversionOutcome outcome = mainProc::ConversionOutcome::Converted;
-        for (size_t at = 0; at < file.size() && outcome == mainProc::ConversionOutcome::Converted;
-             at += mainProc::kConversionPieceBytes) {
-            outcome = stream.Convert(file.substr(at, mainProc::kConversionPieceBytes), output);
+        conversion::ConversionOutcome outcome = conversion::ConversionOutcome::Converted;
+        for (size_t at = 0; at < file.size() && outcome == conversion::ConversionOutcome::Converted;
+             at += conversion::kConversionPieceBytes) {
+            outcome = stream.Convert(file.substr(at, conversion::kConversionPieceBytes), output);
             total += output.Size;
         }
-        if (outcome == mainProc::ConversionOutcome::StartAgain) continue;
-        if (outcome == mainProc::ConversionOutcome::Converted) outcome = stream.Finish(output);
-        if (outcome != mainProc::ConversionOutcome::Converted) throw std::runtime_error("digit count exceeded");
+        if (outcome == conversion::ConversionOutcome::StartAgain) continue;
+        if (outcome == conversion::ConversionOutcome::Converted) outcome = stream.Finish(output);
+        if (outcome != conversion::ConversionOutcome::Converted) throw std::runtime_error("digit count exceeded");
         return total + output.Size;
     }
 }
@@ -54,11 +54,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s S|D IN NumLen Start Pitch [ROUNDS]\n", argv[0]);
         return 2;
     }
-    mainProc::ConversionSettings settings;
-    settings.mode = std::string_view(argv[1]) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+    conversion::ConversionSettings settings;
+    settings.mode =
+        std::string_view(argv[1]) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
     settings.digits = static_cast<int16_t>(std::atoi(argv[3]));
-    settings.first = FixedPoint::FromWhole(std::atoll(argv[4]));
-    settings.step = FixedPoint::FromWhole(std::atoll(argv[5]));
+    settings.first = base::FixedPoint::FromWhole(std::atoll(argv[4]));
+    settings.step = base::FixedPoint::FromWhole(std::atoll(argv[5]));
     const int rounds = argc > 6 ? std::max(1, std::atoi(argv[6])) : 1;
     try {
         const bench::FileBytes bytes = bench::ReadWhole(argv[2]);
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
         std::sort(perLine.begin(), perLine.end());
         std::printf("%zu lines, %zu bytes out; ns per line: median %.2f, fastest %.2f\n", lines, size,
                     perLine[perLine.size() / 2], perLine.front());
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         std::fprintf(stderr, "error %d: %s\n", error.Record().Number, error.Record().Description.c_str());
         return 1;
     } catch (const std::exception& error) {

@@ -41,19 +41,19 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring path = std::wstring(argv[1]) + L"\\gap.txt";
     const int rounds = _wtoi(argv[2]);
-    mainProc::FileApi().CreateFile = TimedOpen;
-    mainProc::FileApi().Move = TimedMove;
+    files::FileApi().CreateFile = TimedOpen;
+    files::FileApi().Move = TimedMove;
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
-                                                FixedPoint::FromWhole(100),    {}, {}};
+    const conversion::ConversionSettings settings{
+        conversion::ConversionMode::Add, 5, base::FixedPoint::FromWhole(100), base::FixedPoint::FromWhole(100), {}, {}};
     std::vector<double> gaps;
     for (int round = 0; round < rounds; ++round) {
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         DWORD put = 0;
         WriteFile(file, "one\r\ntwo\r\n", 10, &put, nullptr);
         CloseHandle(file);
-        mainProc::ConvertFile(WideToUtf8(path), settings);
+        files::ConvertFile(platform::WideToUtf8(path), settings);
         gaps.push_back(static_cast<double>(renamed.QuadPart - looked.QuadPart) * 1e6 /
                        static_cast<double>(frequency.QuadPart));
     }

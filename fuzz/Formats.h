@@ -6,7 +6,7 @@
 
 // Number formats of locales a user may have: the separators in UTF-8 (field texts, the
 // settings file) or in code page 932 (file bytes), multi-byte ones included.
-inline const NumberFormat kFuzzFormats[] = {
+inline const base::NumberFormat kFuzzFormats[] = {
     {".", ","},                // Japan, English
     {",", "."},                // Germany
     {",", "\xC2\xA0"},         // France: no-break space (UTF-8)
@@ -17,4 +17,4 @@ inline const NumberFormat kFuzzFormats[] = {
     {".", " "},                // grouping with the blank itself
 };
 
-inline const NumberFormat& FuzzFormat(uint8_t choice) { return kFuzzFormats[choice % std::size(kFuzzFormats)]; }
+inline const base::NumberFormat& FuzzFormat(uint8_t choice) { return kFuzzFormats[choice % std::size(kFuzzFormats)]; }

@@ -41,16 +41,16 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void CheckCut(std::string_view commandText) {
-    const mainProc::CommandLineParts parts = mainProc::CutCommandLine(commandText);
+    const app::CommandLineParts parts = app::CutCommandLine(commandText);
     const std::string_view path = parts.path;
     const std::string_view mode = parts.option;
 
-    FUZZ_CHECK(TrimBlanks(path) == path);
+    FUZZ_CHECK(base::TrimBlanks(path) == path);
     FUZZ_CHECK(mode.empty() || IsOneCharacter(mode));
     FUZZ_CHECK(IsSubsequence(path, commandText));
 
     // The command line outside the first pair of double quotes, and the quoted text.
-    const std::string_view command = TrimBlanks(commandText);
+    const std::string_view command = base::TrimBlanks(commandText);
     const size_t open = command.find('"');
     std::string outside(command.substr(0, open));
     std::string_view quoted;
@@ -71,12 +71,12 @@ void CheckCut(std::string_view commandText) {
     }
 
     // The quoted path, or else the command line with the option taken out.
-    if (!TrimBlanks(quoted).empty()) {
-        FUZZ_CHECK(path == TrimBlanks(quoted));
+    if (!base::TrimBlanks(quoted).empty()) {
+        FUZZ_CHECK(path == base::TrimBlanks(quoted));
     } else {
         std::string rest = outside;
         if (dash != std::string::npos) rest.erase(dash, 1 + mode.size());
-        FUZZ_CHECK(path == TrimBlanks(rest));
+        FUZZ_CHECK(path == base::TrimBlanks(rest));
     }
 }
 
@@ -84,10 +84,10 @@ void CheckCut(std::string_view commandText) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view commandLine(reinterpret_cast<const char*>(data), size);
-    const std::string_view arguments = mainProc::ArgumentsPart(commandLine);
+    const std::string_view arguments = app::ArgumentsPart(commandLine);
     // What follows the program's name, at most one separator left out.
     FUZZ_CHECK(commandLine.ends_with(arguments));
-    CheckCut(TrimBlanks(arguments));
+    CheckCut(base::TrimBlanks(arguments));
     CheckCut(commandLine);
     return 0;
 }

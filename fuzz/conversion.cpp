@@ -28,10 +28,6 @@
 
 namespace {
 
-using mainProc::BuildConvertedText;
-using mainProc::ConversionOutcome;
-using mainProc::ConversionSettings;
-
 // The line break of a text: CR LF if it holds one, else LF, else CR; CR LF when it has none.
 std::string_view BreakOf(std::string_view text) {
     if (text.find("\r\n") != std::string_view::npos) return "\r\n";
@@ -53,12 +49,12 @@ std::vector<std::string_view> Lines(std::string_view text, std::string_view line
 
 // rest is what the line keeps: the line itself when its first word (up to the first
 // blank) is not numeric, or else what follows that word and the one blank after it.
-bool KeepsAllButItsNumber(std::string_view line, std::string_view rest, const NumberFormat& format) {
+bool KeepsAllButItsNumber(std::string_view line, std::string_view rest, const base::NumberFormat& format) {
     if (!line.ends_with(rest)) return false;
     const std::string_view removed = line.substr(0, line.size() - rest.size());
     const std::string_view word = line.substr(0, line.find(' '));
-    if (removed.empty()) return !IsNumeric(word, format);
-    if (!IsNumeric(word, format)) return false;
+    if (removed.empty()) return !base::IsNumeric(word, format);
+    if (!base::IsNumeric(word, format)) return false;
     return removed == line.substr(0, word.size() + (word.size() < line.size() ? 1 : 0));
 }
 
@@ -68,12 +64,13 @@ struct Run {
     std::string file;        // the file after the run: the text and the CR LF the write adds
 };
 
-Run BuildRun(std::string_view bytes, const ConversionSettings& settings) {
+Run BuildRun(std::string_view bytes, const conversion::ConversionSettings& settings) {
     Run run;
     std::string output = "left over";
     try {
-        run.converted = BuildConvertedText(bytes, settings, output) == ConversionOutcome::Converted;
-    } catch (const RaisedError& error) {
+        run.converted =
+            conversion::BuildConvertedText(bytes, settings, output) == conversion::ConversionOutcome::Converted;
+    } catch (const base::RaisedError& error) {
         run.error = error.Record().Number;
         return run;
     }
@@ -82,31 +79,31 @@ Run BuildRun(std::string_view bytes, const ConversionSettings& settings) {
 }
 
 // The stream fed the file in pieces of the given size, and again from the start when it asks.
-Run StreamRun(std::string_view bytes, const ConversionSettings& settings, size_t piece) {
+Run StreamRun(std::string_view bytes, const conversion::ConversionSettings& settings, size_t piece) {
     Run run;
     std::string file;
     try {
-        mainProc::ConversionStream stream(settings);
-        mainProc::OutputBuffer output;
+        conversion::ConversionStream stream(settings);
+        conversion::OutputBuffer output;
         run.converted = true;
         int startedAgain = 0;
         for (size_t at = 0; at < bytes.size() && run.converted; at += piece) {
-            const ConversionOutcome outcome = stream.Convert(bytes.substr(at, piece), output);
-            if (outcome == ConversionOutcome::StartAgain) {
+            const conversion::ConversionOutcome outcome = stream.Convert(bytes.substr(at, piece), output);
+            if (outcome == conversion::ConversionOutcome::StartAgain) {
                 // CR, then LF, then CR LF at most.
                 FUZZ_CHECK(++startedAgain <= 2 && output.Size == 0);
                 file.clear();
                 at = 0 - piece;
                 continue;
             }
-            run.converted = outcome == ConversionOutcome::Converted;
+            run.converted = outcome == conversion::ConversionOutcome::Converted;
             file += output.View();
         }
         if (run.converted) {
-            run.converted = stream.Finish(output) == ConversionOutcome::Converted;
+            run.converted = stream.Finish(output) == conversion::ConversionOutcome::Converted;
             file += output.View();
         }
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         run.error = error.Record().Number;
         run.converted = false;
         return run;
@@ -119,7 +116,7 @@ Run StreamRun(std::string_view bytes, const ConversionSettings& settings, size_t
 // give the same outcome.
 size_t pieceSize = 1;
 
-Run Convert(std::string_view bytes, const ConversionSettings& settings) {
+Run Convert(std::string_view bytes, const conversion::ConversionSettings& settings) {
     const Run built = BuildRun(bytes, settings);
     const Run streamed = StreamRun(bytes, settings, pieceSize);
     FUZZ_CHECK(streamed.error == built.error);
@@ -184,7 +181,7 @@ std::string Utf16File(std::u16string_view units, bool bigEndian) {
 // A text that is valid UTF-8 (and not marked: a mark there would be a character in UTF-16)
 // converts in UTF-16, either byte order, to the UTF-16 form of what it converts to in UTF-8,
 // with the locale's separators in UTF-8 for both.
-void CheckUtf16(std::string_view file, ConversionSettings settings) {
+void CheckUtf16(std::string_view file, conversion::ConversionSettings settings) {
     if (file.starts_with("\xEF\xBB\xBF") || !Utf16Of(settings.Format.DecimalSeparator) ||
         !Utf16Of(settings.Format.GroupSeparator)) {
         return;
@@ -194,7 +191,7 @@ void CheckUtf16(std::string_view file, ConversionSettings settings) {
     settings.FormatUtf8 = settings.Format;
     for (const char* mode : {"S", "D"}) {
         settings.mode =
-            std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+            std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
         const Run utf8 = Convert(file, settings);
         for (const bool bigEndian : {false, true}) {
             const Run utf16 = Convert(Utf16File(*units, bigEndian), settings);
@@ -208,7 +205,7 @@ void CheckUtf16(std::string_view file, ConversionSettings settings) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider provider(data, size);
-    ConversionSettings settings;
+    conversion::ConversionSettings settings;
     // Beyond the 18 digits the options allow, too: the numbers are written all the same.
     settings.digits = provider.ConsumeIntegralInRange<int16_t>(0, 24);
     settings.Format = FuzzFormat(provider.ConsumeIntegral<uint8_t>());
@@ -218,8 +215,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = provider.ConsumeIntegral<uint8_t>() % 8;
     const bool whole = kind < 6;
     if (whole) {
-        settings.first = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
-        settings.step = FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
+        settings.first = base::FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
+        settings.step = base::FixedPoint::FromWhole(provider.ConsumeIntegralInRange<int64_t>(0, 1000));
     } else if (kind == 6) {
         settings.first = {provider.ConsumeIntegralInRange<int64_t>(-1'000'000'000, 1'000'000'000)};
         settings.step = {provider.ConsumeIntegralInRange<int64_t>(-1'000'000'000, 1'000'000'000)};
@@ -234,22 +231,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // its checks are those of the same text in UTF-8 (CheckUtf16).
     if (file.starts_with("\xFF\xFE") || file.starts_with("\xFE\xFF")) {
         settings.FormatUtf8 = settings.Format;
-        const int32_t refusal = file.size() % 2 != 0 ? kErrInvalidFileFormat
-                                : file.size() == 2   ? kErrInvalidArgument
+        const int32_t refusal = file.size() % 2 != 0 ? base::kErrInvalidFileFormat
+                                : file.size() == 2   ? base::kErrInvalidArgument
                                                      : 0;
         for (const char* mode : {"S", "D"}) {
             settings.mode =
-                std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+                std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
             const Run run = Convert(file, settings);
             // A number with too many digits, or past the range, may stop the run before its end,
             // where an odd length shows.
             FUZZ_CHECK(run.error == refusal || (run.error == 0 && !run.converted) ||
-                       (run.error == kErrOverflow && kind == 7));
+                       (run.error == base::kErrOverflow && kind == 7));
         }
         return 0;
     }
 
-    settings.mode = mainProc::ConversionMode::Add;
+    settings.mode = conversion::ConversionMode::Add;
     const Run added = Convert(file, settings);
     // A UTF-8 mark stays in front of everything: the lines are those after it.
     const std::string_view mark = file.starts_with("\xEF\xBB\xBF") ? std::string_view("\xEF\xBB\xBF") : "";
@@ -257,13 +254,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view lineBreak = BreakOf(bytes);
     const std::vector<std::string_view> lines = Lines(bytes, lineBreak);
     if (bytes.empty()) {
-        FUZZ_CHECK(added.error == kErrInvalidArgument);
-        settings.mode = mainProc::ConversionMode::Remove;
-        FUZZ_CHECK(Convert(file, settings).error == kErrInvalidArgument);
+        FUZZ_CHECK(added.error == base::kErrInvalidArgument);
+        settings.mode = conversion::ConversionMode::Remove;
+        FUZZ_CHECK(Convert(file, settings).error == base::kErrInvalidArgument);
         return 0;
     }
     // Only numbers at the edge of the fixed-point range can overflow.
-    FUZZ_CHECK(added.error == 0 || (added.error == kErrOverflow && kind == 7));
+    FUZZ_CHECK(added.error == 0 || (added.error == base::kErrOverflow && kind == 7));
     CheckUtf16(file, settings);
     // The digit test fails exactly when one of the lines' numbers has too many digits.
     if (whole && added.error == 0) {
@@ -272,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (size_t i = 0; i < lines.size(); ++i) {
             const auto number = static_cast<uint64_t>(
                 (settings.first.TenThousandths + static_cast<int64_t>(i) * settings.step.TenThousandths) /
-                FixedPoint::kScale);
+                base::FixedPoint::kScale);
             tooLong = tooLong || number >= limit;
         }
         FUZZ_CHECK(added.converted == !tooLong);
@@ -294,7 +291,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (whole) {
                 const auto expected = static_cast<uint64_t>(
                     (settings.first.TenThousandths + static_cast<int64_t>(i) * settings.step.TenThousandths) /
-                    FixedPoint::kScale);
+                    base::FixedPoint::kScale);
                 FUZZ_CHECK(number == Padded(expected, settings.digits));
             }
             kept.push_back(numbered[i].substr(blank + 1));
@@ -308,7 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(twice.converted && twice.file == added.file);
 
         // Removing gives back the lines without their numbers.
-        settings.mode = mainProc::ConversionMode::Remove;
+        settings.mode = conversion::ConversionMode::Remove;
         const Run restored = Convert(added.file, settings);
         FUZZ_CHECK(restored.converted && restored.error == 0);
         FUZZ_CHECK(restored.file.starts_with(mark));
@@ -321,7 +318,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // Removing alone: the same lines, each without its leading numeric word.
-    settings.mode = mainProc::ConversionMode::Remove;
+    settings.mode = conversion::ConversionMode::Remove;
     const Run removed = Convert(file, settings);
     FUZZ_CHECK(removed.converted && removed.error == 0);
     FUZZ_CHECK(removed.file.starts_with(mark) && removed.file.ends_with(lineBreak));

@@ -34,7 +34,7 @@ std::string Literal(std::string_view text) {
 
 // The grammar: blanks, a sign, digits with group separators after the first digit, a
 // decimal part, an exponent, blanks; at least one digit before the exponent.
-std::regex GrammarOf(const NumberFormat& format) {
+std::regex GrammarOf(const base::NumberFormat& format) {
     const std::string point = Literal(format.DecimalSeparator);
     std::string digitOrGroup = "[0-9]";
     if (!format.GroupSeparator.empty() && format.GroupSeparator != format.DecimalSeparator) {
@@ -78,8 +78,8 @@ U128 RoundOff(U128 value, int drop) {
     return kept + ((rest > half || (rest == half && (kept & 1) != 0)) ? 1 : 0);
 }
 
-void CheckDecimal(const NumberParts& parts) {
-    const std::optional<ExactDecimal> value = ExactDecimal::FromParts(parts);
+void CheckDecimal(const base::NumberParts& parts) {
+    const std::optional<base::ExactDecimal> value = base::ExactDecimal::FromParts(parts);
     std::string all = parts.IntegerDigits + parts.FractionDigits;
     all.erase(0, std::min(all.find_first_not_of('0'), all.size()));
     const int64_t exponent = parts.Exponent - static_cast<int64_t>(parts.FractionDigits.size());
@@ -91,15 +91,16 @@ void CheckDecimal(const NumberParts& parts) {
         return;
     }
     // Its text reads back as the same value.
-    const auto again = ParseNumericText(DecimalText(*value), NumberFormat{".", ""});
+    const auto again = base::ParseNumericText(DecimalText(*value), base::NumberFormat{".", ""});
     FUZZ_CHECK(again.has_value());
-    const auto reread = ExactDecimal::FromParts(*again);
+    const auto reread = base::ExactDecimal::FromParts(*again);
     FUZZ_CHECK(reread && *reread == *value && DecimalText(*reread) == DecimalText(*value));
-    FUZZ_CHECK(value->Scale() >= 0 && value->Scale() <= ExactDecimal::kMaxScale);
+    FUZZ_CHECK(value->Scale() >= 0 && value->Scale() <= base::ExactDecimal::kMaxScale);
     // A trailing zero changes the scale (where 96 bits leave room), never the value.
-    if (value->Scale() < ExactDecimal::kMaxScale) {
+    if (value->Scale() < base::ExactDecimal::kMaxScale) {
         const std::string longer = DecimalText(*value) + (value->Scale() == 0 ? ".0" : "0");
-        const auto widened = ExactDecimal::FromParts(*ParseNumericText(longer, NumberFormat{".", ""}));
+        const auto widened =
+            base::ExactDecimal::FromParts(*base::ParseNumericText(longer, base::NumberFormat{".", ""}));
         FUZZ_CHECK(widened && widened->Scale() >= value->Scale());
         FUZZ_CHECK((*value <=> *widened) == 0 && (*widened <=> *value) == 0);
     }
@@ -144,7 +145,7 @@ void CheckDecimal(const NumberParts& parts) {
             const int magnitudes = whole < boundMagnitude ? -1 : whole > boundMagnitude ? 1 : 0;
             expectedOrder = negative ? -magnitudes : magnitudes;
         }
-        const auto order = *value <=> ExactDecimal::FromInteger(bound);
+        const auto order = *value <=> base::ExactDecimal::FromInteger(bound);
         FUZZ_CHECK((order < 0) == (expectedOrder < 0) && (order == 0) == (expectedOrder == 0));
     }
 }
@@ -154,11 +155,11 @@ void CheckDecimal(const NumberParts& parts) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t formatIndex = data[0] % kFormats;
-    const NumberFormat& format = kFuzzFormats[formatIndex];
+    const base::NumberFormat& format = kFuzzFormats[formatIndex];
     const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    const std::optional<NumberParts> parts = ParseNumericText(text, format);
-    FUZZ_CHECK(IsNumeric(text, format) == parts.has_value());
+    const std::optional<base::NumberParts> parts = base::ParseNumericText(text, format);
+    FUZZ_CHECK(base::IsNumeric(text, format) == parts.has_value());
     // The expression's matcher recurses per character: short texts only.
     if (text.size() <= 64) {
         FUZZ_CHECK(std::regex_match(text.begin(), text.end(), Grammar(formatIndex)) == parts.has_value());
@@ -166,7 +167,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parts) return 0;
     FUZZ_CHECK(!(parts->IntegerDigits + parts->FractionDigits).empty());
     FUZZ_CHECK((parts->IntegerDigits + parts->FractionDigits).find_first_not_of("0123456789") == std::string::npos);
-    FUZZ_CHECK(parts->Exponent >= -NumberParts::kExponentLimit && parts->Exponent <= NumberParts::kExponentLimit);
+    FUZZ_CHECK(parts->Exponent >= -base::NumberParts::kExponentLimit &&
+               parts->Exponent <= base::NumberParts::kExponentLimit);
     CheckDecimal(*parts);
     return 0;
 }

@@ -16,23 +16,23 @@
 
 namespace {
 
-constexpr int64_t kMaxNumber = 100000 * FixedPoint::kScale;
+constexpr int64_t kMaxNumber = 100000 * base::FixedPoint::kScale;
 const char* const kKeys[] = {"len", "start", "pitch"};
 
 struct Loaded {
     int16_t len;
-    FixedPoint start, pitch;
+    base::FixedPoint start, pitch;
     int32_t error;                   // the raised error's number, or 0
     std::vector<std::string> asked;  // the keys read, in order
 };
 
-Loaded Load(const std::vector<std::string>& texts, const NumberFormat& format) {
+Loaded Load(const std::vector<std::string>& texts, const base::NumberFormat& format) {
     Loaded loaded{};
-    mainProc::RunRequest options;
+    settings::RunRequest options;
     options.digits = 77;
-    options.first = options.step = FixedPoint::FromWhole(77);
+    options.first = options.step = base::FixedPoint::FromWhole(77);
     try {
-        mainProc::LoadOptionValues(
+        settings::LoadOptionValues(
             options,
             [&](std::string_view key) {
                 loaded.asked.emplace_back(key);
@@ -42,7 +42,7 @@ Loaded Load(const std::vector<std::string>& texts, const NumberFormat& format) {
                 return std::string();
             },
             format);
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         loaded.error = error.Record().Number;
     }
     loaded.len = options.digits;
@@ -57,7 +57,7 @@ auto Converted(Convert convert, int32_t& error) -> decltype(convert()) {
     error = 0;
     try {
         return convert();
-    } catch (const RaisedError& raised) {
+    } catch (const base::RaisedError& raised) {
         error = raised.Record().Number;
     }
     return {};
@@ -67,7 +67,7 @@ auto Converted(Convert convert, int32_t& error) -> decltype(convert()) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    const NumberFormat& format = FuzzFormat(data[0]);
+    const base::NumberFormat& format = FuzzFormat(data[0]);
     // The texts of len, start and pitch, one a line.
     std::vector<std::string> texts(3);
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const Loaded loaded = Load(texts, format);
-    FUZZ_CHECK(loaded.error == 0 || loaded.error == kErrOverflow);
+    FUZZ_CHECK(loaded.error == 0 || loaded.error == base::kErrOverflow);
     FUZZ_CHECK(loaded.asked.size() <= 3);
     for (size_t i = 0; i < loaded.asked.size(); ++i) FUZZ_CHECK(loaded.asked[i] == kKeys[i]);
     FUZZ_CHECK(loaded.error != 0 || loaded.asked.size() == 3);
@@ -88,57 +88,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Each key read is taken as the window's conversion takes its text, or keeps its default
     // when that text is no number, or when its value lies outside the range.
-    const FixedPoint values[] = {FixedPoint::FromWhole(loaded.len), loaded.start, loaded.pitch};
-    const FixedPoint defaults[] = {FixedPoint::FromWhole(mainProc::kDefaultDigits), mainProc::kDefaultFirst,
-                                   mainProc::kDefaultStep};
+    const base::FixedPoint values[] = {base::FixedPoint::FromWhole(loaded.len), loaded.start, loaded.pitch};
+    const base::FixedPoint defaults[] = {base::FixedPoint::FromWhole(settings::kDefaultDigits), settings::kDefaultFirst,
+                                         settings::kDefaultStep};
     for (size_t i = 0; i < 3; ++i) {
         int32_t error = 0;
-        const ExactDecimal value = Converted([&] { return DecimalFromText(texts[i], format); }, error);
-        FUZZ_CHECK(error == 0 || error == kErrInvalidArgument || error == kErrOverflow);
-        FUZZ_CHECK((error == kErrInvalidArgument) == !IsNumeric(texts[i], format));
+        const base::ExactDecimal value = Converted([&] { return settings::DecimalFromText(texts[i], format); }, error);
+        FUZZ_CHECK(error == 0 || error == base::kErrInvalidArgument || error == base::kErrOverflow);
+        FUZZ_CHECK((error == base::kErrInvalidArgument) == !base::IsNumeric(texts[i], format));
         const bool read = i < loaded.asked.size();
         const bool failedHere = read && loaded.error != 0 && i + 1 == loaded.asked.size();
-        FUZZ_CHECK(failedHere == (read && error == kErrOverflow));
+        FUZZ_CHECK(failedHere == (read && error == base::kErrOverflow));
         // The window's digit count takes any text through the same conversion: a number
         // is refused only when it rounds outside the 16-bit range.
         int32_t intError = 0;
-        Converted([&] { return Int16FromText(texts[i], format); }, intError);
+        Converted([&] { return settings::Int16FromText(texts[i], format); }, intError);
         if (error != 0) {
             FUZZ_CHECK(intError == error);
         } else {
-            const bool outside = value > ExactDecimal::FromInteger(32767) || value < ExactDecimal::FromInteger(-32768);
-            FUZZ_CHECK(intError == 0 || (intError == kErrOverflow && outside));
+            const bool outside =
+                value > base::ExactDecimal::FromInteger(32767) || value < base::ExactDecimal::FromInteger(-32768);
+            FUZZ_CHECK(intError == 0 || (intError == base::kErrOverflow && outside));
         }
         const int64_t maximum = i == 0 ? 18 : 100000;
         // The first number and the increment are whole numbers: a fraction is out of range.
         const auto whole = value.ScaledRounded(0);
-        const bool wholeEnough = i == 0 || (whole && ExactDecimal::FromInteger(*whole) == value);
-        const bool accepted = read && error == 0 && wholeEnough && value > ExactDecimal::FromInteger(0) &&
-                              value <= ExactDecimal::FromInteger(maximum);
+        const bool wholeEnough = i == 0 || (whole && base::ExactDecimal::FromInteger(*whole) == value);
+        const bool accepted = read && error == 0 && wholeEnough && value > base::ExactDecimal::FromInteger(0) &&
+                              value <= base::ExactDecimal::FromInteger(maximum);
         if (!accepted) {
             FUZZ_CHECK(values[i] == defaults[i]);
         } else if (i == 0) {
-            const int16_t len = Converted([&] { return Int16FromText(texts[i], format); }, intError);
+            const int16_t len = Converted([&] { return settings::Int16FromText(texts[i], format); }, intError);
             FUZZ_CHECK(intError == 0 && len == loaded.len);
         } else {
             int32_t fixedError = 0;
-            const FixedPoint number = Converted([&] { return FixedPointFromText(texts[i], format); }, fixedError);
+            const base::FixedPoint number =
+                Converted([&] { return settings::FixedPointFromText(texts[i], format); }, fixedError);
             FUZZ_CHECK(fixedError == 0 && number == values[i]);
         }
     }
 
     // What a save writes loads back: the same values, except that a value rounded down to 0
     // is no longer accepted and gives way to the default.
-    mainProc::RunRequest options;
+    settings::RunRequest options;
     options.digits = loaded.len;
     options.first = loaded.start;
     options.step = loaded.pitch;
     std::vector<std::string> saved;
-    for (const auto& option : mainProc::OptionTexts(options, format.DecimalSeparator)) saved.push_back(option.Text);
+    for (const auto& option : settings::OptionTexts(options, format.DecimalSeparator)) saved.push_back(option.Text);
     const Loaded again = Load(saved, format);
     FUZZ_CHECK(again.error == 0);
-    FUZZ_CHECK(again.len == (loaded.len > 0 ? loaded.len : mainProc::kDefaultDigits));
-    FUZZ_CHECK(again.start == (loaded.start.TenThousandths > 0 ? loaded.start : mainProc::kDefaultFirst));
-    FUZZ_CHECK(again.pitch == (loaded.pitch.TenThousandths > 0 ? loaded.pitch : mainProc::kDefaultStep));
+    FUZZ_CHECK(again.len == (loaded.len > 0 ? loaded.len : settings::kDefaultDigits));
+    FUZZ_CHECK(again.start == (loaded.start.TenThousandths > 0 ? loaded.start : settings::kDefaultFirst));
+    FUZZ_CHECK(again.pitch == (loaded.pitch.TenThousandths > 0 ? loaded.pitch : settings::kDefaultStep));
     return 0;
 }

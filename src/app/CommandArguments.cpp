@@ -1,6 +1,6 @@
 #include "app/CommandArguments.h"
 
-namespace mainProc {
+namespace app {
 
 // The rule Windows programs use to find their own name (the first word of argv): no
 // escapes inside the quotes, and a name that is not quoted ends at a blank or a tab.
@@ -20,4 +20,4 @@ std::string_view ArgumentsPart(std::string_view commandLine) {
     return rest;
 }
 
-}  // namespace mainProc
+}  // namespace app

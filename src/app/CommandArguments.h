@@ -1,8 +1,10 @@
 #pragma once
 #include <string_view>
 
-namespace mainProc {
+namespace app {
+
 // The arguments part of a process's command line: what follows the program's own name.
 // The name is quoted up to the closing quote, or else runs to the first blank or tab.
 std::string_view ArgumentsPart(std::string_view commandLine);
-}  // namespace mainProc
+
+}  // namespace app

@@ -3,7 +3,7 @@
 #include "base/NumericText.h"
 #include "base/Text.h"
 
-namespace mainProc {
+namespace app {
 
 namespace {
 
@@ -39,16 +39,16 @@ std::string UpperAscii(std::string text) {
 
 CommandLineParts CutCommandLine(std::string_view commandText) {
     CommandLineParts parts;
-    std::string command(TrimBlanks(commandText));
+    std::string command(base::TrimBlanks(commandText));
     if (command.empty()) return parts;
 
     // The quoted path, which may hold blanks and dashes; the rest is joined back together.
-    std::string held = CutToken(command, "\"");
-    parts.path = TrimBlanks(CutToken(command, "\""));
+    std::string held = base::CutToken(command, "\"");
+    parts.path = base::TrimBlanks(base::CutToken(command, "\""));
     command = held + command;
 
     // The first dash outside the quotes starts the option; its one character is the mode.
-    held = CutToken(command, "-");
+    held = base::CutToken(command, "-");
     size_t optionLength = 0;
     if (!command.empty()) {
         optionLength = FirstCharacterLength(command);
@@ -57,8 +57,8 @@ CommandLineParts CutCommandLine(std::string_view commandText) {
     command = held + command.substr(optionLength);
 
     // No quoted path: what is left of the command line once the option is out of it.
-    if (parts.path.empty()) parts.path = TrimBlanks(command);
+    if (parts.path.empty()) parts.path = base::TrimBlanks(command);
     return parts;
 }
 
-}  // namespace mainProc
+}  // namespace app

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-namespace mainProc {
+namespace app {
 
 struct CommandLineParts {
     std::string path;    // UTF-8
@@ -13,4 +13,4 @@ struct CommandLineParts {
 // a quoted path may hold dashes and blanks; the first dash outside it starts the option.
 CommandLineParts CutCommandLine(std::string_view commandText);
 
-}  // namespace mainProc
+}  // namespace app

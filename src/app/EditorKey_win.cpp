@@ -12,7 +12,7 @@
 #include "app/EditorProcess.h"
 #include "platform/Keyboard_win.h"
 
-namespace mainProc {
+namespace app {
 
 namespace {
 
@@ -106,7 +106,7 @@ void PressKeyForEditor(uint8_t virtualKey) {
     const HWND front = GetForegroundWindow();
     DWORD frontProcess = 0;
     if (front == nullptr || GetWindowThreadProcessId(front, &frontProcess) == 0) return;
-    if (frontProcess == editorProcess) Keyboard::PressKey(virtualKey);
+    if (frontProcess == editorProcess) platform::Keyboard::PressKey(virtualKey);
 }
 
-}  // namespace mainProc
+}  // namespace app

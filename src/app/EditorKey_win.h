@@ -2,7 +2,7 @@
 // The reload key for the editor that started the tool, and for no other program.
 #include <cstdint>
 
-namespace mainProc {
+namespace app {
 
 // Start-up says so when the command line named a file: only then was the tool started by an
 // editor that waits for the key.
@@ -14,4 +14,4 @@ void NoteEditorProcess();
 // process; otherwise sends nothing.
 void PressKeyForEditor(uint8_t virtualKey);
 
-}  // namespace mainProc
+}  // namespace app

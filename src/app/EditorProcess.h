@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace mainProc {
+namespace app {
 
 // The parent of `self`, or, when the parent shows no window (an editor that runs its tools
 // through a shell), the nearest ancestor that does; 0 when there is none. A process that
@@ -30,4 +30,4 @@ uint32_t EditorProcessOf(uint32_t self, const Facts& facts) {
     return 0;
 }
 
-}  // namespace mainProc
+}  // namespace app

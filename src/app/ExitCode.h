@@ -3,7 +3,7 @@
 // can tell a failure from success.
 #include <cstdint>
 
-namespace mainProc {
+namespace app {
 
 enum class ExitCode : int {
     Converted = 0,      // the file was converted
@@ -16,4 +16,4 @@ enum class ExitCode : int {
 // The exit code of a run that stopped with the error of this number.
 ExitCode ExitCodeOfError(int32_t errorNumber);
 
-}  // namespace mainProc
+}  // namespace app

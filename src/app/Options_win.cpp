@@ -18,7 +18,7 @@
 #include "settings/OptionValues.h"
 #include "settings/ProfileFile_win.h"
 
-namespace mainProc {
+namespace app {
 
 namespace {
 
@@ -33,13 +33,14 @@ DWORD FailureError() {
 }
 
 [[noreturn]] void RaiseCannotWrite(const std::string& settingsPath, DWORD error) {
-    throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::CannotWrite, error));
+    throw base::RaisedError(files::SettingsSaveErrorRecord(settingsPath, files::SettingsProblem::CannotWrite, error));
 }
 
 // The settings file's bytes, opened for writing too: a file that another program holds
 // against writing cannot be replaced either, and is reported at once, before anything is
 // written. Empty when there is no file yet.
-std::string CurrentSettingsBytes(const WholeFileApi& api, const std::string& settingsPath, const std::wstring& path) {
+std::string CurrentSettingsBytes(const files::WholeFileApi& api, const std::string& settingsPath,
+                                 const std::wstring& path) {
     const HANDLE file = api.CreateFile(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -76,7 +77,7 @@ std::string CurrentSettingsBytes(const WholeFileApi& api, const std::string& set
 
 // Writes bytes to a new file at temp and closes it, every step checked. Returns 0 or the
 // Windows error; a file that fails stays for the caller to remove.
-DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::string_view bytes) {
+DWORD WriteNewFile(const files::WholeFileApi& api, const std::wstring& temp, std::string_view bytes) {
     const HANDLE file =
         api.CreateFile(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FailureError();
@@ -96,11 +97,11 @@ DWORD WriteNewFile(const WholeFileApi& api, const std::wstring& temp, std::strin
 
 // Sets the options in the copy through the platform's profile functions, which keep the
 // file's encoding and every other section and key, then flushes it to the disk.
-DWORD SetOptionsIn(const WholeFileApi& api, const std::wstring& temp, const RunRequest& options) {
-    const std::wstring section = Utf8ToWide(kOptionsSection);
-    for (const auto& [key, text] : OptionTexts(options, UserNumberFormatUtf8().DecimalSeparator)) {
-        if (!WritePrivateProfileStringW(section.c_str(), Utf8ToWide(key).c_str(), Utf8ToWide(text).c_str(),
-                                        temp.c_str())) {
+DWORD SetOptionsIn(const files::WholeFileApi& api, const std::wstring& temp, const settings::RunRequest& options) {
+    const std::wstring section = platform::Utf8ToWide(settings::kOptionsSection);
+    for (const auto& [key, text] : settings::OptionTexts(options, platform::UserNumberFormatUtf8().DecimalSeparator)) {
+        if (!WritePrivateProfileStringW(section.c_str(), platform::Utf8ToWide(key).c_str(),
+                                        platform::Utf8ToWide(text).c_str(), temp.c_str())) {
             return FailureError();
         }
     }
@@ -121,16 +122,16 @@ std::wstring SaveTempPath(const std::wstring& path, DWORD processId) {
 
 // What a save killed before its rename left beside the settings file: removed once the
 // process that made it is gone (a number reused by a later process does not keep it).
-void RemoveLeftSaveTemps(const WholeFileApi& api, const std::wstring& path) {
+void RemoveLeftSaveTemps(const files::WholeFileApi& api, const std::wstring& path) {
     const size_t folderEnd = path.find_last_of(L"\\/");
     const std::wstring folder = folderEnd == std::wstring::npos ? std::wstring() : path.substr(0, folderEnd + 1);
-    ForEachFound(path + L".~*.tmp", [&](const WIN32_FIND_DATAW& entry) {
+    platform::ForEachFound(path + L".~*.tmp", [&](const WIN32_FIND_DATAW& entry) {
         const std::wstring name = entry.cFileName;
         const size_t digits = name.rfind(L".~");
         if (digits == std::wstring::npos) return true;
         const DWORD processId = wcstoul(name.c_str() + digits + 2, nullptr, 10);
         if (processId == 0 || processId == GetCurrentProcessId()) return true;
-        if (ProcessMayBeAlive(processId, entry.ftCreationTime)) return true;
+        if (files::ProcessMayBeAlive(processId, entry.ftCreationTime)) return true;
         const std::wstring left = folder + name;
         api.SetAttributes(left.c_str(), FILE_ATTRIBUTE_NORMAL);
         api.Delete(left.c_str());
@@ -141,7 +142,7 @@ void RemoveLeftSaveTemps(const WholeFileApi& api, const std::wstring& path) {
 // Why a settings file that is there cannot be read, or 0: also when there is none, or when
 // it is a folder or marked hidden or system, which the loading takes for no file.
 DWORD SettingsReadError(const std::string& settingsPath) {
-    const std::wstring path = Utf8ToWide(settingsPath);
+    const std::wstring path = platform::Utf8ToWide(settingsPath);
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
@@ -157,47 +158,49 @@ DWORD SettingsReadError(const std::string& settingsPath) {
 
 }  // namespace
 
-void LoadOptions(RunRequest& options) {
+void LoadOptions(settings::RunRequest& options) {
     // The defaults hold even when the settings file cannot be named.
-    const RunRequest defaults;
+    const settings::RunRequest defaults;
     options.digits = defaults.digits;
     options.first = defaults.first;
     options.step = defaults.step;
-    const std::string path = SettingsFilePath(ExecutableFolder());
+    const std::string path = settings::SettingsFilePath(platform::ExecutableFolder());
     // The profile functions read a file they cannot open as an empty one: the user would
     // number with the defaults and never learn why. A missing file is no failure.
     if (const DWORD error = SettingsReadError(path); error != ERROR_SUCCESS) {
-        Seams().ShowNotice(SettingsLoadFailedText(path, error));
+        Seams().ShowNotice(files::SettingsLoadFailedText(path, error));
         return;
     }
     LoadOptionsFrom(path, options);
 }
 
-void SaveOptions(const RunRequest& options) { SaveOptionsTo(SettingsFilePath(ExecutableFolder()), options); }
+void SaveOptions(const settings::RunRequest& options) {
+    SaveOptionsTo(settings::SettingsFilePath(platform::ExecutableFolder()), options);
+}
 
 // A value too large stops the loading, but what was read before it still counts.
-void LoadOptionsFrom(const std::string& settingsPath, RunRequest& options) {
-    const ProfileFile file(settingsPath);
-    const auto readValue = [&file](std::string_view key) { return file.Value(kOptionsSection, key); };
-    LoadOptionValues(options, readValue, UserNumberFormatUtf8());
+void LoadOptionsFrom(const std::string& settingsPath, settings::RunRequest& options) {
+    const settings::ProfileFile file(settingsPath);
+    const auto readValue = [&file](std::string_view key) { return file.Value(settings::kOptionsSection, key); };
+    settings::LoadOptionValues(options, readValue, platform::UserNumberFormatUtf8());
 }
 
 // The whole new file is written beside the old one and then renamed over it in one step, so
 // that the old file stays byte for byte until the new one is complete on the disk: a full
 // disk, a file held by another program or a folder that takes no new file leaves it as it
 // was, and the save is reported as failed. Other sections and keys are kept as they stand.
-void SaveOptionsTo(const std::string& settingsPath, const RunRequest& options) {
-    const WholeFileApi& api = FileApi();
-    const std::wstring path = Utf8ToWide(settingsPath);
+void SaveOptionsTo(const std::string& settingsPath, const settings::RunRequest& options) {
+    const files::WholeFileApi& api = files::FileApi();
+    const std::wstring path = platform::Utf8ToWide(settingsPath);
     const DWORD attributes = api.GetAttributes(path.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::Folder));
+        throw base::RaisedError(files::SettingsSaveErrorRecord(settingsPath, files::SettingsProblem::Folder));
     }
     // The rename would replace a read-only file where the user's rights allow it (Wine as
     // root): the owner's mark is kept on every platform.
     if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        throw RaisedError(SettingsSaveErrorRecord(settingsPath, SettingsProblem::ReadOnly));
+        throw base::RaisedError(files::SettingsSaveErrorRecord(settingsPath, files::SettingsProblem::ReadOnly));
     }
     const std::string before = CurrentSettingsBytes(api, settingsPath, path);
 
@@ -219,4 +222,4 @@ void SaveOptionsTo(const std::string& settingsPath, const RunRequest& options) {
     }
 }
 
-}  // namespace mainProc
+}  // namespace app

@@ -19,7 +19,7 @@
 #include "settings/RunRequest.h"
 #include "ui/MainWindow_win.h"
 
-namespace mainProc {
+namespace app {
 
 namespace {
 
@@ -29,23 +29,23 @@ ExitCode exitCode = ExitCode::NoRun;
 
 void EndProcessNow() { ExitProcess(static_cast<UINT>(exitCode)); }
 
-void RunFromWindow(const RunRequest& request) { RunConversion(request, RunFrom::Window); }
+void RunFromWindow(const settings::RunRequest& request) { RunConversion(request, RunFrom::Window); }
 
 constexpr ui::MainWindowCommands kProgramCommands{RunFromWindow, SaveOptions};
 
 // After an error the run reports it; a run started from the window had hidden the window,
 // so it comes back, and the process never lives on with nothing on screen. A run from the
 // command line has opened no window, and the process ends when Main returns.
-void ReportAndRecover(const ErrorRecord& failure, const RunRequest& request, RunFrom from) {
+void ReportAndRecover(const base::ErrorRecord& failure, const settings::RunRequest& request, RunFrom from) {
     RunSeams& effects = Seams();
     exitCode = ExitCodeOfError(failure.Number);
-    SkipOnError([&] { effects.ReportError(failure); });
-    if (from == RunFrom::Window) SkipOnError([&] { effects.ShowWindow(request); });
+    base::SkipOnError([&] { effects.ReportError(failure); });
+    if (from == RunFrom::Window) base::SkipOnError([&] { effects.ShowWindow(request); });
 }
 
 // Start-up goes on when the window cannot be shown; the process then ends with nothing run,
 // for a reason of its own and not the user's.
-void ShowWindowAtStart(const RunRequest& request) {
+void ShowWindowAtStart(const settings::RunRequest& request) {
     try {
         Seams().ShowWindow(request);
     } catch (...) {
@@ -53,87 +53,90 @@ void ShowWindowAtStart(const RunRequest& request) {
     }
 }
 
-ConversionSettings ConversionSettingsOf(const RunRequest& request) {
-    return {request.mode == RunMode::Add ? ConversionMode::Add : ConversionMode::Remove,
-            request.digits,
-            request.first,
-            request.step,
-            UserNumberFormatAnsi(),
-            UserNumberFormatUtf8()};
+conversion::ConversionSettings ConversionSettingsOf(const settings::RunRequest& request) {
+    return {
+        request.mode == settings::RunMode::Add ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
+        request.digits,
+        request.first,
+        request.step,
+        platform::UserNumberFormatAnsi(),
+        platform::UserNumberFormatUtf8()};
 }
 
 std::string CommandText() {
-    const std::string commandLine = WideToUtf8(Seams().CommandLine());
-    return std::string(TrimBlanks(ArgumentsPart(commandLine)));
+    const std::string commandLine = platform::WideToUtf8(Seams().CommandLine());
+    return std::string(base::TrimBlanks(ArgumentsPart(commandLine)));
 }
 
 }  // namespace
 
 RunSeams& Seams() {
     static RunSeams effects{
-        LoadOptions, ::GetCommandLineW, ::ShowProgramWindow, ui::ShowReason, ShowDigitCountMessage,
-        ShowNotice,  ui::ReportError,   PressKeyForEditor,   EndProcessNow,  ui::CloseMainWindow,
+        LoadOptions, ::GetCommandLineW, ShowProgramWindow, ui::ShowReason, ShowDigitCountMessage,
+        ShowNotice,  ui::ReportError,   PressKeyForEditor, EndProcessNow,  ui::CloseMainWindow,
     };
     return effects;
 }
 
 void ShowDigitCountMessage() {
-    MessageBoxW(ui::MainWindowHandle(), Utf8ToWide(kDigitCountMessage).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK);
+    MessageBoxW(ui::MainWindowHandle(), platform::Utf8ToWide(kDigitCountMessage).c_str(),
+                platform::Utf8ToWide(base::kAppName).c_str(), MB_OK);
 }
 
 void ShowNotice(const std::string& text) {
-    MessageBoxW(nullptr, Utf8ToWide(text).c_str(), Utf8ToWide(kAppName).c_str(), MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(nullptr, platform::Utf8ToWide(text).c_str(), platform::Utf8ToWide(base::kAppName).c_str(),
+                MB_OK | MB_ICONINFORMATION);
 }
 
-bool IsUsableTarget(std::string_view utf8Path) { return CheckTarget(utf8Path) == TargetProblem::None; }
+bool IsUsableTarget(std::string_view utf8Path) { return files::CheckTarget(utf8Path) == files::TargetProblem::None; }
 
 ExitCode ProcessExitCode() { return exitCode; }
 
 void Main() {
     RunSeams& effects = Seams();
     exitCode = ExitCode::NoRun;
-    RunRequest request;
-    SkipOnError([&] { effects.LoadOptions(request); });
+    settings::RunRequest request;
+    base::SkipOnError([&] { effects.LoadOptions(request); });
     std::string commandText;
-    SkipOnError([&] { commandText = CommandText(); });
+    base::SkipOnError([&] { commandText = CommandText(); });
     if (commandText.empty()) {
         ShowWindowAtStart(request);
         return;
     }
-    SkipOnError([&] {
+    base::SkipOnError([&] {
         CommandLineParts parts = CutCommandLine(commandText);
         request.path = std::move(parts.path);
-        request.mode = ModeOfOption(parts.option);
+        request.mode = settings::ModeOfOption(parts.option);
     });
     // A command line that names a file comes from an editor, which waits for the key.
     ExpectEditorKey(!request.path.empty());
     if (!IsUsableTarget(request.path)) {
         // The window says at once why the command line did not run.
         ShowWindowAtStart(request);
-        SkipOnError([&] { effects.ShowReason(ui::WindowReason::UnusablePath); });
+        base::SkipOnError([&] { effects.ShowReason(ui::WindowReason::UnusablePath); });
         return;
     }
-    if (request.mode != RunMode::None) {
+    if (request.mode != settings::RunMode::None) {
         RunConversion(request, RunFrom::CommandLine);
     } else {
         ShowWindowAtStart(request);
     }
 }
 
-void RunConversion(const RunRequest& request, RunFrom from) {
+void RunConversion(const settings::RunRequest& request, RunFrom from) {
     RunSeams& effects = Seams();
-    ErrorRecord failure;
+    base::ErrorRecord failure;
     try {
         // The keyboard gets ready beside the conversion, and the editor's process is found
         // there; the thread ends before anything else happens: a message, the key or the
         // end of the process.
-        Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
+        platform::Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
         // What an interrupted run left is mended first, and the user hears of it before the
         // file is converted further.
-        if (const std::string mended = MendFile(request.path); !mended.empty()) effects.ShowNotice(mended);
-        const ConversionOutcome outcome = ConvertFile(request.path, ConversionSettingsOf(request));
+        if (const std::string mended = files::MendFile(request.path); !mended.empty()) effects.ShowNotice(mended);
+        const conversion::ConversionOutcome outcome = files::ConvertFile(request.path, ConversionSettingsOf(request));
         keyboard.Wait();
-        if (outcome == ConversionOutcome::DigitCountExceeded) {
+        if (outcome == conversion::ConversionOutcome::DigitCountExceeded) {
             exitCode = ExitCode::TooManyDigits;
             effects.ShowDigitCountMessage();
             effects.ShowWindow(request);
@@ -143,16 +146,16 @@ void RunConversion(const RunRequest& request, RunFrom from) {
         // The key goes out only once the file is written and no window of ours is left,
         // so that it reaches the editor in front.
         if (from == RunFrom::Window) effects.CloseWindow();
-        effects.PressKey(Keyboard::kVkF5);
+        effects.PressKey(platform::Keyboard::kVkF5);
         exitCode = ExitCode::Converted;
         effects.EndProcess();
         return;
     } catch (...) {
-        failure = RecordOfCurrentException();
+        failure = base::RecordOfCurrentException();
     }
     ReportAndRecover(failure, request, from);
 }
 
-}  // namespace mainProc
+void ShowProgramWindow(const settings::RunRequest& request) { ui::ShowMainWindow(request, kProgramCommands); }
 
-void ShowProgramWindow(const mainProc::RunRequest& request) { ui::ShowMainWindow(request, mainProc::kProgramCommands); }
+}  // namespace app

@@ -15,7 +15,7 @@
 #include "settings/RunRequest.h"
 #include "ui/MainWindow_win.h"
 
-namespace mainProc {
+namespace app {
 
 // Start-up: loads the options, reads the command line, then converts the named file at
 // once or shows the window.
@@ -25,21 +25,21 @@ void Main();
 enum class RunFrom { CommandLine, Window };
 // Converts the request's file by its mode (callers have tested both). Ends the process after
 // a completed run; returns after the digit-count message or a reported error.
-void RunConversion(const RunRequest& request, RunFrom from);
+void RunConversion(const settings::RunRequest& request, RunFrom from);
 
 // What start-up and a run do outside the target file. Tests replace entries to see
 // exactly where each happens; the program never changes them.
 struct RunSeams {
-    void (*LoadOptions)(RunRequest& options);        // the three numbers from Zorvek.ini
-    decltype(&::GetCommandLineW) CommandLine;        // the process's whole command line
-    void (*ShowWindow)(const RunRequest& request);   // opens (filled from request) or shows the window
-    void (*ShowReason)(ui::WindowReason reason);     // why the window is shown, in the window
-    void (*ShowDigitCountMessage)();                 // the modal "too many digits" box
-    void (*ShowNotice)(const std::string& text);     // a modal box titled with the app's name
-    void (*ReportError)(const ErrorRecord& record);  // the modal error box
-    void (*PressKey)(uint8_t virtualKey);            // the key press, when the editor is in front
-    void (*EndProcess)();                            // ends the process at once, converted
-    void (*CloseWindow)();                           // closes the window, if open, before the key
+    void (*LoadOptions)(settings::RunRequest& options);       // the three numbers from Zorvek.ini
+    decltype(&::GetCommandLineW) CommandLine;                 // the process's whole command line
+    void (*ShowWindow)(const settings::RunRequest& request);  // opens (filled from request) or shows the window
+    void (*ShowReason)(ui::WindowReason reason);              // why the window is shown, in the window
+    void (*ShowDigitCountMessage)();                          // the modal "too many digits" box
+    void (*ShowNotice)(const std::string& text);              // a modal box titled with the app's name
+    void (*ReportError)(const base::ErrorRecord& record);     // the modal error box
+    void (*PressKey)(uint8_t virtualKey);                     // the key press, when the editor is in front
+    void (*EndProcess)();                                     // ends the process at once, converted
+    void (*CloseWindow)();                                    // closes the window, if open, before the key
 };
 
 RunSeams& Seams();
@@ -56,8 +56,8 @@ bool IsUsableTarget(std::string_view utf8Path);
 // The exit code of the process as things stand: that of the last run, or NoRun before any.
 ExitCode ProcessExitCode();
 
-}  // namespace mainProc
-
 // Shows the window with the program's commands (the run and the options' saving), filled from
 // the request when it opens: what start-up and a run show, and what the window tests open.
-void ShowProgramWindow(const mainProc::RunRequest& request);
+void ShowProgramWindow(const settings::RunRequest& request);
+
+}  // namespace app

@@ -10,5 +10,5 @@
 // own code, 3, would say that no run was asked for. Defined here, it is linked in place of
 // the library's.
 namespace __gnu_cxx {
-void __verbose_terminate_handler() { std::_Exit(static_cast<int>(mainProc::ExitCode::Internal)); }
+void __verbose_terminate_handler() { std::_Exit(static_cast<int>(app::ExitCode::Internal)); }
 }  // namespace __gnu_cxx

@@ -8,12 +8,12 @@
 // returns with no window, and the process ends here, as it does when the window is closed,
 // with the exit code of the last run (or of none).
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    mainProc::Main();
+    app::Main();
     MSG message;
     while (ui::IsMainWindowOpen() && GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (ui::TakeDialogMessage(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return static_cast<int>(mainProc::ProcessExitCode());
+    return static_cast<int>(app::ProcessExitCode());
 }

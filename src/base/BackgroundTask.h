@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+namespace base {
+
 // Runs one task at a time on a thread of its own: while a piece is converted, the next one
 // is read on one such thread and the one before is written on another, so that a run takes
 // about as long as the slowest of the three, not their sum. The thread starts with the
@@ -33,3 +35,5 @@ class BackgroundTask {
     std::exception_ptr failure_;
     bool ending_ = false;
 };
+
+}  // namespace base

@@ -5,6 +5,8 @@
 
 #include "base/BackgroundTask.h"
 
+namespace base {
+
 struct BackgroundTask::Thread {
     std::thread thread;
     std::mutex mutex;
@@ -58,3 +60,5 @@ void BackgroundTask::Run() {
         thread_->changed.notify_all();
     }
 }
+
+}  // namespace base

@@ -5,6 +5,8 @@
 
 #include "base/BackgroundTask.h"
 
+namespace base {
+
 struct BackgroundTask::Thread {
     static DWORD WINAPI Main(void* task) {
         static_cast<BackgroundTask*>(task)->Run();
@@ -93,3 +95,5 @@ void BackgroundTask::Run() {
     }
     ReleaseSRWLockExclusive(&thread_->lock);
 }
+
+}  // namespace base

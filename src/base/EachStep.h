@@ -3,6 +3,8 @@
 
 #include "base/SkipOnError.h"
 
+namespace base {
+
 // Runs steps in order where a step that fails is skipped and the next one runs.
 template <typename... Steps>
 void RunEachStep(Steps&&... steps) noexcept {
@@ -17,3 +19,5 @@ T& Need(T* object) {
     if (object == nullptr) throw MissingObject{};
     return *object;
 }
+
+}  // namespace base

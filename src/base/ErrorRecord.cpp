@@ -5,6 +5,8 @@
 
 #include "base/Text.h"
 
+namespace base {
+
 void RaiseInvalidArgument(std::string description) {
     if (description.empty()) description = "プロシージャの呼び出し、または引数が不正です。";
     throw RaisedError({kErrInvalidArgument, kAppName, std::move(description)});
@@ -44,3 +46,5 @@ ErrorRecord RecordOfCurrentException() {
         return UnexpectedErrorRecord({});
     }
 }
+
+}  // namespace base

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 // The run-time error as an error handler sees it. Number 0 means "no error".
 struct ErrorRecord {
     int32_t Number = 0;
@@ -53,3 +55,5 @@ ErrorRecord OutOfMemoryRecord();
 ErrorRecord UnexpectedErrorRecord(std::string_view detail);
 // The record of the exception being handled: to be called only inside a catch block.
 ErrorRecord RecordOfCurrentException();
+
+}  // namespace base

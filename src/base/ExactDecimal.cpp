@@ -4,6 +4,8 @@
 #include <limits>
 #include <string_view>
 
+namespace base {
+
 namespace {
 
 // 96-bit unsigned arithmetic on three 32-bit words, low word first: enough for a decimal's
@@ -146,3 +148,5 @@ std::strong_ordering operator<=>(const ExactDecimal& a, const ExactDecimal& b) {
     const auto magnitudes = CompareScaled(a.magnitude_, a.scale_, b.magnitude_, b.scale_);
     return a.negative_ ? 0 <=> magnitudes : magnitudes;
 }
+
+}  // namespace base

@@ -7,6 +7,8 @@
 
 #include "base/NumericText.h"
 
+namespace base {
+
 // A decimal number held the way a decimal type holds it: ±Magnitude / 10^Scale, with a
 // 96-bit magnitude and a scale of 0 to 28. Comparisons are by value (1.5 == 1.50).
 class ExactDecimal {
@@ -38,3 +40,5 @@ class ExactDecimal {
     bool negative_ = false;
     int scale_ = 0;
 };
+
+}  // namespace base

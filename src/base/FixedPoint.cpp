@@ -1,5 +1,7 @@
 #include "base/FixedPoint.h"
 
+namespace base {
+
 std::string FixedPointText(FixedPoint value, std::string_view decimalSeparator) {
     const bool negative = value.TenThousandths < 0;
     // Work on the unsigned magnitude so that the most negative value has a text too.
@@ -16,3 +18,5 @@ std::string FixedPointText(FixedPoint value, std::string_view decimalSeparator) 
     }
     return text;
 }
+
+}  // namespace base

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 // A signed count of ten-thousandths (four decimal places), about ±9.22e14.
 struct FixedPoint {
     int64_t TenThousandths = 0;
@@ -15,3 +17,5 @@ struct FixedPoint {
 // "-", integer digits without grouping, and only for a non-zero fraction the locale's
 // decimal separator and the fraction without trailing zeros: 100, 1.5, -0.25.
 std::string FixedPointText(FixedPoint value, std::string_view decimalSeparator);
+
+}  // namespace base

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace base {
+
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -90,3 +92,5 @@ std::optional<NumberParts> ParseNumericText(std::string_view text, const NumberF
 }
 
 bool IsNumeric(std::string_view text, const NumberFormat& format) { return ScanNumeric(text, format, nullptr); }
+
+}  // namespace base

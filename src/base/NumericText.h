@@ -6,6 +6,8 @@
 
 #include "base/Text.h"
 
+namespace base {
+
 // The user's number format, in the encoding of the text it is applied to (UTF-8 for
 // field texts, the ANSI code page for file bytes).
 struct NumberFormat {
@@ -29,3 +31,5 @@ std::optional<NumberParts> ParseNumericText(std::string_view text, const NumberF
 
 // The same test as ParseNumericText, without building the parts: no allocation.
 bool IsNumeric(std::string_view text, const NumberFormat& format);
+
+}  // namespace base

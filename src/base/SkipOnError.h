@@ -1,6 +1,8 @@
 #pragma once
 #include <utility>
 
+namespace base {
+
 // Runs one step of a procedure whose failing steps are skipped: an error raised by the
 // step ends the step, and the caller goes on with the next one.
 template <class Step>
@@ -20,3 +22,5 @@ bool HoldsOrFails(Condition&& condition) noexcept {
         return false;
     }
 }
+
+}  // namespace base

@@ -2,14 +2,14 @@
 
 #include <utility>
 
+namespace base {
+
 std::string_view TrimBlanks(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     const auto last = text.find_last_not_of(' ');
     return text.substr(first, last - first + 1);
 }
-
-namespace mainProc {
 
 std::string CutToken(std::string& text, std::string_view delimiter) {
     if (text.empty()) return {};
@@ -19,10 +19,6 @@ std::string CutToken(std::string& text, std::string_view delimiter) {
     text.erase(0, found + delimiter.size());
     return head;
 }
-
-}  // namespace mainProc
-
-namespace base {
 
 std::string FullWidth(std::string_view text) {
     std::string wide;
@@ -44,8 +40,6 @@ std::string FullWidth(std::string_view text) {
     return wide;
 }
 
-}  // namespace base
-
 namespace {
 
 template <class Char>
@@ -62,3 +56,5 @@ std::basic_string<Char> JoinedParts(std::initializer_list<std::basic_string_view
 
 std::string Joined(std::initializer_list<std::string_view> parts) { return JoinedParts(parts); }
 std::wstring Joined(std::initializer_list<std::wstring_view> parts) { return JoinedParts(parts); }
+
+}  // namespace base

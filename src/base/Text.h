@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace base {
+
 // Small operations on UTF-8 texts and on raw bytes alike.
 
 // The parts one after the other; one call in place of a chain of +, which makes much code.
@@ -12,13 +14,11 @@ std::wstring Joined(std::initializer_list<std::wstring_view> parts);
 // Removes blanks (U+0020) at both ends; tabs and other spaces stay.
 std::string_view TrimBlanks(std::string_view text);
 
-namespace mainProc {
 // Cuts the text before the first delimiter off the front of text and returns it; text
 // keeps what follows the delimiter (empty when there is none).
 std::string CutToken(std::string& text, std::string_view delimiter);
-}  // namespace mainProc
 
-namespace base {
 // '!'..'~' become U+FF01..U+FF5E and the blank U+3000; every other character stays.
 std::string FullWidth(std::string_view text);
+
 }  // namespace base

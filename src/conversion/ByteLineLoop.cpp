@@ -1,8 +1,12 @@
 #include "conversion/TextConversion.h"
 
-namespace mainProc::detail {
+namespace conversion {
+
+namespace detail {
 
 template const char* TextConversionOf<ByteUnits>::CompleteLinesEndingIn<LineBreak::CrLf>(const char*, const char*,
                                                                                          PointerSink&);
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

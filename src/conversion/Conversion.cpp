@@ -4,9 +4,9 @@
 #include "conversion/NumberWord.h"
 #include "conversion/OutputBuffer.h"
 
-namespace mainProc {
+namespace conversion {
 
-std::string_view StripLineNumber(std::string_view line, const NumberFormat& format) {
+std::string_view StripLineNumber(std::string_view line, const base::NumberFormat& format) {
     return detail::NumberWordStripper(format).Strip(line);
 }
 
@@ -30,4 +30,4 @@ ConversionOutcome BuildConvertedText(std::string_view fileBytes, const Conversio
     }
 }
 
-}  // namespace mainProc
+}  // namespace conversion

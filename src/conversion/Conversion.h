@@ -6,12 +6,12 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/ConversionStream.h"
 
-namespace mainProc {
+namespace conversion {
 
 // The line without a leading numeric word and the one blank after it, as a view into the
 // line (at its end when nothing is kept). The line is raw bytes of the ANSI code page;
 // format holds the separators in that code page.
-std::string_view StripLineNumber(std::string_view line, const NumberFormat& format);
+std::string_view StripLineNumber(std::string_view line, const base::NumberFormat& format);
 
 // Builds the new content of a file from its bytes: its mark, then numbered ("S") or stripped
 // ("D") lines, each ended by the file's own line break (CR LF, else LF, else CR; CR LF for a
@@ -23,4 +23,4 @@ std::string_view StripLineNumber(std::string_view line, const NumberFormat& form
 ConversionOutcome BuildConvertedText(std::string_view fileBytes, const ConversionSettings& settings,
                                      std::string& output);
 
-}  // namespace mainProc
+}  // namespace conversion

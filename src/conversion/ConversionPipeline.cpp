@@ -8,7 +8,7 @@
 #include "conversion/ConversionStream.h"
 #include "conversion/OutputBuffer.h"
 
-namespace mainProc {
+namespace conversion {
 
 ConversionPipeline::ConversionPipeline(ReadPiece read, WritePiece write, EndAt endAt, size_t pieceBytes)
     : read_(std::move(read)), write_(std::move(write)), endAt_(std::move(endAt)), pieceBytes_(pieceBytes) {}
@@ -30,8 +30,8 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     uint64_t writtenAt = 0;
     uint64_t writtenEnd = 0;  // the furthest any write reached
     uint64_t readAt = 0;
-    BackgroundTask writer;
-    BackgroundTask reader;
+    base::BackgroundTask writer;
+    base::BackgroundTask reader;
     const auto readFrom = [&](uint64_t offset) {
         reader.Start([this, &got, slot = reading, buffer = pieces[reading].get(), offset] {
             got[slot] = read_(offset, buffer, pieceBytes_);
@@ -73,4 +73,4 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     return ConversionOutcome::Converted;
 }
 
-}  // namespace mainProc
+}  // namespace conversion

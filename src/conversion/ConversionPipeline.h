@@ -13,7 +13,7 @@
 
 #include "conversion/ConversionSettings.h"
 
-namespace mainProc {
+namespace conversion {
 
 // Reads a file a piece at a time, converts each piece and writes the new text: the reads on
 // a thread of their own, the writes on another, while the caller's thread converts, so that
@@ -49,4 +49,4 @@ class ConversionPipeline {
     size_t pieceBytes_;
 };
 
-}  // namespace mainProc
+}  // namespace conversion

@@ -6,7 +6,7 @@
 #include "base/FixedPoint.h"
 #include "base/NumericText.h"
 
-namespace mainProc {
+namespace conversion {
 
 enum class ConversionMode { Add, Remove };
 
@@ -15,10 +15,10 @@ enum class ConversionMode { Add, Remove };
 struct ConversionSettings {
     ConversionMode mode = ConversionMode::Add;
     int16_t digits = 0;
-    FixedPoint first{};
-    FixedPoint step{};
-    NumberFormat Format;      // separators in the ANSI code page, for files of bytes
-    NumberFormat FormatUtf8;  // the same in UTF-8, for UTF-16 files
+    base::FixedPoint first{};
+    base::FixedPoint step{};
+    base::NumberFormat Format;      // separators in the ANSI code page, for files of bytes
+    base::NumberFormat FormatUtf8;  // the same in UTF-8, for UTF-16 files
 };
 
 // StartAgain comes only from ConversionStream::Convert: the text so far was cut at a line
@@ -26,7 +26,7 @@ struct ConversionSettings {
 // the file again from its first byte; everything it put out before counts no more.
 enum class ConversionOutcome { Converted, DigitCountExceeded, StartAgain };
 
-// The line break of a text that holds none, and the one that WriteWholeFile adds.
+// The line break of a text that holds none.
 inline constexpr std::string_view kLineBreak = "\r\n";
 
 // How much of a file a run reads, converts and writes at a time. Each piece costs a read, a
@@ -35,4 +35,4 @@ inline constexpr std::string_view kLineBreak = "\r\n";
 // this gained nothing more, and slowed the native run a little as they outgrow the cache.
 inline constexpr size_t kConversionPieceBytes = size_t{1} << 20;
 
-}  // namespace mainProc
+}  // namespace conversion

@@ -9,19 +9,19 @@
 #include "conversion/TextConversion.h"
 #include "conversion/Utf16Conversion.h"
 
-namespace mainProc {
+namespace conversion {
 
 using namespace detail;
 
 namespace detail {
 
 void RaiseNoLine() {
-    RaiseInvalidArgument(
+    base::RaiseInvalidArgument(
         "ファイルが空のため、行番号を付けたり外したりする行がありません。ファイルの内容を確認してください。");
 }
 
 void RaiseOddLength() {
-    RaiseInvalidFileFormat(
+    base::RaiseInvalidFileFormat(
         "UTF-16 のファイルの長さが奇数です。最後の文字が途中で切れているため、行番号を付けたり外したりできません。"
         "ファイルは変更していません。エディタでファイルを開いて保存し直してから実行してください。");
 }
@@ -126,4 +126,4 @@ ConversionOutcome ConversionStream::Convert(std::string_view bytes, OutputBuffer
 }
 ConversionOutcome ConversionStream::Finish(OutputBuffer& output) { return engine_->Finish(output); }
 
-}  // namespace mainProc
+}  // namespace conversion

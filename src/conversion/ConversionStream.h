@@ -5,7 +5,7 @@
 #include "conversion/ConversionSettings.h"
 #include "conversion/OutputBuffer.h"
 
-namespace mainProc {
+namespace conversion {
 
 // The conversion a piece of the file at a time, so that a run holds neither the whole file
 // nor its new text in memory: feed the file's bytes in order to Convert, then call Finish.
@@ -30,4 +30,4 @@ class ConversionStream {
     std::unique_ptr<Engine> engine_;
 };
 
-}  // namespace mainProc
+}  // namespace conversion

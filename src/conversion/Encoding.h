@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace conversion {
+
 // The encodings a file's text may be in, as the conversion sees them: the size of a unit and
 // how a unit is read and written. The text is never decoded: units are compared with the few
 // characters that matter (CR, LF, the blank, digits and separators) and copied as they are.
@@ -10,7 +12,7 @@
 // them as once they are templates over the unit, they cost as much as the work they do.
 #define ZORVEK_INLINE [[gnu::always_inline]] inline
 
-namespace mainProc::detail {
+namespace detail {
 
 // Bytes of the ANSI code page (or UTF-8 behind its mark). CR, LF and the blank are single
 // bytes in every ANSI code page and never the second byte of a double-byte character.
@@ -63,4 +65,6 @@ std::string_view BreakBytes(LineBreak kind) {
     }
 }
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

@@ -9,9 +9,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+namespace conversion {
+
 #endif
 
-namespace mainProc::detail {
+namespace detail {
 
 // Where the CR and LF units of a block are: bit i for unit i. A block has as many units as
 // a machine word has bits (32 in 32-bit code), so that its masks are single words.
@@ -166,4 +169,6 @@ LineBreak HighestBreak(const char* from, const char* const end, bool crBefore) {
     return highest;
 }
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

@@ -11,7 +11,9 @@
 
 #include "base/FixedPoint.h"
 
-namespace mainProc::detail {
+namespace conversion {
+
+namespace detail {
 
 // The widest whole number of the fixed-point range has 15 digits; from 10^15 on the digit
 // test cannot trigger, so the limit stays in range however many digits are asked for.
@@ -22,11 +24,11 @@ constexpr size_t kMaxDigits = 20;  // of any 64-bit magnitude
 // A start and increment of 0.5 (the settings file may hold fractions) number the lines
 // 1, 1, 2, 2, 3; the digit test looks at the same rounded number, so the text never needs
 // more than the digit count.
-inline uint64_t RoundedMagnitude(FixedPoint number) {
+inline uint64_t RoundedMagnitude(base::FixedPoint number) {
     const int64_t value = number.TenThousandths;
     // Unsigned, so that the most negative value has a magnitude too.
     const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    const uint64_t scale = FixedPoint::kScale;
+    const uint64_t scale = base::FixedPoint::kScale;
     return magnitude / scale + (magnitude % scale >= scale / 2 ? 1 : 0);
 }
 
@@ -43,7 +45,7 @@ inline uint64_t DigitLimit(size_t digits) {
 // no grouping, no decimal part. A negative number keeps its sign before the digits, so that
 // a removal still recognises it.
 template <class Sink>
-void PutNumberText(Sink& sink, FixedPoint number, size_t width) {
+void PutNumberText(Sink& sink, base::FixedPoint number, size_t width) {
     char digits[kMaxDigits] = {};
     const uint64_t magnitude = RoundedMagnitude(number);
     const auto count = static_cast<size_t>(std::to_chars(digits, digits + kMaxDigits, magnitude).ptr - digits);
@@ -139,21 +141,21 @@ class CountingText {
     static constexpr size_t kBlockBytes = 16 * kUnit;  // holds the longest text and its blank
 
     // Whether numbers from start in steps of step, at width digits, are kept as text.
-    static bool Suits(FixedPoint start, FixedPoint step, size_t width) {
+    static bool Suits(base::FixedPoint start, base::FixedPoint step, size_t width) {
         if (width < 1 || width > kMaxWidth) return false;
         const uint64_t limit = DigitLimit(width);
-        const auto whole = [limit](FixedPoint number) {
-            return number.TenThousandths >= 0 && number.TenThousandths % FixedPoint::kScale == 0 &&
-                   static_cast<uint64_t>(number.TenThousandths / FixedPoint::kScale) < limit;
+        const auto whole = [limit](base::FixedPoint number) {
+            return number.TenThousandths >= 0 && number.TenThousandths % base::FixedPoint::kScale == 0 &&
+                   static_cast<uint64_t>(number.TenThousandths / base::FixedPoint::kScale) < limit;
         };
         return whole(start) && whole(step);
     }
 
-    CountingText(FixedPoint start, FixedPoint step, size_t width) : length_(width + 1) {
-        uint64_t number = static_cast<uint64_t>(start.TenThousandths / FixedPoint::kScale);
+    CountingText(base::FixedPoint start, base::FixedPoint step, size_t width) : length_(width + 1) {
+        uint64_t number = static_cast<uint64_t>(start.TenThousandths / base::FixedPoint::kScale);
         for (size_t i = width; i-- > 0; number /= 10) Set(i, static_cast<char>('0' + number % 10));
         Set(width, ' ');
-        uint64_t rest = static_cast<uint64_t>(step.TenThousandths / FixedPoint::kScale);
+        uint64_t rest = static_cast<uint64_t>(step.TenThousandths / base::FixedPoint::kScale);
         lowest_ = static_cast<int>(width) - 1;
         for (; rest != 0 && rest % 10 == 0; rest /= 10) --lowest_;
         for (; rest != 0; rest /= 10) stepDigits_[stepCount_++] = static_cast<uint8_t>(rest % 10);
@@ -227,4 +229,6 @@ class CountingText {
     bool exceeded_ = false;
 };
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

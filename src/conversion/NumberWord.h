@@ -13,15 +13,18 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+namespace conversion {
+
 #endif
 
-namespace mainProc::detail {
+namespace detail {
 
 // Takes a leading numeric word and the blank after it off a line.
 class NumberWordStripper {
    public:
     // Without a decimal separator a digit stands in for its first byte: digits pass anyway.
-    explicit NumberWordStripper(const NumberFormat& format) : format_(format) {
+    explicit NumberWordStripper(const base::NumberFormat& format) : format_(format) {
         for (const char c : std::string_view("0123456789+-eE")) inNumbers_[static_cast<unsigned char>(c)] = true;
         for (const char c : format.DecimalSeparator + format.GroupSeparator) {
             inNumbers_[static_cast<unsigned char>(c)] = true;
@@ -104,7 +107,7 @@ class NumberWordStripper {
             if (!inNumbers_[byte]) return line;
             digitsOnly = digitsOnly && byte >= '0' && byte <= '9';
         }
-        if (!digitsOnly && !IsNumeric(line.substr(0, end), format_)) return line;
+        if (!digitsOnly && !base::IsNumeric(line.substr(0, end), format_)) return line;
         return line.substr(end == line.size() ? end : end + 1);
     }
 
@@ -123,7 +126,7 @@ class NumberWordStripper {
    private:
     bool MayLead(char lead) const { return mayLead_[static_cast<unsigned char>(lead)]; }
 
-    const NumberFormat& format_;
+    const base::NumberFormat& format_;
     std::array<bool, 256> inNumbers_ = {};  // bytes that a numeric word may hold
     std::array<bool, 256> mayLead_ = {};    // bytes that a numeric word may begin with
 };
@@ -136,7 +139,7 @@ class NumberWordStripper {
 template <class Units>
 class Utf16NumberWordStripper {
    public:
-    explicit Utf16NumberWordStripper(const NumberFormat& format) : format_(format) {
+    explicit Utf16NumberWordStripper(const base::NumberFormat& format) : format_(format) {
         for (const char c : std::string_view("0123456789+-eE")) inNumbers_[static_cast<unsigned char>(c)] = true;
         const std::u16string decimal = base::Utf16FromUtf8(format.DecimalSeparator);
         for (const char16_t unit : decimal + base::Utf16FromUtf8(format.GroupSeparator)) {
@@ -159,7 +162,7 @@ class Utf16NumberWordStripper {
             if (!InNumbers(unit)) return line;
             digitsOnly = digitsOnly && unit >= '0' && unit <= '9';
         }
-        if (!digitsOnly && !IsNumeric(Utf8Of(line.substr(0, end)), format_)) return line;
+        if (!digitsOnly && !base::IsNumeric(Utf8Of(line.substr(0, end)), format_)) return line;
         return line.substr(end == line.size() ? end : end + kUnit);
     }
 
@@ -223,7 +226,7 @@ class Utf16NumberWordStripper {
         return base::Utf8FromUtf16(units);
     }
 
-    const NumberFormat& format_;
+    const base::NumberFormat& format_;
     uint32_t decimalLead_;
     std::array<bool, 128> inNumbers_ = {};  // ASCII units that a numeric word may hold
     std::vector<char16_t> otherUnits_;      // and the separators' other units
@@ -232,4 +235,6 @@ class Utf16NumberWordStripper {
 template <class Units>
 using NumberWordStripperFor = std::conditional_t<Units::kUnit == 1, NumberWordStripper, Utf16NumberWordStripper<Units>>;
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

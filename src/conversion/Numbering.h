@@ -13,7 +13,9 @@
 #include "conversion/NumberWord.h"
 #include "conversion/OutputBuffer.h"
 
-namespace mainProc::detail {
+namespace conversion {
+
+namespace detail {
 
 // The longest line-number text with its blank. The digit test keeps a number that is not
 // negative within its width (at least one digit: 0 is written "0"); a negative one, which the
@@ -28,17 +30,17 @@ inline size_t LongestNumberText(size_t width, const ConversionSettings& settings
 // which 32-bit code makes a library call.
 class LineNumbers {
    public:
-    LineNumbers(FixedPoint start, FixedPoint pitch)
+    LineNumbers(base::FixedPoint start, base::FixedPoint pitch)
         : current_(start), pitch_(pitch), split_(start.TenThousandths >= 0 && pitch.TenThousandths >= 0) {
         if (split_) {
-            whole_ = static_cast<uint64_t>(start.TenThousandths / FixedPoint::kScale);
-            fraction_ = static_cast<uint32_t>(start.TenThousandths % FixedPoint::kScale);
-            pitchWhole_ = static_cast<uint64_t>(pitch.TenThousandths / FixedPoint::kScale);
-            pitchFraction_ = static_cast<uint32_t>(pitch.TenThousandths % FixedPoint::kScale);
+            whole_ = static_cast<uint64_t>(start.TenThousandths / base::FixedPoint::kScale);
+            fraction_ = static_cast<uint32_t>(start.TenThousandths % base::FixedPoint::kScale);
+            pitchWhole_ = static_cast<uint64_t>(pitch.TenThousandths / base::FixedPoint::kScale);
+            pitchFraction_ = static_cast<uint32_t>(pitch.TenThousandths % base::FixedPoint::kScale);
         }
     }
 
-    FixedPoint Current() const { return current_; }
+    base::FixedPoint Current() const { return current_; }
     bool Negative() const { return current_.TenThousandths < 0; }
     uint64_t RoundedMagnitude() const {
         return split_ ? whole_ + (fraction_ >= kHalf ? 1 : 0) : detail::RoundedMagnitude(current_);
@@ -47,21 +49,21 @@ class LineNumbers {
     // Raises the overflow error when the next number leaves the fixed-point range.
     ZORVEK_INLINE void Advance() {
         if (__builtin_add_overflow(current_.TenThousandths, pitch_.TenThousandths, &current_.TenThousandths)) {
-            RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
+            base::RaiseOverflow("行番号が扱える範囲を超えました。開始番号か増分を小さくしてください。");
         }
         if (!split_) return;
         whole_ += pitchWhole_;
         fraction_ += pitchFraction_;
-        if (fraction_ >= FixedPoint::kScale) {
-            fraction_ -= FixedPoint::kScale;
+        if (fraction_ >= base::FixedPoint::kScale) {
+            fraction_ -= base::FixedPoint::kScale;
             ++whole_;
         }
     }
 
    private:
-    static constexpr uint32_t kHalf = FixedPoint::kScale / 2;
-    FixedPoint current_;
-    FixedPoint pitch_;
+    static constexpr uint32_t kHalf = base::FixedPoint::kScale / 2;
+    base::FixedPoint current_;
+    base::FixedPoint pitch_;
     bool split_;
     uint64_t whole_ = 0;
     uint32_t fraction_ = 0;
@@ -108,7 +110,7 @@ class Numbering {
           limit_(DigitLimit(width_)),
           numbers_(settings.first, settings.step),
           counting_(CountingText<Units::kUnit>::Suits(settings.first, settings.step, width_)),
-          text_(counting_ ? settings.first : FixedPoint{}, counting_ ? settings.step : FixedPoint{},
+          text_(counting_ ? settings.first : base::FixedPoint{}, counting_ ? settings.step : base::FixedPoint{},
                 counting_ ? width_ : 0) {}
 
     // Puts the line, from line to next (its CR LF, if it has one, included), with its old
@@ -225,4 +227,6 @@ class Numbering {
     CountingText<Units::kUnit> text_;
 };
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

@@ -11,9 +11,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
-namespace mainProc {
+namespace conversion {
+
+#endif
 
 // The room one converted piece is written into, kept from piece to piece so that a run does
 // not allocate for each. Not zero-filled: only what was written is read.
@@ -145,4 +146,5 @@ inline void MakeRoom(OutputBuffer& output, size_t size) {
 }
 
 }  // namespace detail
-}  // namespace mainProc
+
+}  // namespace conversion

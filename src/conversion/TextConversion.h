@@ -13,7 +13,9 @@
 #include "conversion/Numbering.h"
 #include "conversion/OutputBuffer.h"
 
-namespace mainProc::detail {
+namespace conversion {
+
+namespace detail {
 
 [[noreturn]] void RaiseNoLine();
 [[noreturn]] void RaiseOddLength();
@@ -43,7 +45,7 @@ class TextConversion {
 template <class Units>
 class TextConversionOf final : public TextConversion {
    public:
-    TextConversionOf(const ConversionSettings& settings, bool add, const NumberFormat& format, LineBreak atLeast)
+    TextConversionOf(const ConversionSettings& settings, bool add, const base::NumberFormat& format, LineBreak atLeast)
         : add_(add),
           format_(format),
           stripper_(format_),
@@ -144,7 +146,7 @@ class TextConversionOf final : public TextConversion {
         try {
             if (endAtReturn) EndLineAtReturn(sink);
             if (!exceeded_) Body(from, end, sink);
-        } catch (const RaisedError&) {
+        } catch (const base::RaisedError&) {
             if (Sure()) throw;
             deferred_ = std::current_exception();
             stopped_ = true;
@@ -315,7 +317,7 @@ class TextConversionOf final : public TextConversion {
     }
 
     const bool add_;
-    const NumberFormat format_;
+    const base::NumberFormat format_;
     const Stripper stripper_;
     const size_t longestNumber_;  // units, with its blank; 0 when removing
     Numbering<Units> numbering_;
@@ -339,4 +341,6 @@ extern template const char* TextConversionOf<ByteUnits>::CompleteLinesEndingIn<L
                                                                                                 const char*,
                                                                                                 PointerSink&);
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

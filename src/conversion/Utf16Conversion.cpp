@@ -3,7 +3,9 @@
 #include <string>
 #include <utility>
 
-namespace mainProc::detail {
+namespace conversion {
+
+namespace detail {
 
 namespace {
 
@@ -82,4 +84,6 @@ std::unique_ptr<TextConversion> Utf16TextConversion(bool bigEndian, const Conver
     return std::make_unique<TextConversionOf<Utf16Le>>(settings, add, settings.FormatUtf8, atLeast);
 }
 
-}  // namespace mainProc::detail
+}  // namespace detail
+
+}  // namespace conversion

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace files {
+
 namespace {
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -38,3 +40,5 @@ bool NamesDevice(std::string_view utf8Path) {
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
     return IsDeviceStem(name);
 }
+
+}  // namespace files

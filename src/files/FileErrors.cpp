@@ -4,6 +4,8 @@
 
 #include "base/Text.h"
 
+namespace files {
+
 namespace {
 
 struct FileProblem {
@@ -17,17 +19,17 @@ FileProblem Classify(uint32_t error) {
         case kSharingViolation:
         case kLockViolation:
         case kUserMappedFile:
-            return {kErrPermissionDenied,
+            return {base::kErrPermissionDenied,
                     "ほかのプログラムがファイルを使用中で、書き込みを許していません。そのプログラムでファイルを"
                     "閉じてから、もう一度実行してください。エディターで開いたままにしておくには、エディターの"
                     "ファイルロック（開いているファイルをほかのプログラムに書き換えさせない設定）をオフにして"
                     "ください。"};
         case kAccessDenied:
         case kDeletePending:
-            return {kErrPermissionDenied,
+            return {base::kErrPermissionDenied,
                     "アクセスが拒否されました。ファイルとフォルダーのアクセス権限を確認してください。"};
         case kWriteProtect:
-            return {kErrPermissionDenied, "ディスクが書き込み禁止になっています。"};
+            return {base::kErrPermissionDenied, "ディスクが書き込み禁止になっています。"};
         case kFileNotFound:
         case kPathNotFound:
         case kInvalidDrive:
@@ -36,25 +38,27 @@ FileProblem Classify(uint32_t error) {
         case kInvalidName:
         case kBadPathName:
         case kDirectory:
-            return {kErrFileNotFound,
+            return {base::kErrFileNotFound,
                     "ファイルが見つかりません。ファイルが移動または削除されていないか確認してください。"};
         case kDiskFull:
         case kHandleDiskFull:
         case kDiskQuotaExceeded:
-            return {kErrDiskFull, "ディスクの空き容量が足りません。空き容量を増やしてから、もう一度実行してください。"};
+            return {base::kErrDiskFull,
+                    "ディスクの空き容量が足りません。空き容量を増やしてから、もう一度実行してください。"};
         case kNotEnoughMemory:
         case kOutOfMemory:
-            return {kErrOutOfMemory, "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"};
+            return {base::kErrOutOfMemory,
+                    "メモリが足りません。ほかのプログラムを終了してから、もう一度実行してください。"};
         case kCrc:
         case kWriteFault:
         case kReadFault:
         case kGenFailure:
         case kNetNameDeleted:
         case kIoDevice:
-            return {kErrDeviceIo,
+            return {base::kErrDeviceIo,
                     "ディスクまたはネットワークで入出力エラーが発生しました。ドライブや接続を確認してください。"};
         default:
-            return {kErrFileAccess, "ファイルにアクセスできませんでした。"};
+            return {base::kErrFileAccess, "ファイルにアクセスできませんでした。"};
     }
 }
 
@@ -75,12 +79,12 @@ std::string Shown(std::string_view utf8Path) {
 
 // When a copy kept for the user goes away by itself.
 std::string LeftoverNote() {
-    return Joined({"このファイルは、作成から", base::FullWidth(std::to_string(kLeftoverDays)),
-                   "日たつと次の実行のときに削除されます。"});
+    return base::Joined({"このファイルは、作成から", base::FullWidth(std::to_string(kLeftoverDays)),
+                         "日たつと次の実行のときに削除されます。"});
 }
 
 std::string WindowsErrorNote(uint32_t error) {
-    return Joined({"（Windows のエラー番号 ", std::to_string(error), "）"});
+    return base::Joined({"（Windows のエラー番号 ", std::to_string(error), "）"});
 }
 
 }  // namespace
@@ -89,9 +93,9 @@ bool IsLastingFileError(uint32_t windowsError) {
     // A file that is not there, a full disk or too little memory stay so for a while; so do
     // a protected disk, a file too large for the disk and a request the disk cannot do.
     switch (Classify(windowsError).number) {
-        case kErrFileNotFound:
-        case kErrDiskFull:
-        case kErrOutOfMemory:
+        case base::kErrFileNotFound:
+        case base::kErrDiskFull:
+        case base::kErrOutOfMemory:
             return true;
         default:
             break;
@@ -100,110 +104,116 @@ bool IsLastingFileError(uint32_t windowsError) {
     return windowsError == kWriteProtect || windowsError == kFileTooLarge || windowsError == kNotSupported;
 }
 
-ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
+base::ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
     const FileProblem problem = Classify(windowsError);
     const bool read = action == FileAction::Read;
     const char* failed = IsHeldByAnotherProgram(windowsError) ? "」を書き換えられませんでした。"
                          : read                               ? "」を読み込めませんでした。"
                                                               : "」に書き込めませんでした。";
-    return {problem.number, kAppName,
-            Joined({"ファイル「", Shown(utf8Path), failed, problem.reason,
-                    read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。",
-                    WindowsErrorNote(windowsError)})};
+    return {problem.number, base::kAppName,
+            base::Joined({"ファイル「", Shown(utf8Path), failed, problem.reason,
+                          read ? "ファイルは変更されていません。" : "ファイルは元の内容のままです。",
+                          WindowsErrorNote(windowsError)})};
 }
 
 void RaiseFileError(FileAction action, std::string_view utf8Path, uint32_t windowsError) {
-    throw RaisedError(FileErrorRecord(action, utf8Path, windowsError));
+    throw base::RaisedError(FileErrorRecord(action, utf8Path, windowsError));
 }
 
-ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
-                                      std::string_view utf8BackupPath) {
+base::ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
+                                            std::string_view utf8BackupPath) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number, kAppName,
-            Joined({"ファイル「", Shown(utf8Path), "」への書き込みが途中で失敗し、元に戻すこともできませんでした。",
-                    problem.reason, "元の内容は「", Shown(utf8BackupPath),
-                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)})};
-}
-
-ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath) {
     return {
-        Classify(windowsError).number, kAppName,
-        Joined({"ファイル「", Shown(utf8Path),
-                "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）"
-                "があります。",
-                "新しい内容は「", Shown(utf8KeptPath),
-                "」に保存してあります。そのファイルの名前を変えて使ってください。", WindowsErrorNote(windowsError)})};
+        problem.number, base::kAppName,
+        base::Joined({"ファイル「", Shown(utf8Path), "」への書き込みが途中で失敗し、元に戻すこともできませんでした。",
+                      problem.reason, "元の内容は「", Shown(utf8BackupPath),
+                      "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)})};
 }
 
-ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
+base::ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError,
+                                       std::string_view utf8KeptPath) {
+    return {Classify(windowsError).number, base::kAppName,
+            base::Joined(
+                {"ファイル「", Shown(utf8Path),
+                 "」を新しい内容で置き換えられませんでした。その名前には、いまファイルではないもの（フォルダーなど）"
+                 "があります。",
+                 "新しい内容は「", Shown(utf8KeptPath),
+                 "」に保存してあります。そのファイルの名前を変えて使ってください。", WindowsErrorNote(windowsError)})};
+}
+
+base::ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path) {
     return {
-        kErrPermissionDenied, kAppName,
-        Joined({"ファイル「", Shown(utf8Path),
-                "」は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
-                "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"})};
+        base::kErrPermissionDenied, base::kAppName,
+        base::Joined(
+            {"ファイル「", Shown(utf8Path),
+             "」は、処理の途中でほかのプログラムに書き換えられました。その内容を失わないよう、書き込みをやめました。"
+             "ファイルはそのプログラムが書いた内容のままです。もう一度実行してください。"})};
 }
 
-ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError,
-                                     std::string_view utf8BackupPath) {
+base::ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError,
+                                           std::string_view utf8BackupPath) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number, kAppName,
-            Joined({"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path),
-                    "」は書きかけのままです。処理前の内容に戻そうとしましたが、できませんでした。", problem.reason,
-                    "処理前の内容は「", Shown(utf8BackupPath),
-                    "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)})};
+    return {
+        problem.number, base::kAppName,
+        base::Joined({"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path),
+                      "」は書きかけのままです。処理前の内容に戻そうとしましたが、できませんでした。", problem.reason,
+                      "処理前の内容は「", Shown(utf8BackupPath),
+                      "」に保存してあります。そのファイルから元に戻してください。", WindowsErrorNote(windowsError)})};
 }
 
 std::string InterruptedRewriteMendedText(std::string_view utf8Path, std::string_view utf8FoundPath) {
-    return Joined({"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path),
-                   "」を処理前の内容に戻しました。戻す前の内容は「", Shown(utf8FoundPath), "」に保存してあります。",
-                   LeftoverNote()});
+    return base::Joined({"前回の処理が途中で終わっていたため、ファイル「", Shown(utf8Path),
+                         "」を処理前の内容に戻しました。戻す前の内容は「", Shown(utf8FoundPath),
+                         "」に保存してあります。", LeftoverNote()});
 }
 
 std::string InterruptedRewriteKeptText(std::string_view utf8Path, std::string_view utf8BackupPath) {
-    return Joined({"前回の処理が途中で終わっていましたが、ファイル「", Shown(utf8Path),
-                   "」はその後に書き換えられていたため、元に戻していません。ファイルはいまの内容のままです。"
-                   "処理前の内容は「",
-                   Shown(utf8BackupPath), "」に保存してあります。必要なら、そこから取り出してください。",
-                   LeftoverNote()});
+    return base::Joined({"前回の処理が途中で終わっていましたが、ファイル「", Shown(utf8Path),
+                         "」はその後に書き換えられていたため、元に戻していません。ファイルはいまの内容のままです。"
+                         "処理前の内容は「",
+                         Shown(utf8BackupPath), "」に保存してあります。必要なら、そこから取り出してください。",
+                         LeftoverNote()});
 }
 
-ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8Folder) {
+base::ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError,
+                                            std::string_view utf8Folder) {
     const FileProblem problem = Classify(windowsError);
-    return {problem.number, kAppName,
-            Joined({"ファイル「", Shown(utf8Path), "」の処理前の内容を控えておくフォルダー「", Shown(utf8Folder),
-                    "」に書き込めませんでした。", problem.reason, "ファイル「", Shown(utf8Path),
-                    "」は元の内容のままです。", WindowsErrorNote(windowsError)})};
+    return {problem.number, base::kAppName,
+            base::Joined({"ファイル「", Shown(utf8Path), "」の処理前の内容を控えておくフォルダー「", Shown(utf8Folder),
+                          "」に書き込めませんでした。", problem.reason, "ファイル「", Shown(utf8Path),
+                          "」は元の内容のままです。", WindowsErrorNote(windowsError)})};
 }
 
-ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
-    return {kErrOutOfMemory, kAppName,
-            Joined({"ファイル「", Shown(utf8Path), "」は大きすぎて（", std::to_string(size),
-                    " バイト）、メモリに読み込めません。ファイルは変更されていません。"})};
+base::ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
+    return {base::kErrOutOfMemory, base::kAppName,
+            base::Joined({"ファイル「", Shown(utf8Path), "」は大きすぎて（", std::to_string(size),
+                          " バイト）、メモリに読み込めません。ファイルは変更されていません。"})};
 }
 
-ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError) {
+base::ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError) {
     std::string text = "オプションを保存できませんでした。";
-    int32_t number = kErrPermissionDenied;
+    int32_t number = base::kErrPermissionDenied;
     switch (problem) {
         case SettingsProblem::ReadOnly:
-            text += Joined({"設定ファイル「", Shown(utf8Path),
-                            "」が読み取り専用になっています。読み取り専用を解除してから、もう一度保存してください。"});
+            text += base::Joined(
+                {"設定ファイル「", Shown(utf8Path),
+                 "」が読み取り専用になっています。読み取り専用を解除してから、もう一度保存してください。"});
             break;
         case SettingsProblem::Folder:
-            text += Joined({"「", Shown(utf8Path),
-                            "」は設定ファイルではなくフォルダーです。そのフォルダーの名前を変えるか移動してから、"
-                            "もう一度保存してください。"});
+            text += base::Joined({"「", Shown(utf8Path),
+                                  "」は設定ファイルではなくフォルダーです。そのフォルダーの名前を変えるか移動してから、"
+                                  "もう一度保存してください。"});
             break;
         case SettingsProblem::CannotWrite: {
             const FileProblem cause = Classify(windowsError);
             number = cause.number;
-            text += Joined({"設定ファイル「", Shown(utf8Path), "」に書き込めません。", cause.reason});
+            text += base::Joined({"設定ファイル「", Shown(utf8Path), "」に書き込めません。", cause.reason});
             break;
         }
     }
     if (problem != SettingsProblem::Folder) text += "設定ファイルは変更されていません。";
     if (problem == SettingsProblem::CannotWrite) text += WindowsErrorNote(windowsError);
-    return {number, kAppName, std::move(text)};
+    return {number, base::kAppName, std::move(text)};
 }
 
 std::string SettingsLoadFailedText(std::string_view utf8Path, uint32_t windowsError) {
@@ -211,6 +221,9 @@ std::string SettingsLoadFailedText(std::string_view utf8Path, uint32_t windowsEr
         IsHeldByAnotherProgram(windowsError)
             ? "ほかのプログラムが設定ファイルを使用中です。そのプログラムで設定ファイルを閉じてください。"
             : Classify(windowsError).reason;
-    return Joined({"設定ファイル「", Shown(utf8Path), "」を読み込めませんでした。", reason,
-                   "今回は既定の設定（桁数 5、始まり 100、増分値 100）で続けます。", WindowsErrorNote(windowsError)});
+    return base::Joined({"設定ファイル「", Shown(utf8Path), "」を読み込めませんでした。", reason,
+                         "今回は既定の設定（桁数 5、始まり 100、増分値 100）で続けます。",
+                         WindowsErrorNote(windowsError)});
 }
+
+}  // namespace files

@@ -5,6 +5,8 @@
 
 #include "base/ErrorRecord.h"
 
+namespace files {
+
 enum class FileAction { Read, Write };
 
 // Windows error codes the whole-file reading and writing tell apart.
@@ -45,25 +47,26 @@ bool IsLastingFileError(uint32_t windowsError);
 // The error record of a failed read or write of the file at path: a run-time number by
 // kind, source "Zorvek", and a Japanese description that names the file, the problem,
 // what to do, that the file is unchanged, and the Windows error number.
-ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError);
+base::ErrorRecord FileErrorRecord(FileAction action, std::string_view utf8Path, uint32_t windowsError);
 // Raises that record as a RaisedError.
 [[noreturn]] void RaiseFileError(FileAction action, std::string_view utf8Path, uint32_t windowsError);
 
 // A failed in-place write whose undo failed as well: the old content is in backupPath.
-ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
-                                      std::string_view utf8BackupPath);
+base::ErrorRecord FileErrorRecordWithBackup(std::string_view utf8Path, uint32_t windowsError,
+                                            std::string_view utf8BackupPath);
 
 // The new content could not take the file's place, and no file of the user's is under its
 // name any more (something else stands there): the new content was kept at keptPath.
-ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath);
+base::ErrorRecord NewContentKeptRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8KeptPath);
 
 // Another program wrote the file in a moment when the run had to let go of it: nothing was
 // written, so that what the other program wrote is not lost.
-ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path);
+base::ErrorRecord ChangedMeanwhileRecord(std::string_view utf8Path);
 
 // A write over the file itself that an earlier run left unfinished, whose old content could
 // not be put back: the old content is in backupPath.
-ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8BackupPath);
+base::ErrorRecord InterruptedRewriteRecord(std::string_view utf8Path, uint32_t windowsError,
+                                           std::string_view utf8BackupPath);
 
 // Days that a copy kept in the recovery folder, which no run will use, stays there.
 inline constexpr int kLeftoverDays = 14;
@@ -79,17 +82,21 @@ std::string InterruptedRewriteKeptText(std::string_view utf8Path, std::string_vi
 // The copy of the old content that a write over the file itself keeps first could not be
 // made in the recovery folder: the record names that folder and its problem, not the user's
 // file, which is unchanged.
-ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError, std::string_view utf8Folder);
+base::ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError,
+                                            std::string_view utf8Folder);
 
 // The file is larger than memory can hold (or than a 32-bit size can count).
-ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
+base::ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
 
 // Why the options cannot be saved to the settings file at path.
 enum class SettingsProblem { ReadOnly, Folder, CannotWrite };
 // A save of the options that would be lost: the record names the settings file, the
 // problem (windowsError for CannotWrite), what to do, and that the file is unchanged.
-ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError = 0);
+base::ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem,
+                                          uint32_t windowsError = 0);
 
 // A settings file that is there but cannot be read: the text names it, why, what to do, and
 // that the defaults apply meanwhile.
 std::string SettingsLoadFailedText(std::string_view utf8Path, uint32_t windowsError);
+
+}  // namespace files

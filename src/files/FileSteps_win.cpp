@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace files {
+
 // The Windows error numbers that the portable file errors tell apart.
 static_assert(WinError::kFileNotFound == ERROR_FILE_NOT_FOUND);
 static_assert(WinError::kPathNotFound == ERROR_PATH_NOT_FOUND);
@@ -30,8 +32,6 @@ static_assert(WinError::kDeletePending == ERROR_DELETE_PENDING);
 static_assert(WinError::kIoDevice == ERROR_IO_DEVICE);
 static_assert(WinError::kUserMappedFile == ERROR_USER_MAPPED_FILE);
 // kDiskQuotaExceeded (1295, ERROR_DISK_QUOTA_EXCEEDED) has no name in MinGW's headers.
-
-namespace mainProc {
 
 bool Deadline::Retry(DWORD error) const {
     if (IsLastingFileError(error) || api_.Clock() >= end_) return false;
@@ -224,4 +224,4 @@ std::wstring FullPath(const std::wstring& path) {
     return full;
 }
 
-}  // namespace mainProc
+}  // namespace files

@@ -9,8 +9,9 @@
 #include "files/FileErrors.h"
 #include "files/WholeFile_win.h"
 
+namespace files {
+
 // The steps that reading and rewriting a file are made of, each retried within a deadline.
-namespace mainProc {
 
 // The time left for retrying the steps of one read or write.
 class Deadline {
@@ -127,4 +128,4 @@ bool ProcessMayBeAlive(DWORD pid, const FILETIME& made);
 // holds it. A leftover is only a hidden temporary file, never the user's text.
 void RemoveOwnFile(const WholeFileApi& api, const std::wstring& path);
 
-}  // namespace mainProc
+}  // namespace files

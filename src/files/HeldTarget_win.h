@@ -11,7 +11,7 @@
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 // The file a run converts: where it really is, and held from the first read to the last
 // write so that others may read it but nobody else may write it. Its errors name the file as
@@ -24,7 +24,7 @@ class HeldTarget {
     // the hold; a read-only file is refused at once, even where replacing it is allowed.
     void Open() {
         const Deadline deadline(api_);
-        DWORD error = ResolveFinalPath(api_, FullPath(Utf8ToWide(name_)), path_, deadline);
+        DWORD error = ResolveFinalPath(api_, FullPath(platform::Utf8ToWide(name_)), path_, deadline);
         if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Read, name_, error);
         RemoveInterruptedTempFiles(api_, FolderOf(path_));
         RemoveInterruptedTempFiles(api_, TemporaryFolder());
@@ -71,7 +71,7 @@ class HeldTarget {
     // wrote in the moment between is left as that program wrote it.
     void TakeAgain() {
         Take(Deadline(api_));
-        if (!Now().Unchanged(state_)) throw RaisedError(ChangedMeanwhileRecord(name_));
+        if (!Now().Unchanged(state_)) throw base::RaisedError(ChangedMeanwhileRecord(name_));
     }
 
    private:
@@ -99,4 +99,4 @@ class HeldTarget {
     FileState state_;
 };
 
-}  // namespace mainProc
+}  // namespace files

@@ -13,7 +13,7 @@
 #include "files/RewriteRecord.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
@@ -42,8 +42,8 @@ class Backup final : public BeforeWrite {
         record_.fileIndex = state.index;
         record_.oldLength = state.size;
         record_.newLength = newLength;
-        record_.target = WideToUtf8(target);
-        record_.backup = WideToUtf8(backupPath_);
+        record_.target = platform::WideToUtf8(target);
+        record_.backup = platform::WideToUtf8(backupPath_);
         error = WriteRecord(api_, recordPath_, record_);
         if (error == ERROR_SUCCESS) error = CopyWhole(api_, held, file_.Handle(), state.size, piece);
         return error;
@@ -112,8 +112,8 @@ class Backup final : public BeforeWrite {
 // the target changes; the target grows first, so that a full disk fails before any old byte
 // is overwritten. Memory: one piece, whatever the file's size.
 void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& target, const std::wstring& replacement) {
-    const std::string name = WideToUtf8(target);
-    const auto fail = [&](DWORD error) { throw RaisedError(FileErrorRecord(FileAction::Write, name, error)); };
+    const std::string name = platform::WideToUtf8(target);
+    const auto fail = [&](DWORD error) { throw base::RaisedError(FileErrorRecord(FileAction::Write, name, error)); };
     OpenFile source(api);
     DWORD error = Attempt(Deadline(api), [&] {
         return source.Open(replacement, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -126,7 +126,7 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
     if (error != ERROR_SUCCESS) fail(error);
     const uint64_t oldLength = state.size;
 
-    const auto piece = std::make_unique_for_overwrite<char[]>(kConversionPieceBytes);
+    const auto piece = std::make_unique_for_overwrite<char[]>(conversion::kConversionPieceBytes);
     Backup backup(api);
     error = backup.Save(held, state, newLength, FullPath(target), piece.get());
     if (error == ERROR_SUCCESS) error = backup.StartWritingOver();
@@ -134,19 +134,19 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
     // is told which folder, not that their file could not be written.
     if (error != ERROR_SUCCESS) {
         const std::wstring folder = RecoveryFolder();
-        throw RaisedError(
-            RecoveryFolderErrorRecord(name, error, WideToUtf8(folder.empty() ? FallbackRecoveryFolder() : folder)));
+        throw base::RaisedError(RecoveryFolderErrorRecord(
+            name, error, platform::WideToUtf8(folder.empty() ? FallbackRecoveryFolder() : folder)));
     }
 
     if (newLength > oldLength) error = SetLength(api, held, newLength, Deadline(api));
     if (error == ERROR_SUCCESS) error = CopyWhole(api, source.Handle(), held, newLength, piece.get(), &backup);
     if (error == ERROR_SUCCESS) return;
     if (backup.PutBack(held, oldLength, piece.get()) != ERROR_SUCCESS) {
-        const std::string backupName = WideToUtf8(backup.Path());
+        const std::string backupName = platform::WideToUtf8(backup.Path());
         backup.Keep();
-        throw RaisedError(FileErrorRecordWithBackup(name, error, backupName));
+        throw base::RaisedError(FileErrorRecordWithBackup(name, error, backupName));
     }
     fail(error);
 }
 
-}  // namespace mainProc
+}  // namespace files

@@ -5,7 +5,7 @@
 
 #include "files/WholeFile_win.h"
 
-namespace mainProc {
+namespace files {
 
 // The write over a file itself (InPlaceRewrite_win.cpp) and the mend of one that a run left
 // unfinished (InterruptedRewrite_win.cpp).
@@ -25,4 +25,4 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
 // when the old content cannot be put back: the run must then leave the file alone.
 std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target);
 
-}  // namespace mainProc
+}  // namespace files

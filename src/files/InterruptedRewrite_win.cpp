@@ -12,8 +12,9 @@
 #include "files/RewriteRecord.h"
 #include "platform/WinText_win.h"
 
+namespace files {
+
 // The mend of a write over a file itself that a run left unfinished (RewriteInPlace's undo).
-namespace mainProc {
 
 namespace {
 
@@ -28,8 +29,10 @@ struct Mended {
 // write left it (seen) and nobody writes it. Nothing is put back where the file changed.
 Mended PutBackInterrupted(const WholeFileApi& api, const std::wstring& target, const FileState& seen,
                           const RewriteRecord& record, const std::wstring& backupPath) {
-    const std::string name = WideToUtf8(target);
-    const auto fail = [&](DWORD error) { throw RaisedError(InterruptedRewriteRecord(name, error, record.backup)); };
+    const std::string name = platform::WideToUtf8(target);
+    const auto fail = [&](DWORD error) {
+        throw base::RaisedError(InterruptedRewriteRecord(name, error, record.backup));
+    };
     OpenFile file(api);
     DWORD error = Attempt(Deadline(api), [&] { return OpenHeld(file, target); });
     if (error != ERROR_SUCCESS) fail(error);
@@ -47,7 +50,7 @@ Mended PutBackInterrupted(const WholeFileApi& api, const std::wstring& target, c
     if (error == ERROR_SUCCESS && size != record.oldLength) error = ERROR_FILE_CORRUPT;
     if (error != ERROR_SUCCESS) fail(error);
 
-    const auto piece = std::make_unique_for_overwrite<char[]>(kConversionPieceBytes);
+    const auto piece = std::make_unique_for_overwrite<char[]>(conversion::kConversionPieceBytes);
     Mended mended;
     OpenFile found(api);
     error = CreateInRecoveryFolder(found, kFoundEnd, mended.found);
@@ -72,7 +75,8 @@ void WaitForWriter(const WholeFileApi& api, const RewriteRecord& record, const s
         return false;
     });
     if (error != ERROR_SUCCESS) {
-        throw RaisedError(FileErrorRecord(FileAction::Write, WideToUtf8(target), ERROR_SHARING_VIOLATION));
+        throw base::RaisedError(
+            FileErrorRecord(FileAction::Write, platform::WideToUtf8(target), ERROR_SHARING_VIOLATION));
     }
 }
 
@@ -83,7 +87,7 @@ void WaitForWriter(const WholeFileApi& api, const RewriteRecord& record, const s
 // name the file has now.
 std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target) {
     const std::wstring full = FullPath(target);
-    const std::string name = WideToUtf8(target);
+    const std::string name = platform::WideToUtf8(target);
     FileState seen;
     const bool present = StateAt(api, full, seen) == ERROR_SUCCESS;
     std::string told;
@@ -93,7 +97,7 @@ std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& 
             const std::optional<RewriteRecord> record = ReadRecord(api, entry.path);
             if (!record || record->volume != seen.volume || record->fileIndex != seen.index) continue;
             WaitForWriter(api, *record, full);
-            const std::wstring backupPath = Utf8ToWide(record->backup);
+            const std::wstring backupPath = platform::Utf8ToWide(record->backup);
             // Before the write over the file began, or after it ended (the backup goes first):
             // the file holds what its user last wrote.
             if (record->stage == RewriteRecord::Stage::CopyingAside || IsMissing(backupPath)) {
@@ -108,7 +112,7 @@ std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& 
             const Mended mended = asLeft ? PutBackInterrupted(api, full, seen, *record, backupPath) : Mended{};
             if (mended.putBack) {
                 RemoveOwnFile(api, backupPath);
-                told = InterruptedRewriteMendedText(name, WideToUtf8(mended.found));
+                told = InterruptedRewriteMendedText(name, platform::WideToUtf8(mended.found));
             } else {
                 told = InterruptedRewriteKeptText(name, record->backup);
             }
@@ -120,4 +124,4 @@ std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& 
     return told;
 }
 
-}  // namespace mainProc
+}  // namespace files

@@ -5,14 +5,14 @@
 #include "conversion/ConversionSettings.h"
 #include "files/FileSteps_win.h"
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
 DWORD CopyPieces(const WholeFileApi& api, HANDLE from, HANDLE to, uint64_t length, char* piece, BeforeWrite* lease) {
     for (uint64_t done = 0; done < length;) {
         const Deadline deadline(api);
-        const auto wanted = static_cast<DWORD>(std::min<uint64_t>(length - done, kConversionPieceBytes));
+        const auto wanted = static_cast<DWORD>(std::min<uint64_t>(length - done, conversion::kConversionPieceBytes));
         DWORD got = 0;
         DWORD error = ReadAt(api, from, done, piece, wanted, got, deadline);
         if (error != ERROR_SUCCESS) return error;
@@ -37,4 +37,4 @@ DWORD CopyWhole(const WholeFileApi& api, HANDLE source, HANDLE target, uint64_t 
     return error;
 }
 
-}  // namespace mainProc
+}  // namespace files

@@ -5,7 +5,7 @@
 
 #include "files/WholeFile_win.h"
 
-namespace mainProc {
+namespace files {
 
 // Called before each piece goes over the target of a copy; a failure stops the copy.
 class BeforeWrite {
@@ -23,4 +23,4 @@ class BeforeWrite {
 DWORD CopyWhole(const WholeFileApi& api, HANDLE source, HANDLE target, uint64_t length, char* piece,
                 BeforeWrite* lease = nullptr);
 
-}  // namespace mainProc
+}  // namespace files

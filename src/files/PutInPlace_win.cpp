@@ -11,7 +11,7 @@
 #include "files/InPlaceRewrite_win.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
@@ -80,9 +80,9 @@ bool RenameRefused(DWORD error) {
 // leftover, and raises the error that names it.
 [[noreturn]] void KeepForUser(const WholeFileApi& api, const HeldTarget& target, TempFile& temp, DWORD error) {
     std::wstring kept = temp.Path();
-    const std::wstring first = Joined({target.Path(), L".zorvek-new"});
+    const std::wstring first = base::Joined({target.Path(), L".zorvek-new"});
     for (int serial = 1; serial <= 100; ++serial) {
-        const std::wstring name = serial > 1 ? Joined({first, L"-", WideDecimal(serial)}) : first;
+        const std::wstring name = serial > 1 ? base::Joined({first, L"-", platform::WideDecimal(serial)}) : first;
         if (api.Move(temp.Path().c_str(), name.c_str(), MOVEFILE_WRITE_THROUGH)) {
             kept = name;
             break;
@@ -90,7 +90,7 @@ bool RenameRefused(DWORD error) {
         if (GetLastError() != ERROR_ALREADY_EXISTS && GetLastError() != ERROR_FILE_EXISTS) break;
     }
     temp.Keep();
-    throw RaisedError(NewContentKeptRecord(target.Name(), error, WideToUtf8(kept)));
+    throw base::RaisedError(NewContentKeptRecord(target.Name(), error, platform::WideToUtf8(kept)));
 }
 
 enum class Next { Done, WriteOverTheFile };
@@ -149,7 +149,7 @@ void PutInPlace(const WholeFileApi& api, HeldTarget& target, TempFile& temp, boo
                                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
             },
             RenameRefused);
-        if (changed) throw RaisedError(ChangedMeanwhileRecord(target.Name()));
+        if (changed) throw base::RaisedError(ChangedMeanwhileRecord(target.Name()));
         if (error == ERROR_SUCCESS) {
             temp.Keep();
             return;
@@ -158,8 +158,19 @@ void PutInPlace(const WholeFileApi& api, HeldTarget& target, TempFile& temp, boo
     } else if (!temp.CloseHandle()) {
         RaiseFileError(FileAction::Write, target.Name(), LastError());
     }
-    if (!target.StillAsRead()) throw RaisedError(ChangedMeanwhileRecord(target.Name()));
+    if (!target.StillAsRead()) throw base::RaisedError(ChangedMeanwhileRecord(target.Name()));
     RewriteInPlace(api, target.Held(), target.Path(), temp.Path());
 }
 
-}  // namespace mainProc
+Rewrite::Rewrite(const WholeFileApi& api, std::string_view utf8Path) : target(api, utf8Path), temp(api) {
+    target.Open();
+    writeOver = target.Linked();
+    DWORD error = temp.Create(writeOver ? TemporaryFolder() : FolderOf(target.Path()), Deadline(api));
+    if (error != ERROR_SUCCESS && !writeOver && TempFile::FolderRefusesNewFiles(error)) {
+        writeOver = true;
+        error = temp.Create(TemporaryFolder(), Deadline(api));
+    }
+    if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
+}
+
+}  // namespace files

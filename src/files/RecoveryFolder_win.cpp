@@ -8,7 +8,7 @@
 #include "platform/FolderSearch_win.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr uint64_t kLeftoverTicks = uint64_t{kLeftoverDays} * 24 * 3600 * 1000 *
 std::wstring RecoveryFolderUnder(std::wstring base) {
     if (base.empty()) return base;
     if (base.back() != L'\\' && base.back() != L'/') base += L'\\';
-    return Joined({base, L"Zorvek\\recovery\\"});
+    return base::Joined({base, L"Zorvek\\recovery\\"});
 }
 
 // The folder and its parent, made where missing.
@@ -80,7 +80,7 @@ bool Expired(const FolderEntry& entry) {
 // The file a record names still exists under the name it was written under.
 bool RecordedFileExists(const WholeFileApi& api, const RewriteRecord& record) {
     FileState state;
-    if (StateAt(api, Utf8ToWide(record.target), state) != ERROR_SUCCESS) return false;
+    if (StateAt(api, platform::Utf8ToWide(record.target), state) != ERROR_SUCCESS) return false;
     return state.volume == record.volume && state.index == record.fileIndex;
 }
 
@@ -97,7 +97,7 @@ std::wstring RecoveryFolder() {
 std::wstring FallbackRecoveryFolder() { return RecoveryFolderUnder(TemporaryFolder()); }
 
 std::wstring WithEnding(const std::wstring& path, std::wstring_view from, std::wstring_view to) {
-    return Joined({std::wstring_view(path).substr(0, path.size() - from.size()), to});
+    return base::Joined({std::wstring_view(path).substr(0, path.size() - from.size()), to});
 }
 
 bool IsMissing(const std::wstring& path) {
@@ -108,10 +108,10 @@ bool IsMissing(const std::wstring& path) {
 
 std::vector<FolderEntry> FilesIn(const std::wstring& folder, std::wstring_view ending) {
     std::vector<FolderEntry> entries;
-    ForEachFound(Joined({folder, kPrefix, L"*", ending}), [&](const WIN32_FIND_DATAW& entry) {
+    platform::ForEachFound(base::Joined({folder, kPrefix, L"*", ending}), [&](const WIN32_FIND_DATAW& entry) {
         const std::wstring_view name = entry.cFileName;
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.ends_with(ending)) {
-            entries.push_back({Joined({folder, name}), entry.ftLastWriteTime});
+            entries.push_back({base::Joined({folder, name}), entry.ftLastWriteTime});
         }
         return true;
     });
@@ -126,9 +126,9 @@ DWORD CreateInRecoveryFolder(OpenFile& file, std::wstring_view ending, std::wstr
             error = LastError();
             continue;
         }
-        const std::wstring pid = WideDecimal(GetCurrentProcessId());
+        const std::wstring pid = platform::WideDecimal(GetCurrentProcessId());
         for (unsigned serial = 0; serial < 100; ++serial) {
-            path = Joined({folder, kPrefix, pid, L"-", WideDecimal(serial), ending});
+            path = base::Joined({folder, kPrefix, pid, L"-", platform::WideDecimal(serial), ending});
             // The record's name is taken too: a record of this name is another run's.
             if (ending == kBackupEnd && !IsMissing(WithEnding(path, kBackupEnd, kRecordEnd))) continue;
             if (file.Open(path, GENERIC_READ | GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL)) {
@@ -184,7 +184,7 @@ void RemoveLeftovers(const WholeFileApi& api, const std::wstring& folder) {
         if (IsRunning(*record)) continue;
         if (record->stage == RewriteRecord::Stage::CopyingAside ||
             (Expired(entry) && !RecordedFileExists(api, *record))) {
-            RemoveOwnFile(api, Utf8ToWide(record->backup));
+            RemoveOwnFile(api, platform::Utf8ToWide(record->backup));
             RemoveOwnFile(api, entry.path);
         }
     }
@@ -198,4 +198,4 @@ void RemoveLeftovers(const WholeFileApi& api, const std::wstring& folder) {
     }
 }
 
-}  // namespace mainProc
+}  // namespace files

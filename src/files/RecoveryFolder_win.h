@@ -10,10 +10,11 @@
 #include "files/RewriteRecord.h"
 #include "files/WholeFile_win.h"
 
+namespace files {
+
 // The recovery folder, where a write over a file itself keeps the old content and the
 // record that names it: our files there (zorvek-<pid>-<n> with an ending that says what it
 // is), made, read, listed and cleared up.
-namespace mainProc {
 
 // The folders where backups of writes over a file itself are kept: under the user's local
 // application data, else under the temporary folder.
@@ -59,4 +60,4 @@ bool IsRunning(const RewriteRecord& record);
 // what mends found under a file's name.
 void RemoveLeftovers(const WholeFileApi& api, const std::wstring& folder);
 
-}  // namespace mainProc
+}  // namespace files

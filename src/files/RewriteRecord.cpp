@@ -4,6 +4,8 @@
 
 #include "base/Text.h"
 
+namespace files {
+
 namespace {
 
 constexpr std::string_view kFirstLine = "zorvek rewrite 2";
@@ -32,15 +34,15 @@ bool ReadStage(std::string_view text, RewriteRecord::Stage& stage) {
 
 std::string FormatRewriteRecord(const RewriteRecord& record) {
     const auto line = [](std::string_view key, std::string_view value) {
-        return Joined({key, "=", value, kLineBreak});
+        return base::Joined({key, "=", value, kLineBreak});
     };
-    return Joined({kFirstLine, kLineBreak, line("pid", std::to_string(record.processId)),
-                   line("started", std::to_string(record.processStart)), line("volume", std::to_string(record.volume)),
-                   line("index", std::to_string(record.fileIndex)),
-                   line("stage", kStageNames[static_cast<size_t>(record.stage)]),
-                   line("old", std::to_string(record.oldLength)), line("new", std::to_string(record.newLength)),
-                   line("until", std::to_string(record.writesUntil)), line("target", record.target),
-                   line("backup", record.backup), kLastLine, kLineBreak});
+    return base::Joined({kFirstLine, kLineBreak, line("pid", std::to_string(record.processId)),
+                         line("started", std::to_string(record.processStart)),
+                         line("volume", std::to_string(record.volume)), line("index", std::to_string(record.fileIndex)),
+                         line("stage", kStageNames[static_cast<size_t>(record.stage)]),
+                         line("old", std::to_string(record.oldLength)), line("new", std::to_string(record.newLength)),
+                         line("until", std::to_string(record.writesUntil)), line("target", record.target),
+                         line("backup", record.backup), kLastLine, kLineBreak});
 }
 
 // One key's value into the record; false for a value that is not one.
@@ -104,3 +106,5 @@ std::optional<RewriteRecord> ParseRewriteRecord(std::string_view text) {
     if (!ended || next != std::size(kKeys)) return std::nullopt;
     return record;
 }
+
+}  // namespace files

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace files {
+
 // What a write over a file itself leaves beside its backup, so that a later run can tell
 // which file it was, whose write it was, and whether the file is still exactly as that write
 // left it: only then is the old content put back.
@@ -31,3 +33,5 @@ struct RewriteRecord {
 std::string FormatRewriteRecord(const RewriteRecord& record);
 // No value for a text that is not a whole record (cut short by a crash, or another file).
 std::optional<RewriteRecord> ParseRewriteRecord(std::string_view text);
+
+}  // namespace files

@@ -6,7 +6,7 @@
 #include "files/DeviceName.h"
 #include "platform/FileSystem_win.h"
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
@@ -23,19 +23,19 @@ TargetProblem CheckTarget(std::string_view utf8Path) {
     // A device answers the search like a file and then fails every open after the retries:
     // it is refused here at once.
     if (NamesDevice(utf8Path)) return TargetProblem::NotFound;
-    if (!HoldsOrFails([&] { return OrdinaryFileExists(utf8Path); })) return TargetProblem::NotFound;
+    if (!base::HoldsOrFails([&] { return platform::OrdinaryFileExists(utf8Path); })) return TargetProblem::NotFound;
     uint32_t attributes = 0;
     // The search matched, yet the path may name no single thing: a wildcard, or the file
     // went away in between.
-    if (!HoldsOrFails([&] {
-            attributes = PathAttributes(utf8Path);
+    if (!base::HoldsOrFails([&] {
+            attributes = platform::PathAttributes(utf8Path);
             return true;
         })) {
         return HasWildcardOutsidePrefix(utf8Path) ? TargetProblem::Wildcard : TargetProblem::NotFound;
     }
-    if (attributes & kAttrReadOnly) return TargetProblem::ReadOnly;
-    if (attributes & kAttrFolder) return TargetProblem::Folder;
+    if (attributes & platform::kAttrReadOnly) return TargetProblem::ReadOnly;
+    if (attributes & platform::kAttrFolder) return TargetProblem::Folder;
     return TargetProblem::None;
 }
 
-}  // namespace mainProc
+}  // namespace files

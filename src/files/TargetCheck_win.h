@@ -1,7 +1,7 @@
 #pragma once
 #include <string_view>
 
-namespace mainProc {
+namespace files {
 
 // Why a path cannot be the target of a run; None when it can. Start-up and the window ask
 // the same question here, the window to say why in its own words.
@@ -19,4 +19,4 @@ enum class TargetProblem {
 // readable, neither read-only nor a folder. Never throws: a check that fails counts as the problem it checks for.
 TargetProblem CheckTarget(std::string_view utf8Path);
 
-}  // namespace mainProc
+}  // namespace files

@@ -8,7 +8,7 @@
 #include "platform/FolderSearch_win.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 namespace {
 
@@ -35,9 +35,9 @@ std::optional<DWORD> ProcessOfTempName(std::wstring_view name) {
 }  // namespace
 
 DWORD TempFile::Create(const std::wstring& folder, const Deadline& deadline) {
-    const std::wstring pid = WideDecimal(GetCurrentProcessId());
+    const std::wstring pid = platform::WideDecimal(GetCurrentProcessId());
     for (unsigned serial = 0;; ++serial) {
-        path_ = Joined({folder, kPrefix, pid, L"-", WideDecimal(serial), kSuffix});
+        path_ = base::Joined({folder, kPrefix, pid, L"-", platform::WideDecimal(serial), kSuffix});
         // READ_CONTROL: its permissions are compared with the target's before it takes its place.
         if (file_.Open(path_, GENERIC_WRITE | READ_CONTROL, 0, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN)) return ERROR_SUCCESS;
         const DWORD error = LastError();
@@ -59,14 +59,14 @@ void TempFile::Remove() {
 
 void RemoveInterruptedTempFiles(const WholeFileApi& api, const std::wstring& folder) {
     if (folder.empty()) return;
-    ForEachFound(Joined({folder, kPrefix, L"*", kSuffix}), [&](const WIN32_FIND_DATAW& entry) {
+    platform::ForEachFound(base::Joined({folder, kPrefix, L"*", kSuffix}), [&](const WIN32_FIND_DATAW& entry) {
         if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
         const std::optional<DWORD> pid = ProcessOfTempName(entry.cFileName);
         if (!pid || ProcessMayBeAlive(*pid, entry.ftCreationTime)) return true;
         // A file that someone holds without letting it be deleted stays.
-        api.Delete(Joined({folder, entry.cFileName}).c_str());
+        api.Delete(base::Joined({folder, entry.cFileName}).c_str());
         return true;
     });
 }
 
-}  // namespace mainProc
+}  // namespace files

@@ -6,7 +6,7 @@
 #include "files/FileSteps_win.h"
 #include "files/WholeFile_win.h"
 
-namespace mainProc {
+namespace files {
 
 // A run's new content, in a hidden file named ~zorvek-<pid>-<n>.tmp: the one name pattern
 // that a run leaves behind when it dies, and that the next run clears up. Removed again
@@ -40,4 +40,4 @@ class TempFile {
 // was made), and only when nobody holds them.
 void RemoveInterruptedTempFiles(const WholeFileApi& api, const std::wstring& folder);
 
-}  // namespace mainProc
+}  // namespace files

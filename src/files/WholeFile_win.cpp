@@ -14,7 +14,7 @@
 #include "files/TempFile_win.h"
 #include "platform/WinText_win.h"
 
-namespace mainProc {
+namespace files {
 
 WholeFileApi& FileApi() {
     static WholeFileApi api;
@@ -56,53 +56,17 @@ class SameAsOld {
     std::string old_;
 };
 
-// The new content's file: beside the target, or in the temporary folder where the content
-// goes over the file itself (writeOver tells): for a linked file, so that the file's disk
-// needs room only for what the file grows by, and where the target's folder refuses new files.
-void CreateTemp(const WholeFileApi& api, const HeldTarget& target, TempFile& temp, bool& writeOver) {
-    writeOver = target.Linked();
-    DWORD error = temp.Create(writeOver ? TemporaryFolder() : FolderOf(target.Path()), Deadline(api));
-    if (error != ERROR_SUCCESS && !writeOver && TempFile::FolderRefusesNewFiles(error)) {
-        writeOver = true;
-        error = temp.Create(TemporaryFolder(), Deadline(api));
-    }
-    if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
-}
-
-// One rewrite of a file: the target held, and the file its new content goes to. Members go in
-// reverse order, so the new file is removed (unless it took the target's place) before the
-// hold ends.
-struct Rewrite {
-    Rewrite(const WholeFileApi& api, std::string_view utf8Path) : target(api, utf8Path), temp(api) {
-        target.Open();
-        CreateTemp(api, target, temp, writeOver);
-    }
-    HeldTarget target;
-    TempFile temp;
-    bool writeOver = false;
-};
-
 }  // namespace
-
-void WriteWholeFileAt(const std::string& utf8Path, std::string_view text) {
-    const WholeFileApi& api = FileApi();
-    Rewrite rewrite(api, utf8Path);
-    HeldTarget& target = rewrite.target;
-    TempFile& temp = rewrite.temp;
-    DWORD error = WriteAll(api, temp.Handle(), 0, text, Deadline(api));
-    if (error == ERROR_SUCCESS) error = WriteAll(api, temp.Handle(), text.size(), kLineBreak, Deadline(api));
-    if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, utf8Path, error);
-    PutInPlace(api, target, temp, rewrite.writeOver);
-}
 
 std::string MendFile(const std::string& utf8Path) {
     const WholeFileApi& api = FileApi();
     std::wstring path;
-    if (ResolveFinalPath(api, FullPath(Utf8ToWide(utf8Path)), path, Deadline(api)) != ERROR_SUCCESS) return {};
+    if (ResolveFinalPath(api, FullPath(platform::Utf8ToWide(utf8Path)), path, Deadline(api)) != ERROR_SUCCESS)
+        return {};
     return MendInterruptedRewrite(api, path);
 }
 
-ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings) {
+conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const conversion::ConversionSettings& settings) {
     const WholeFileApi& api = FileApi();
     Rewrite rewrite(api, utf8Path);
     HeldTarget& target = rewrite.target;
@@ -129,11 +93,12 @@ ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSetti
         const DWORD error = SetLength(api, file, length, Deadline(api));
         if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
     };
-    if (ConversionPipeline(read, write, endAt).Run(settings) == ConversionOutcome::DigitCountExceeded) {
-        return ConversionOutcome::DigitCountExceeded;
+    if (conversion::ConversionPipeline(read, write, endAt).Run(settings) ==
+        conversion::ConversionOutcome::DigitCountExceeded) {
+        return conversion::ConversionOutcome::DigitCountExceeded;
     }
     if (!same.Same(api, temp.Handle())) PutInPlace(api, target, temp, rewrite.writeOver);
-    return ConversionOutcome::Converted;
+    return conversion::ConversionOutcome::Converted;
 }
 
-}  // namespace mainProc
+}  // namespace files

@@ -11,7 +11,7 @@
 
 #include "conversion/ConversionSettings.h"
 
-namespace mainProc {
+namespace files {
 
 // The file primitives under reading and rewriting the target, and how long a failing step
 // is retried. Tests replace entries to inject failures (a full disk, a write that breaks
@@ -43,11 +43,6 @@ struct WholeFileApi {
 
 WholeFileApi& FileApi();
 
-// The whole content of the file as raw bytes. Retries a failing step for a few seconds.
-std::string ReadWholeFileAt(const std::string& utf8Path);
-// Replaces the content of the file with text and CR LF, held and put in its place as
-// ConvertFile's new content is, but written whole from memory. Only the tests call it.
-void WriteWholeFileAt(const std::string& utf8Path, std::string_view text);
 // Mends what an interrupted run left on the file; a Japanese text saying what was done, or
 // empty when there was nothing to mend. Called before the file is opened for a run.
 std::string MendFile(const std::string& utf8Path);
@@ -56,6 +51,6 @@ std::string MendFile(const std::string& utf8Path);
 // of the file in memory. The file is held from the first read to the last write: others may
 // read it meanwhile, nobody else may write it. A link is followed: the file it names is
 // converted and the link stays. On DigitCountExceeded or an error the file is unchanged.
-ConversionOutcome ConvertFile(const std::string& utf8Path, const ConversionSettings& settings);
+conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const conversion::ConversionSettings& settings);
 
-}  // namespace mainProc
+}  // namespace files

@@ -5,12 +5,14 @@
 #include "base/ErrorRecord.h"
 #include "platform/WinText_win.h"
 
+namespace platform {
+
 std::string ExecutableFolder() {
     // The path may be longer than MAX_PATH: grow the buffer until the name fits.
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) RaiseInvalidArgument("実行ファイルの場所を取得できません。");
+        if (length == 0) base::RaiseInvalidArgument("実行ファイルの場所を取得できません。");
         if (length < path.size()) {
             path.resize(length);
             break;
@@ -22,3 +24,5 @@ std::string ExecutableFolder() {
     if (path.size() > 1 && path.back() == L'\\' && path[path.size() - 2] != L':') path.pop_back();
     return WideToUtf8(path);
 }
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 #include "platform/FolderSearch_win.h"
 #include "platform/WinText_win.h"
 
+namespace platform {
+
 // The attribute bits that portable code tests.
 static_assert(kAttrReadOnly == FILE_ATTRIBUTE_READONLY);
 static_assert(kAttrFolder == FILE_ATTRIBUTE_DIRECTORY);
@@ -35,9 +37,11 @@ bool OrdinaryFileExists(std::string_view utf8Path) {
 uint32_t PathAttributes(std::string_view utf8Path) {
     const std::wstring path = Utf8ToWide(utf8Path);
     if (path.empty() || path.find_first_of(L"*?", PrefixLength(path)) != std::wstring::npos) {
-        RaiseInvalidArgument("ファイルの属性を読み取れません。");
+        base::RaiseInvalidArgument("ファイルの属性を読み取れません。");
     }
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) RaiseInvalidArgument("ファイルの属性を読み取れません。");
+    if (attributes == INVALID_FILE_ATTRIBUTES) base::RaiseInvalidArgument("ファイルの属性を読み取れません。");
     return attributes;
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace platform {
+
 inline constexpr uint32_t kAttrReadOnly = 1;
 inline constexpr uint32_t kAttrFolder = 16;
 
@@ -13,3 +15,5 @@ bool OrdinaryFileExists(std::string_view utf8Path);
 // The attributes of a path that names one thing. Raises the invalid-argument error
 // when they cannot be read (missing, empty, wildcards).
 uint32_t PathAttributes(std::string_view utf8Path);
+
+}  // namespace platform

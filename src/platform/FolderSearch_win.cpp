@@ -1,5 +1,7 @@
 #include "platform/FolderSearch_win.h"
 
+namespace platform {
+
 void ForEachFound(const std::wstring& pattern, bool (*each)(const WIN32_FIND_DATAW& entry, void* context),
                   void* context) {
     WIN32_FIND_DATAW entry;
@@ -9,3 +11,5 @@ void ForEachFound(const std::wstring& pattern, bool (*each)(const WIN32_FIND_DAT
     }
     FindClose(search);
 }
+
+}  // namespace platform

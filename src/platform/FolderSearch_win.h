@@ -5,6 +5,8 @@
 #include <string>
 #include <type_traits>
 
+namespace platform {
+
 // Calls each(entry, context) for every entry that matches pattern (a folder and a name with
 // wildcards), in the order the file system gives them, until it returns false. Nothing
 // matching, or a folder that cannot be searched, calls it not at all.
@@ -21,3 +23,5 @@ void ForEachFound(const std::wstring& pattern, Each&& each) {
         },
         std::addressof(each));
 }
+
+}  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+namespace platform {
+
 // The virtual key that portable code names.
 static_assert(Keyboard::kVkF5 == VK_F5);
 
@@ -51,3 +53,5 @@ void KeyboardWarmUp::Wait() {
 }
 
 }  // namespace Keyboard
+
+}  // namespace platform

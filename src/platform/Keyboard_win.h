@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+namespace platform {
+
 namespace Keyboard {
 inline constexpr uint8_t kVkF5 = 116;
 // F5's scan code is the same on every PC keyboard layout, so sending it asks the layout nothing.
@@ -29,3 +31,5 @@ class KeyboardWarmUp {
     void* thread_ = nullptr;  // the thread's handle; none when it did not start
 };
 }  // namespace Keyboard
+
+}  // namespace platform

@@ -6,6 +6,8 @@
 
 #include "platform/WinText_win.h"
 
+namespace platform {
+
 namespace {
 
 std::wstring LocaleString(LCTYPE type, const wchar_t* fallback) {
@@ -16,11 +18,13 @@ std::wstring LocaleString(LCTYPE type, const wchar_t* fallback) {
 
 }  // namespace
 
-NumberFormat UserNumberFormatUtf8() {
+base::NumberFormat UserNumberFormatUtf8() {
     return {WideToUtf8(LocaleString(LOCALE_SDECIMAL, L".")), WideToUtf8(LocaleString(LOCALE_STHOUSAND, L","))};
 }
 
-NumberFormat UserNumberFormatAnsi() {
-    const NumberFormat utf8 = UserNumberFormatUtf8();
+base::NumberFormat UserNumberFormatAnsi() {
+    const base::NumberFormat utf8 = UserNumberFormatUtf8();
     return {Utf8ToAnsi(utf8.DecimalSeparator), Utf8ToAnsi(utf8.GroupSeparator)};
 }
+
+}  // namespace platform

@@ -4,6 +4,8 @@
 
 #include "base/Utf16.h"
 
+namespace platform {
+
 namespace {
 
 std::string FromWide(std::wstring_view wide, UINT codePage) {
@@ -29,3 +31,5 @@ std::wstring WideDecimal(unsigned long long value) {
     const std::string digits = std::to_string(value);
     return std::wstring(digits.begin(), digits.end());
 }
+
+}  // namespace platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace platform {
+
 // Conversions at the Win32 boundary: UTF-8 inside the program, UTF-16 for the W
 // functions, the ANSI code page where files and the profile functions need it.
 std::wstring Utf8ToWide(std::string_view utf8);
@@ -16,3 +18,5 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // The digits of a number as a wide string; std::to_wstring would bring the C library's whole
 // wide printf into the program.
 std::wstring WideDecimal(unsigned long long value);
+
+}  // namespace platform

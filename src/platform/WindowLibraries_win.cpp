@@ -1,5 +1,7 @@
 #include "platform/WindowLibraries_win.h"
 
+namespace platform {
+
 namespace WindowLibraries {
 
 namespace {
@@ -75,3 +77,5 @@ void DragFinish(HDROP drop) {
 }
 
 }  // namespace WindowLibraries
+
+}  // namespace platform

@@ -10,6 +10,8 @@
 #include <imm.h>
 #include <shellapi.h>
 
+namespace platform {
+
 namespace WindowLibraries {
 BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* classes);
 BOOL SetWindowSubclass(HWND window, SUBCLASSPROC procedure, UINT_PTR id, DWORD_PTR data);
@@ -23,3 +25,5 @@ void DragAcceptFiles(HWND window, BOOL accept);
 UINT DragQueryFileW(HDROP drop, UINT index, LPWSTR file, UINT size);
 void DragFinish(HDROP drop);
 }  // namespace WindowLibraries
+
+}  // namespace platform

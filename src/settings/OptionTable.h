@@ -6,9 +6,10 @@
 
 #include "base/FixedPoint.h"
 
+namespace settings {
+
 // The three number options: their keys in the settings file, defaults and bounds, in one
 // table that the settings file and the window's field checks both read.
-namespace mainProc {
 
 enum class OptionId { Digits, First, Step };
 
@@ -47,7 +48,7 @@ static_assert(Option(OptionId::Digits).Id == OptionId::Digits && Option(OptionId
               "the table is in the order of its ids");
 
 inline constexpr int16_t kDefaultDigits = static_cast<int16_t>(Option(OptionId::Digits).Default);
-inline constexpr FixedPoint kDefaultFirst = FixedPoint::FromWhole(Option(OptionId::First).Default);
-inline constexpr FixedPoint kDefaultStep = FixedPoint::FromWhole(Option(OptionId::Step).Default);
+inline constexpr base::FixedPoint kDefaultFirst = base::FixedPoint::FromWhole(Option(OptionId::First).Default);
+inline constexpr base::FixedPoint kDefaultStep = base::FixedPoint::FromWhole(Option(OptionId::Step).Default);
 
-}  // namespace mainProc
+}  // namespace settings

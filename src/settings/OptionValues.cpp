@@ -5,37 +5,37 @@
 #include "base/ErrorRecord.h"
 #include "settings/RunRequest.h"
 
-ExactDecimal DecimalFromText(std::string_view text, const NumberFormat& format) {
-    const auto parts = ParseNumericText(text, format);
-    if (!parts) RaiseInvalidArgument();
-    const auto value = ExactDecimal::FromParts(*parts);
-    if (!value) RaiseOverflow();
+namespace settings {
+
+base::ExactDecimal DecimalFromText(std::string_view text, const base::NumberFormat& format) {
+    const auto parts = base::ParseNumericText(text, format);
+    if (!parts) base::RaiseInvalidArgument();
+    const auto value = base::ExactDecimal::FromParts(*parts);
+    if (!value) base::RaiseOverflow();
     return *value;
 }
 
-int16_t Int16FromDecimal(const ExactDecimal& value) {
+int16_t Int16FromDecimal(const base::ExactDecimal& value) {
     const auto rounded = value.ScaledRounded(0);
     if (!rounded || *rounded < std::numeric_limits<int16_t>::min() || *rounded > std::numeric_limits<int16_t>::max()) {
-        RaiseOverflow();
+        base::RaiseOverflow();
     }
     return static_cast<int16_t>(*rounded);
 }
 
-int16_t Int16FromText(std::string_view text, const NumberFormat& format) {
+int16_t Int16FromText(std::string_view text, const base::NumberFormat& format) {
     return Int16FromDecimal(DecimalFromText(text, format));
 }
 
-FixedPoint FixedPointFromDecimal(const ExactDecimal& value) {
+base::FixedPoint FixedPointFromDecimal(const base::ExactDecimal& value) {
     const auto tenThousandths = value.ScaledRounded(4);
-    if (!tenThousandths) RaiseOverflow();
+    if (!tenThousandths) base::RaiseOverflow();
     return {*tenThousandths};
 }
 
-FixedPoint FixedPointFromText(std::string_view text, const NumberFormat& format) {
+base::FixedPoint FixedPointFromText(std::string_view text, const base::NumberFormat& format) {
     return FixedPointFromDecimal(DecimalFromText(text, format));
 }
-
-namespace mainProc {
 
 namespace {
 
@@ -43,18 +43,18 @@ namespace {
 // value in 0 < v <= 18, for the first number and the increment a whole number from 1 to
 // 100000. The bounds are tested on the exact value, before any rounding. Raises overflow
 // for a numeric text that is too large for the decimal.
-std::optional<ExactDecimal> AcceptedValue(const std::string& text, const NumberFormat& format,
-                                          const NumberOption& option) {
-    const auto parts = ParseNumericText(text, format);
+std::optional<base::ExactDecimal> AcceptedValue(const std::string& text, const base::NumberFormat& format,
+                                                const NumberOption& option) {
+    const auto parts = base::ParseNumericText(text, format);
     if (!parts) return std::nullopt;
-    const auto value = ExactDecimal::FromParts(*parts);
-    if (!value) RaiseOverflow();
-    if (*value <= ExactDecimal::FromInteger(0) || *value > ExactDecimal::FromInteger(option.Upper())) {
+    const auto value = base::ExactDecimal::FromParts(*parts);
+    if (!value) base::RaiseOverflow();
+    if (*value <= base::ExactDecimal::FromInteger(0) || *value > base::ExactDecimal::FromInteger(option.Upper())) {
         return std::nullopt;
     }
     if (option.Rounds) return value;
     const auto whole = value->ScaledRounded(0);
-    if (!whole || ExactDecimal::FromInteger(*whole) != *value || *whole < option.Lower()) return std::nullopt;
+    if (!whole || base::ExactDecimal::FromInteger(*whole) != *value || *whole < option.Lower()) return std::nullopt;
     return value;
 }
 
@@ -67,7 +67,7 @@ std::string SettingsFilePath(std::string_view executableFolder) {
 }
 
 void LoadOptionValues(RunRequest& options, const std::function<std::string(std::string_view key)>& readValue,
-                      const NumberFormat& format) {
+                      const base::NumberFormat& format) {
     options.digits = kDefaultDigits;
     options.first = kDefaultFirst;
     options.step = kDefaultStep;
@@ -88,9 +88,9 @@ void LoadOptionValues(RunRequest& options, const std::function<std::string(std::
 std::vector<OptionText> OptionTexts(const RunRequest& options, std::string_view decimalSeparator) {
     return {
         {Option(OptionId::Digits).Key.data(), std::to_string(options.digits)},
-        {Option(OptionId::First).Key.data(), FixedPointText(options.first, decimalSeparator)},
-        {Option(OptionId::Step).Key.data(), FixedPointText(options.step, decimalSeparator)},
+        {Option(OptionId::First).Key.data(), base::FixedPointText(options.first, decimalSeparator)},
+        {Option(OptionId::Step).Key.data(), base::FixedPointText(options.step, decimalSeparator)},
     };
 }
 
-}  // namespace mainProc
+}  // namespace settings

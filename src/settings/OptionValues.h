@@ -10,6 +10,8 @@
 #include "base/NumericText.h"
 #include "settings/RunRequest.h"
 
+namespace settings {
+
 // Conversions of a number text, shared by the options file and the window's number fields.
 // They raise the invalid-argument error (5) for a text that is not numeric, and the overflow
 // error (6) for a value the target cannot hold: a magnitude above 2^96 - 1 for the decimal,
@@ -18,15 +20,13 @@
 // ScaledRounded give no value instead of raising.
 
 // The text's value as an exact decimal: only places beyond the 28th are rounded.
-ExactDecimal DecimalFromText(std::string_view text, const NumberFormat& format);
+base::ExactDecimal DecimalFromText(std::string_view text, const base::NumberFormat& format);
 // Rounded to the nearest integer, halves to even.
-int16_t Int16FromDecimal(const ExactDecimal& value);
-int16_t Int16FromText(std::string_view text, const NumberFormat& format);
+int16_t Int16FromDecimal(const base::ExactDecimal& value);
+int16_t Int16FromText(std::string_view text, const base::NumberFormat& format);
 // Rounded to four decimal places, halves to even.
-FixedPoint FixedPointFromDecimal(const ExactDecimal& value);
-FixedPoint FixedPointFromText(std::string_view text, const NumberFormat& format);
-
-namespace mainProc {
+base::FixedPoint FixedPointFromDecimal(const base::ExactDecimal& value);
+base::FixedPoint FixedPointFromText(std::string_view text, const base::NumberFormat& format);
 
 inline constexpr const char* kOptionsSection = "setup";
 
@@ -40,7 +40,7 @@ std::string SettingsFilePath(std::string_view executableFolder);
 // number from 1 to 100000 (start, pitch); any other text leaves its default. A text too large for the exact decimal
 // raises the overflow error there: the keys before it keep what they got.
 void LoadOptionValues(RunRequest& options, const std::function<std::string(std::string_view key)>& readValue,
-                      const NumberFormat& format);
+                      const base::NumberFormat& format);
 
 struct OptionText {
     const char* Key;
@@ -49,4 +49,4 @@ struct OptionText {
 // The keys and texts a save of these options writes, in the order it writes them.
 std::vector<OptionText> OptionTexts(const RunRequest& options, std::string_view decimalSeparator);
 
-}  // namespace mainProc
+}  // namespace settings

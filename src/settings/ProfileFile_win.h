@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+namespace settings {
+
 // A profile file read through the platform's wide profile function, which reaches a file
 // under any path and reads a file without a byte-order mark in the ANSI code page; texts here
 // are UTF-8. Nothing of the file is kept between calls. A file that the ordinary-file search
@@ -18,3 +20,5 @@ class ProfileFile {
    private:
     std::string path_;
 };
+
+}  // namespace settings

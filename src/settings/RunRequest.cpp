@@ -1,6 +1,6 @@
 #include "settings/RunRequest.h"
 
-namespace mainProc {
+namespace settings {
 
 RunMode ModeOfOption(std::string_view option) {
     if (option == "S") return RunMode::Add;
@@ -8,4 +8,4 @@ RunMode ModeOfOption(std::string_view option) {
     return RunMode::None;
 }
 
-}  // namespace mainProc
+}  // namespace settings

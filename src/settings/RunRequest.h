@@ -15,7 +15,7 @@
 #include "base/FixedPoint.h"
 #include "settings/OptionTable.h"
 
-namespace mainProc {
+namespace settings {
 
 // What a run does to the file: the command line's option letter, or the window's button.
 enum class RunMode { None, Add, Remove };
@@ -26,11 +26,11 @@ struct RunRequest {
     std::string path;  // UTF-8
     RunMode mode = RunMode::None;
     int16_t digits = kDefaultDigits;
-    FixedPoint first = kDefaultFirst;
-    FixedPoint step = kDefaultStep;
+    base::FixedPoint first = kDefaultFirst;
+    base::FixedPoint step = kDefaultStep;
 };
 
 // "S" adds, "D" removes (the command line's option, upper-cased); any other text is no mode.
 RunMode ModeOfOption(std::string_view option);
 
-}  // namespace mainProc
+}  // namespace settings

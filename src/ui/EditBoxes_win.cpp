@@ -61,9 +61,9 @@ std::wstring WindowTextOf(HWND window) {
 }
 
 void TrimText(HWND box) {
-    const std::string text = WideToUtf8(WindowTextOf(box));
-    const std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.size() != text.size()) SetWindowTextW(box, Utf8ToWide(trimmed).c_str());
+    const std::string text = platform::WideToUtf8(WindowTextOf(box));
+    const std::string_view trimmed = base::TrimBlanks(text);
+    if (trimmed.size() != text.size()) SetWindowTextW(box, platform::Utf8ToWide(trimmed).c_str());
 }
 
 void SelectCaretLine(HWND box) {
@@ -80,7 +80,7 @@ LRESULT CALLBACK EditBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT MainDialog::EditMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto passOn = [&] { return WindowLibraries::DefSubclassProc(box, message, wParam, lParam); };
+    const auto passOn = [&] { return platform::WindowLibraries::DefSubclassProc(box, message, wParam, lParam); };
     switch (message) {
         case WM_GETDLGCODE: {
             // Tab and Esc belong to the dialog; Enter comes here, where it moves on.
@@ -124,7 +124,7 @@ LRESULT MainDialog::EditMessage(HWND box, UINT message, WPARAM wParam, LPARAM lP
             return result;
         }
         case WM_NCDESTROY:
-            WindowLibraries::RemoveWindowSubclass(box, EditBoxProc, 0);
+            platform::WindowLibraries::RemoveWindowSubclass(box, EditBoxProc, 0);
             break;
         default:
             break;
@@ -142,7 +142,8 @@ bool MainDialog::OnEnter(HWND box) {
     if (id == IDC_PATH) {
         moveOn = CheckTargetPath();
     } else if (IsNumberField(id)) {
-        const EnterOutcome outcome = NumberFieldEnter(id, WideToUtf8(WindowTextOf(box)), UserNumberFormatUtf8());
+        const EnterOutcome outcome =
+            NumberFieldEnter(id, platform::WideToUtf8(WindowTextOf(box)), platform::UserNumberFormatUtf8());
         if (outcome.Action == EnterAction::Complain) Complain(id, outcome.Code, outcome.BoundText);
         moveOn = outcome.Action == EnterAction::MoveOn;
     }
@@ -157,7 +158,7 @@ bool MainDialog::OnEnter(HWND box) {
 bool MainDialog::OnCharacter(HWND box, wchar_t character) {
     if (character == L'\t' || character == L'\r' || character == L'\n') return true;
     if (!IsNumberField(GetDlgCtrlID(box))) return false;
-    const auto code = TypedCharacterComplaint(character, UserNumberFormatUtf8().DecimalSeparator);
+    const auto code = TypedCharacterComplaint(character, platform::UserNumberFormatUtf8().DecimalSeparator);
     if (!code) return false;
     // The selection stays as it is, so that the next digit replaces nothing.
     SayInRed(GetDlgCtrlID(box), {}, FieldMessage(*code, kNoBound));

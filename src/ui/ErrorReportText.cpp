@@ -2,7 +2,7 @@
 
 namespace ui {
 
-std::string ErrorReportText(const ErrorRecord& record) {
+std::string ErrorReportText(const base::ErrorRecord& record) {
     // A single CR, never CR LF: the box breaks the line at it.
     constexpr char kBreak = '\r';
     std::string text = "<<< このエラーが再現できる場合、開発者に連絡してください。 >>>";

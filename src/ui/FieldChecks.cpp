@@ -12,13 +12,13 @@ namespace {
 
 struct NumberField {
     int Id;
-    const mainProc::NumberOption& Option;
+    const settings::NumberOption& Option;
 };
 
 const std::array<NumberField, 3> kNumberFields{{
-    {IDC_DIGITS, mainProc::Option(mainProc::OptionId::Digits)},
-    {IDC_FIRST, mainProc::Option(mainProc::OptionId::First)},
-    {IDC_STEP, mainProc::Option(mainProc::OptionId::Step)},
+    {IDC_DIGITS, settings::Option(settings::OptionId::Digits)},
+    {IDC_FIRST, settings::Option(settings::OptionId::First)},
+    {IDC_STEP, settings::Option(settings::OptionId::Step)},
 }};
 
 // What is wrong with a numeric value in the field: below its lower bound (tested first) or
@@ -27,17 +27,18 @@ const std::array<NumberField, 3> kNumberFields{{
 // 0.5 is still "1 or more". A value too large for the decimal or, rounded, for an integer lies
 // beyond every bound on the side of its sign, so a pasted 1e400 is too large instead of an
 // error.
-std::optional<FieldComplaint> ValueComplaint(const NumberField& field, const NumberParts& parts, bool rounded) {
-    const mainProc::NumberOption& option = field.Option;
+std::optional<FieldComplaint> ValueComplaint(const NumberField& field, const base::NumberParts& parts, bool rounded) {
+    const settings::NumberOption& option = field.Option;
     const FieldComplaint below{field.Id, kCodeBelowLower, option.LowerText};
     const FieldComplaint above{field.Id, kCodeAboveUpper, option.UpperText};
-    const auto value = ExactDecimal::FromParts(parts);
+    const auto value = base::ExactDecimal::FromParts(parts);
     const auto whole = value ? value->ScaledRounded(0) : std::nullopt;
     if (!value || (rounded && !whole)) return parts.Negative ? below : above;
-    const auto lower = ExactDecimal::FromInteger(option.Lower()), upper = ExactDecimal::FromInteger(option.Upper());
+    const auto lower = base::ExactDecimal::FromInteger(option.Lower()),
+               upper = base::ExactDecimal::FromInteger(option.Upper());
     if (rounded ? *whole < option.Lower() : *value < lower) return below;
     if (rounded ? *whole > option.Upper() : *value > upper) return above;
-    if (!option.Rounds && (!whole || ExactDecimal::FromInteger(*whole) != *value)) {
+    if (!option.Rounds && (!whole || base::ExactDecimal::FromInteger(*whole) != *value)) {
         return FieldComplaint{field.Id, kCodeNotWhole};
     }
     return std::nullopt;
@@ -54,14 +55,14 @@ std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_v
     return separator ? kCodeNotWhole : kCodeNotNumeric;
 }
 
-std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const NumberFormat& format) {
+std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const base::NumberFormat& format) {
     const std::array<std::string_view, 3> values{texts.Len, texts.Start, texts.Pitch};
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].empty()) return FieldComplaint{kNumberFields[i].Id, kCodeEmpty};
     }
-    std::array<NumberParts, 3> parts;
+    std::array<base::NumberParts, 3> parts;
     for (size_t i = 0; i < values.size(); ++i) {
-        auto parsed = ParseNumericText(values[i], format);
+        auto parsed = base::ParseNumericText(values[i], format);
         if (!parsed) return FieldComplaint{kNumberFields[i].Id, kCodeNotNumeric};
         parts[i] = std::move(*parsed);
     }
@@ -73,10 +74,10 @@ std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& text
 }
 
 // Enter compares the exact value for every field, the digit count included.
-EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberFormat& format) {
+EnterOutcome NumberFieldEnter(int field, std::string_view text, const base::NumberFormat& format) {
     for (const NumberField& number : kNumberFields) {
         if (number.Id != field) continue;
-        const auto parts = ParseNumericText(text, format);
+        const auto parts = base::ParseNumericText(text, format);
         if (!parts) return {};
         const auto complaint = ValueComplaint(number, *parts, false);
         if (!complaint) return {EnterAction::MoveOn};

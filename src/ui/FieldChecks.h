@@ -44,7 +44,7 @@ struct NumberFieldTexts {
 // empty one (code 1), else the first that is not numeric (2), else the first outside its
 // bounds (10 below, 11 above, the lower bound tested first) or, for the first number and
 // the increment, with a fraction (20). None when all three pass.
-std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const NumberFormat& format);
+std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const base::NumberFormat& format);
 
 // Enter in a number field: stay silently when the text is not numeric, complain when it
 // lies outside the field's bounds or has a fraction where only whole numbers are taken,
@@ -56,7 +56,7 @@ struct EnterOutcome {
     std::string_view BoundText = kNoBound;
     friend bool operator==(const EnterOutcome&, const EnterOutcome&) = default;
 };
-EnterOutcome NumberFieldEnter(int field, std::string_view text, const NumberFormat& format);
+EnterOutcome NumberFieldEnter(int field, std::string_view text, const base::NumberFormat& format);
 
 // A character typed into a number field (a UTF-16 unit) that the field refuses, with the
 // message that says why: a decimal point (the locale's separator, or '.') gets the whole-number

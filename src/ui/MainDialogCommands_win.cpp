@@ -15,14 +15,14 @@
 namespace ui {
 
 void MainDialog::FillFields() {
-    const std::string separator = UserNumberFormatUtf8().DecimalSeparator;
-    SetWindowTextW(Control(IDC_PATH), Utf8ToWide(request_.path).c_str());
-    SetWindowTextW(Control(IDC_DIGITS), Utf8ToWide(std::to_string(request_.digits)).c_str());
-    SetWindowTextW(Control(IDC_FIRST), Utf8ToWide(FixedPointText(request_.first, separator)).c_str());
-    SetWindowTextW(Control(IDC_STEP), Utf8ToWide(FixedPointText(request_.step, separator)).c_str());
+    const std::string separator = platform::UserNumberFormatUtf8().DecimalSeparator;
+    SetWindowTextW(Control(IDC_PATH), platform::Utf8ToWide(request_.path).c_str());
+    SetWindowTextW(Control(IDC_DIGITS), platform::Utf8ToWide(std::to_string(request_.digits)).c_str());
+    SetWindowTextW(Control(IDC_FIRST), platform::Utf8ToWide(base::FixedPointText(request_.first, separator)).c_str());
+    SetWindowTextW(Control(IDC_STEP), platform::Utf8ToWide(base::FixedPointText(request_.step, separator)).c_str());
     // A window opened for a mode offers only that mode's button.
-    if (request_.mode == mainProc::RunMode::Add) EnableWindow(Control(IDC_REMOVE), FALSE);
-    if (request_.mode == mainProc::RunMode::Remove) EnableWindow(Control(IDC_ADD), FALSE);
+    if (request_.mode == settings::RunMode::Add) EnableWindow(Control(IDC_REMOVE), FALSE);
+    if (request_.mode == settings::RunMode::Remove) EnableWindow(Control(IDC_ADD), FALSE);
 }
 
 void MainDialog::OnCommand(int id, int code) {
@@ -60,9 +60,9 @@ void MainDialog::OnControlFocus(HWND control) {
     const bool box = row->Class == ControlClass::Edit;
     // The path box starts with the input method closed; the user may open it.
     if (box && !(row->Style & ES_NUMBER)) {
-        if (HIMC context = WindowLibraries::ImmGetContext(control)) {
-            WindowLibraries::ImmSetOpenStatus(context, FALSE);
-            WindowLibraries::ImmReleaseContext(control, context);
+        if (HIMC context = platform::WindowLibraries::ImmGetContext(control)) {
+            platform::WindowLibraries::ImmSetOpenStatus(context, FALSE);
+            platform::WindowLibraries::ImmReleaseContext(control, context);
         }
     }
     ShowGuide();
@@ -78,7 +78,7 @@ void MainDialog::RunCommand(int button) {
         return;
     }
     if (!CheckTargetPath()) return;
-    request_.mode = button == IDC_ADD ? mainProc::RunMode::Add : mainProc::RunMode::Remove;
+    request_.mode = button == IDC_ADD ? settings::RunMode::Add : settings::RunMode::Remove;
     if (!ValidateInputs()) return;
     StoreInputs();
     Hide();
@@ -91,46 +91,45 @@ void MainDialog::RunCommand(int button) {
 // Works on the text as it stands: a path typed with blanks around it is not found. The rule
 // is start-up's; the window says why in its own words.
 bool MainDialog::CheckTargetPath() {
-    using mainProc::TargetProblem;
-    switch (mainProc::CheckTarget(FieldText(IDC_PATH))) {
-        case TargetProblem::None:
+    switch (files::CheckTarget(FieldText(IDC_PATH))) {
+        case files::TargetProblem::None:
             return true;
-        case TargetProblem::Empty:
+        case files::TargetProblem::Empty:
             Complain(IDC_PATH, kCodeEmpty, kNoBound);
             break;
-        case TargetProblem::NotFound:
+        case files::TargetProblem::NotFound:
             Complain(IDC_PATH, kCodeNotFound, kNoBound);
             break;
-        case TargetProblem::Wildcard:
+        case files::TargetProblem::Wildcard:
             ComplainComposed(IDC_PATH, kComposedBefore, kWildcardAfter);
             break;
-        case TargetProblem::ReadOnly:
+        case files::TargetProblem::ReadOnly:
             ComplainComposed(IDC_PATH, kComposedBefore, kReadOnlyAfter);
             break;
-        case TargetProblem::Folder:
+        case files::TargetProblem::Folder:
             ComplainComposed(IDC_PATH, kComposedBefore, kFolderAfter);
             break;
     }
     return false;
 }
 
-std::string MainDialog::FieldText(int id) const { return WideToUtf8(WindowTextOf(Control(id))); }
+std::string MainDialog::FieldText(int id) const { return platform::WideToUtf8(WindowTextOf(Control(id))); }
 
 bool MainDialog::ValidateInputs() {
     for (int id : {IDC_PATH, IDC_DIGITS, IDC_FIRST, IDC_STEP}) TrimText(Control(id));
     const std::string digits = FieldText(IDC_DIGITS), first = FieldText(IDC_FIRST), step = FieldText(IDC_STEP);
-    const auto complaint = NumberFieldsComplaint({digits, first, step}, UserNumberFormatUtf8());
+    const auto complaint = NumberFieldsComplaint({digits, first, step}, platform::UserNumberFormatUtf8());
     if (!complaint) return true;
     Complain(complaint->Field, complaint->Code, complaint->BoundText);
     return false;
 }
 
 void MainDialog::StoreInputs() {
-    const NumberFormat format = UserNumberFormatUtf8();
+    const base::NumberFormat format = platform::UserNumberFormatUtf8();
     request_.path = FieldText(IDC_PATH);
-    request_.digits = Int16FromText(FieldText(IDC_DIGITS), format);
-    request_.first = FixedPointFromText(FieldText(IDC_FIRST), format);
-    request_.step = FixedPointFromText(FieldText(IDC_STEP), format);
+    request_.digits = settings::Int16FromText(FieldText(IDC_DIGITS), format);
+    request_.first = settings::FixedPointFromText(FieldText(IDC_FIRST), format);
+    request_.step = settings::FixedPointFromText(FieldText(IDC_STEP), format);
 }
 
 // Moves the focus to the field, selects its line for the correction and says what is wrong
@@ -176,7 +175,7 @@ void MainDialog::DiscardPendingInput() {
 void MainDialog::SetGuidance(std::string_view text, uint32_t color) {
     guidanceColor_ = color;
     const HWND line = Control(IDC_GUIDANCE);
-    SetWindowTextW(line, Utf8ToWide(text).c_str());
+    SetWindowTextW(line, platform::Utf8ToWide(text).c_str());
     RECT area;
     GetWindowRect(line, &area);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&area), 2);

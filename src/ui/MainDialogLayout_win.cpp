@@ -66,7 +66,7 @@ std::vector<WORD> MainDialogTemplate(const wchar_t* windowClass) {
         dword(WS_CHILD | row.Style);
         dword(row.ExStyle);
         out.insert(out.end(), {0, 0, 0, 0, static_cast<WORD>(row.Id), 0xFFFF, static_cast<WORD>(row.Class)});
-        text(Utf8ToWide(row.Caption));
+        text(platform::Utf8ToWide(row.Caption));
         out.push_back(0);  // no creation data
     }
     return out;

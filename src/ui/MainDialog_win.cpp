@@ -56,14 +56,14 @@ HFONT CreateWindowFont(std::string_view face, int centiPoints, bool bold, int dp
     font.lfHeight = -MulDiv(centiPoints, dpi, 7200);
     font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     font.lfCharSet = SHIFTJIS_CHARSET;
-    lstrcpynW(font.lfFaceName, Utf8ToWide(face).c_str(), LF_FACESIZE);
+    lstrcpynW(font.lfFaceName, platform::Utf8ToWide(face).c_str(), LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
 
-bool MainDialog::Create(const mainProc::RunRequest& request) {
+bool MainDialog::Create(const settings::RunRequest& request) {
     if (hwnd_ != nullptr) return true;
     INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-    WindowLibraries::InitCommonControlsEx(&common);
+    platform::WindowLibraries::InitCommonControlsEx(&common);
     if (!RegisterWindowClass()) return false;
     request_ = request;
     const std::vector<WORD> dialogTemplate = MainDialogTemplate(kWindowClass);
@@ -130,8 +130,8 @@ void MainDialog::OnInitDialog() {
     CreateControls();
     CreateToolTips();
     // A file dropped from Explorer onto the window or the path box names the file.
-    WindowLibraries::DragAcceptFiles(hwnd_, TRUE);
-    WindowLibraries::DragAcceptFiles(Control(IDC_PATH), TRUE);
+    platform::WindowLibraries::DragAcceptFiles(hwnd_, TRUE);
+    platform::WindowLibraries::DragAcceptFiles(Control(IDC_PATH), TRUE);
     CenterOverForeground();
     FillFields();
 }
@@ -150,12 +150,12 @@ void MainDialog::CreateControls() {
         if (!box) continue;
         SendMessageW(control, EM_SETLIMITTEXT, static_cast<WPARAM>(row.MaxLength), 0);
         // A number box has no input method context: it takes no composed text at all.
-        if (row.Style & ES_NUMBER) WindowLibraries::ImmAssociateContext(control, nullptr);
+        if (row.Style & ES_NUMBER) platform::WindowLibraries::ImmAssociateContext(control, nullptr);
         RECT area{};  // the text one pixel in from the box's edges
         GetClientRect(control, &area);
         InflateRect(&area, -1, -1);
         SendMessageW(control, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&area));
-        WindowLibraries::SetWindowSubclass(control, EditBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
+        platform::WindowLibraries::SetWindowSubclass(control, EditBoxProc, 0, reinterpret_cast<DWORD_PTR>(this));
     }
     // The guidance line lies in front of its panel, which comes before it in the tab order.
     SetWindowPos(Control(IDC_GUIDANCE), GetWindow(Control(IDC_PANEL), GW_HWNDPREV), 0, 0, 0, 0,
@@ -169,7 +169,7 @@ void MainDialog::CreateToolTips() {
     if (toolTips_ == nullptr) return;
     for (const ControlRow& row : MainLayout()) {
         if (row.Tip.empty()) continue;
-        std::wstring text = Utf8ToWide(row.Tip);
+        std::wstring text = platform::Utf8ToWide(row.Tip);
         TOOLINFOW tool{};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;  // accepted by every version of the tooltip control
         tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -225,11 +225,11 @@ INT_PTR MainDialog::OnCtlColorStatic(HDC dc, HWND label) {
 // typed the path: focused, the caret after it, its guidance shown.
 void MainDialog::OnDropFiles(HDROP drop) {
     std::wstring path;
-    if (const UINT length = WindowLibraries::DragQueryFileW(drop, 0, nullptr, 0); length > 0) {
+    if (const UINT length = platform::WindowLibraries::DragQueryFileW(drop, 0, nullptr, 0); length > 0) {
         path.resize(length + 1);
-        path.resize(WindowLibraries::DragQueryFileW(drop, 0, path.data(), length + 1));
+        path.resize(platform::WindowLibraries::DragQueryFileW(drop, 0, path.data(), length + 1));
     }
-    WindowLibraries::DragFinish(drop);
+    platform::WindowLibraries::DragFinish(drop);
     const HWND box = Control(IDC_PATH);
     if (path.empty()) return;
     SetWindowTextW(box, path.c_str());

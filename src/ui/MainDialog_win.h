@@ -23,14 +23,14 @@ namespace ui {
 // error box instead of crossing into the system, and the window goes on.
 template <typename Handler>
 void AtHandlerEdge(Handler&& handler) noexcept {
-    ErrorRecord failure;
+    base::ErrorRecord failure;
     try {
         handler();
         return;
     } catch (...) {
-        failure = RecordOfCurrentException();
+        failure = base::RecordOfCurrentException();
     }
-    SkipOnError([&] { ReportError(failure); });
+    base::SkipOnError([&] { ReportError(failure); });
 }
 
 class MainDialog {
@@ -40,7 +40,7 @@ class MainDialog {
     MainDialog& operator=(const MainDialog&) = delete;
 
     // Creates the window hidden, filled from the request; false when the system refuses.
-    bool Create(const mainProc::RunRequest& request);
+    bool Create(const settings::RunRequest& request);
     void SetCommands(const MainWindowCommands& commands) { commands_ = commands; }
     HWND hWnd() const { return hwnd_; }
     bool IsLoaded() const { return hwnd_ != nullptr; }
@@ -98,7 +98,7 @@ class MainDialog {
     // command inside the first.
     bool commandRunning_ = false;
     // The run as the fields and the buttons have made it so far.
-    mainProc::RunRequest request_;
+    settings::RunRequest request_;
     MainWindowCommands commands_;
 };
 

@@ -10,13 +10,13 @@ void (*beepListener)() = nullptr;
 
 MainDialog* TheMainDialog() { return theDialog; }
 
-void ShowMainWindow(const mainProc::RunRequest& request, const MainWindowCommands& commands) {
+void ShowMainWindow(const settings::RunRequest& request, const MainWindowCommands& commands) {
     if (theDialog == nullptr) theDialog = new MainDialog;  // lives as long as the process
     theDialog->SetCommands(commands);
     if (!theDialog->IsLoaded() && !theDialog->Create(request)) {
         // Only a system out of window resources refuses a window.
-        throw RaisedError({kErrOutOfMemory, kAppName,
-                           "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。"});
+        throw base::RaisedError({base::kErrOutOfMemory, base::kAppName,
+                                 "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。"});
     }
     theDialog->Show();
 }

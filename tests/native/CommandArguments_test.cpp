@@ -22,5 +22,5 @@ TEST(ArgumentsPart, FollowsTheProgramNameByTheWindowsRule) {
         {"Zorvek.exe   -S  ", "  -S  "},
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(mainProc::ArgumentsPart(c.commandLine), c.arguments) << c.commandLine;
+    for (const auto& c : cases) EXPECT_EQ(app::ArgumentsPart(c.commandLine), c.arguments) << c.commandLine;
 }

@@ -13,7 +13,7 @@ struct CommandCase {
 template <size_t N>
 void ExpectCuts(const CommandCase (&cases)[N]) {
     for (const auto& c : cases) {
-        const auto parts = mainProc::CutCommandLine(c.commandText);
+        const auto parts = app::CutCommandLine(c.commandText);
         EXPECT_EQ(parts.path, c.path) << "command text: [" << c.commandText << "]";
         EXPECT_EQ(parts.option, c.option) << "command text: [" << c.commandText << "]";
     }

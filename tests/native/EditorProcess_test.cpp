@@ -27,7 +27,7 @@ struct TableFacts {
 
 // The tool is process 10 in every case.
 uint32_t EditorOf(const std::map<uint32_t, Process>& processes) {
-    return mainProc::EditorProcessOf(10, TableFacts{processes});
+    return app::EditorProcessOf(10, TableFacts{processes});
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 inline int32_t ErrorNumberOf(const std::function<void()>& action) {
     try {
         action();
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         return error.Record().Number;
     }
     return 0;

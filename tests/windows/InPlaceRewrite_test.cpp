@@ -58,7 +58,7 @@ void operator delete[](void* pointer, size_t) noexcept { Free(pointer); }
 
 namespace {
 
-constexpr size_t kPiece = mainProc::kConversionPieceBytes;
+constexpr size_t kPiece = conversion::kConversionPieceBytes;
 
 // Bytes that differ from piece to piece, so that a piece written at the wrong offset shows.
 std::string Pattern(size_t size, unsigned seed) {
@@ -86,7 +86,7 @@ struct Fault {
     int failures = 0;
     DWORD error = ERROR_IO_DEVICE;
     bool die = false;
-    const mainProc::WholeFileApi* mendDuring = nullptr;  // calls Mend from inside the write, once
+    const files::WholeFileApi* mendDuring = nullptr;  // calls Mend from inside the write, once
     std::wstring mendTarget;
     std::string mended = "not called";
     std::vector<std::wstring> seenAfterMend;  // in the recovery folder
@@ -100,12 +100,11 @@ bool Strikes(HANDLE file, LPOVERLAPPED at) {
 BOOL WINAPI FaultyWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
     if (file == fault.file && fault.mendDuring != nullptr) {
         try {
-            fault.mended =
-                mainProc::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget);
-        } catch (const RaisedError& error) {
+            fault.mended = files::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget);
+        } catch (const base::RaisedError& error) {
             fault.mended = error.Record().Description;
         }
-        fault.seenAfterMend = NamesIn(mainProc::RecoveryFolder());
+        fault.seenAfterMend = NamesIn(files::RecoveryFolder());
     }
     if (!Strikes(file, at)) return WriteFile(file, data, size, written, at);
     if (fault.failures > 0) --fault.failures;
@@ -151,7 +150,7 @@ class InPlaceRewrite : public ::testing::Test {
         fault = {};
     }
 
-    std::wstring Recovery() const { return mainProc::RecoveryFolder(); }
+    std::wstring Recovery() const { return files::RecoveryFolder(); }
 
     // Writes replacement over target through a held handle, as a run does.
     void Rewrite(const std::string& old, const std::string& replacement, const std::wstring& target) {
@@ -162,7 +161,7 @@ class InPlaceRewrite : public ::testing::Test {
         if (fault.file == INVALID_HANDLE_VALUE && fault.failures != 0) fault.file = held;
         if (fault.mendDuring != nullptr) fault.file = held;
         try {
-            mainProc::RewriteInPlace(api_, held, target, replacement_);
+            files::RewriteInPlace(api_, held, target, replacement_);
         } catch (...) {
             CloseHandle(held);
             throw;
@@ -174,7 +173,7 @@ class InPlaceRewrite : public ::testing::Test {
     ScratchFolder appData_;
     const std::wstring target_ = folder_ / L"a.txt";
     const std::wstring replacement_ = folder_ / L"new.tmp";
-    mainProc::WholeFileApi api_;
+    files::WholeFileApi api_;
     std::wstring savedAppData_;
 };
 
@@ -229,7 +228,7 @@ TEST_F(InPlaceRewrite, MemoryStaysAtAboutOnePieceWhateverTheSize) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const size_t before = liveBytes;
     peakBytes = before;
-    mainProc::RewriteInPlace(api_, held, target_, replacement_);
+    files::RewriteInPlace(api_, held, target_, replacement_);
     const size_t taken = peakBytes - before;
     CloseHandle(held);
     EXPECT_GE(taken, kPiece) << "the piece buffer went unseen: is operator new counted?";
@@ -244,17 +243,17 @@ TEST_F(InPlaceRewrite, MemoryStaysAtAboutOnePieceWhateverTheSize) {
 TEST_F(InPlaceRewrite, FailureOnTheWayIsUndoneFromTheBackup) {
     struct Case {
         const char* what;
-        void (*inject)(mainProc::WholeFileApi&);
+        void (*inject)(files::WholeFileApi&);
         DWORD error;
         int32_t number;
         size_t newSize;
     } cases[] = {
-        {"write breaks off in the second piece", [](mainProc::WholeFileApi& api) { api.Write = FaultyWrite; },
-         ERROR_DISK_FULL, kErrDiskFull, 2 * kPiece},
+        {"write breaks off in the second piece", [](files::WholeFileApi& api) { api.Write = FaultyWrite; },
+         ERROR_DISK_FULL, base::kErrDiskFull, 2 * kPiece},
         // Growing the file reserves the room before any old byte is overwritten.
-        {"disk full while growing", [](mainProc::WholeFileApi& api) { api.SetEnd = FaultySetEnd; }, ERROR_DISK_FULL,
-         kErrDiskFull, 5 * kPiece},
-        {"flush fails", [](mainProc::WholeFileApi& api) { api.Flush = FaultyFlush; }, ERROR_DISK_FULL, kErrDiskFull,
+        {"disk full while growing", [](files::WholeFileApi& api) { api.SetEnd = FaultySetEnd; }, ERROR_DISK_FULL,
+         base::kErrDiskFull, 5 * kPiece},
+        {"flush fails", [](files::WholeFileApi& api) { api.Flush = FaultyFlush; }, ERROR_DISK_FULL, base::kErrDiskFull,
          kPiece / 2},
     };
     const std::string old = Pattern(3 * kPiece + 100, 1);
@@ -268,7 +267,7 @@ TEST_F(InPlaceRewrite, FailureOnTheWayIsUndoneFromTheBackup) {
         try {
             Rewrite(old, Pattern(c.newSize, 2), target_);
             ADD_FAILURE() << c.what << ": no error";
-        } catch (const RaisedError& error) {
+        } catch (const base::RaisedError& error) {
             EXPECT_EQ(error.Record().Number, c.number) << c.what;
             EXPECT_TRUE(Contains(error.Record().Description, "「" + Utf8(target_) + "」")) << c.what;
             EXPECT_TRUE(Contains(error.Record().Description, "元の内容のまま")) << c.what;
@@ -290,7 +289,7 @@ TEST_F(InPlaceRewrite, FailedUndoNamesTheBackupWhichKeepsTheOldContent) {
     try {
         Rewrite(old, Pattern(3 * kPiece, 2), target_);
         FAIL() << "no error";
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         const std::vector<std::wstring> names = NamesIn(Recovery());
         ASSERT_EQ(names.size(), 2u);
         const std::wstring backup = Recovery() + (names[0].ends_with(L".backup") ? names[0] : names[1]);
@@ -311,16 +310,16 @@ TEST_F(InPlaceRewrite, BackupGoesUnderTheTemporaryFolderWhenTheFirstChoiceFails)
     try {
         Rewrite("old", "new content", target_);
         FAIL() << "no error";
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         const std::string& text = error.Record().Description;
-        const std::string folder = Utf8(mainProc::FallbackRecoveryFolder());
+        const std::string folder = Utf8(files::FallbackRecoveryFolder());
         EXPECT_TRUE(Contains(text, "「" + folder + "zorvek-")) << text;
     }
     // Cleaned up, as the next run would.
     api_ = {};
-    for (const std::wstring& name : NamesIn(mainProc::FallbackRecoveryFolder())) {
+    for (const std::wstring& name : NamesIn(files::FallbackRecoveryFolder())) {
         if (name.starts_with(L"zorvek-" + std::to_wstring(GetCurrentProcessId()) + L"-")) {
-            DeleteFileW((mainProc::FallbackRecoveryFolder() + name).c_str());
+            DeleteFileW((files::FallbackRecoveryFolder() + name).c_str());
         }
     }
 }
@@ -343,7 +342,7 @@ TEST_F(InPlaceRewrite, RecoveryFolderThatTakesNoBackupIsNamed) {
     try {
         Rewrite("old", "new content", target_);
         FAIL() << "no error";
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         const std::string& text = error.Record().Description;
         EXPECT_TRUE(Contains(text, "フォルダー「" + Utf8(Recovery()))) << text;
         EXPECT_TRUE(Contains(text, "元の内容のままです")) << text;
@@ -359,7 +358,7 @@ TEST_F(InPlaceRewrite, RunningWriteMakesTheFileInUse) {
         const char* what;
         bool inBackup;
     } cases[] = {{"while the old content is copied aside", true}, {"while the file is written over", false}};
-    mainProc::WholeFileApi waiting;
+    files::WholeFileApi waiting;
     waiting.RetryBudgetMs = 300;
     const std::string replacement = Pattern(kPiece + 1, 2);
     for (const auto& c : cases) {
@@ -383,7 +382,7 @@ TEST_F(InPlaceRewrite, RunningWriteMakesTheFileInUse) {
 // "stay": every write over the file fails, the undo too, and the process stays alive, as a
 // run does while its box says so.
 TEST(DISABLED_DyingWriter, DiesHalfwayThrough) {
-    mainProc::WholeFileApi api;
+    files::WholeFileApi api;
     api.Write = FaultyWrite;
     api.RetryBudgetMs = 100;
     fault.fromOffset = kPiece;
@@ -401,8 +400,8 @@ TEST(DISABLED_DyingWriter, DiesHalfwayThrough) {
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     if (fault.file == INVALID_HANDLE_VALUE) fault.file = held;
     try {
-        mainProc::RewriteInPlace(api, held, target, Environment(L"ZORVEK_DIE_REPLACEMENT"));
-    } catch (const RaisedError&) {
+        files::RewriteInPlace(api, held, target, Environment(L"ZORVEK_DIE_REPLACEMENT"));
+    } catch (const base::RaisedError&) {
         CloseHandle(held);
         std::puts("failed");
         std::fflush(stdout);
@@ -477,13 +476,13 @@ TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
         // touched is of no use and goes.
         const std::wstring other = folder_ / L"other.txt";
         WriteBytes(other, "other");
-        EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, other), "") << what;
+        EXPECT_EQ(files::MendInterruptedRewrite(api_, other), "") << what;
         EXPECT_EQ(ReadBytes(other), "other") << what;
         EXPECT_EQ(NamesIn(Recovery()).size(), c.mended ? 2u : 0u) << what;
 
         // The same file, named with the long-path prefix and in other case.
         const std::wstring sameFile = L"\\\\?\\" + (folder_ / L"A.TXT");
-        const std::string told = mainProc::MendInterruptedRewrite(api_, sameFile);
+        const std::string told = files::MendInterruptedRewrite(api_, sameFile);
         EXPECT_TRUE(ReadBytes(target_) == old) << what;
         if (c.mended) {
             const std::wstring found = OneEndingIn(Recovery(), L".found");
@@ -496,7 +495,7 @@ TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
             EXPECT_EQ(told, "") << what;
         }
         EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << what;
-        EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, target_), "") << what << ": mended twice";
+        EXPECT_EQ(files::MendInterruptedRewrite(api_, target_), "") << what << ": mended twice";
     }
 }
 
@@ -552,7 +551,7 @@ TEST_F(InPlaceRewrite, MendNeverTakesNewerData) {
         const std::wstring next = c.after(target_, linkName, awayName);
         const std::string before = ReadBytes(next);
 
-        const std::string told = mainProc::MendInterruptedRewrite(api_, next);
+        const std::string told = files::MendInterruptedRewrite(api_, next);
         if (c.mended) {
             EXPECT_TRUE(ReadBytes(next) == old) << c.what;
             EXPECT_TRUE(ReadBytes(target_) == old) << c.what;
@@ -570,7 +569,7 @@ TEST_F(InPlaceRewrite, MendNeverTakesNewerData) {
             } else {
                 EXPECT_EQ(told, "") << c.what;
                 // The crashed file under its new name is still found, and mended.
-                EXPECT_TRUE(Contains(mainProc::MendInterruptedRewrite(api_, awayName), "処理前の内容に戻しました"))
+                EXPECT_TRUE(Contains(files::MendInterruptedRewrite(api_, awayName), "処理前の内容に戻しました"))
                     << c.what;
                 EXPECT_TRUE(ReadBytes(awayName) == old) << c.what;
                 EXPECT_TRUE(ReadBytes(target_) == newer) << c.what;
@@ -596,19 +595,19 @@ TEST_F(InPlaceRewrite, FileThatALiveRunLeftDamagedIsNotConverted) {
     Sleep(500);
     const std::string damaged = ReadBytes(target_);
     ASSERT_FALSE(damaged == old) << "the writer did not damage the file";
-    mainProc::WholeFileApi waiting;
+    files::WholeFileApi waiting;
     waiting.RetryBudgetMs = 300;
     try {
-        mainProc::MendInterruptedRewrite(waiting, target_);
+        files::MendInterruptedRewrite(waiting, target_);
         ADD_FAILURE() << "no error";
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         EXPECT_TRUE(Contains(error.Record().Description, "使用中")) << error.Record().Description;
     }
     EXPECT_TRUE(ReadBytes(target_) == damaged);
     TerminateProcess(writer, 1);
     WaitForSingleObject(writer, 10000);
     CloseHandle(writer);
-    EXPECT_TRUE(Contains(mainProc::MendInterruptedRewrite(api_, target_), "処理前の内容に戻しました"));
+    EXPECT_TRUE(Contains(files::MendInterruptedRewrite(api_, target_), "処理前の内容に戻しました"));
     EXPECT_TRUE(ReadBytes(target_) == old);
 }
 
@@ -632,15 +631,15 @@ TEST_F(InPlaceRewrite, LeftoversGoOnceTheirProcessIsGoneAndTheyAreOld) {
     };
     // A process number no process has.
     const std::wstring gone = L"zorvek-4000000000-";
-    const auto record = [&](RewriteRecord::Stage stage, const std::wstring& serial) {
-        RewriteRecord written;
+    const auto record = [&](files::RewriteRecord::Stage stage, const std::wstring& serial) {
+        files::RewriteRecord written;
         written.processId = 4000000000u;
         written.stage = stage;
         written.volume = 1;
         written.fileIndex = 2;
         written.target = Utf8(folder_ / L"gone.txt");
         written.backup = Utf8(folder + gone + serial + L".backup");
-        WriteBytes(folder + gone + serial + L".record", FormatRewriteRecord(written));
+        WriteBytes(folder + gone + serial + L".record", files::FormatRewriteRecord(written));
         WriteBytes(folder + gone + serial + L".backup", "old");
     };
     struct Case {
@@ -656,14 +655,14 @@ TEST_F(InPlaceRewrite, LeftoversGoOnceTheirProcessIsGoneAndTheyAreOld) {
         WriteBytes(folder + c.name, "");
         if (c.old) age(c.name);
     }
-    record(RewriteRecord::Stage::CopyingAside, L"5");  // the file was never touched
-    record(RewriteRecord::Stage::WritingOver, L"6");   // its file is gone, but not for long
-    record(RewriteRecord::Stage::WritingOver, L"9");   // its file has long been gone
+    record(files::RewriteRecord::Stage::CopyingAside, L"5");  // the file was never touched
+    record(files::RewriteRecord::Stage::WritingOver, L"6");   // its file is gone, but not for long
+    record(files::RewriteRecord::Stage::WritingOver, L"9");   // its file has long been gone
     age(gone + L"9.record");
 
     const std::wstring other = folder_ / L"other.txt";
     WriteBytes(other, "other");
-    EXPECT_EQ(mainProc::MendInterruptedRewrite(api_, other), "");
+    EXPECT_EQ(files::MendInterruptedRewrite(api_, other), "");
     std::vector<std::wstring> expected = {gone + L"6.backup", gone + L"6.record"};
     for (const auto& c : cases) {
         if (c.stays) expected.push_back(c.name);
@@ -681,18 +680,19 @@ TEST_F(InPlaceRewrite, LeftoversGoOnceTheirProcessIsGoneAndTheyAreOld) {
 TEST(ProcessMayBeAlive, AProcessThatEndedWithCode259IsGone) {
     FILETIME now;
     GetSystemTimeAsFileTime(&now);
-    STARTUPINFOW startup = {sizeof startup};
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION child = {};
     std::wstring commandLine = L"cmd.exe /c exit 259";
     ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
                                &startup, &child))
         << GetLastError();
-    EXPECT_TRUE(mainProc::ProcessMayBeAlive(child.dwProcessId, FILETIME{~0u, ~0u >> 1}));
+    EXPECT_TRUE(files::ProcessMayBeAlive(child.dwProcessId, FILETIME{~0u, ~0u >> 1}));
     ASSERT_EQ(WaitForSingleObject(child.hProcess, 10000), WAIT_OBJECT_0);
     DWORD code = 0;
     GetExitCodeProcess(child.hProcess, &code);
     ASSERT_EQ(code, 259u);
-    EXPECT_FALSE(mainProc::ProcessMayBeAlive(child.dwProcessId, FILETIME{~0u, ~0u >> 1}));
+    EXPECT_FALSE(files::ProcessMayBeAlive(child.dwProcessId, FILETIME{~0u, ~0u >> 1}));
     CloseHandle(child.hThread);
     CloseHandle(child.hProcess);
 }

@@ -77,7 +77,7 @@ TEST_F(PressKey, IsAKeyDownAndItsKeyUpWithTheScanCode) {
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE(press);
         received.clear();
-        Keyboard::PressKey(Keyboard::kVkF5);
+        platform::Keyboard::PressKey(platform::Keyboard::kVkF5);
         received = KeysArrived();
         ASSERT_EQ(received.size(), 2u);
         EXPECT_EQ(received[0].message, static_cast<UINT>(WM_KEYDOWN));

@@ -17,20 +17,20 @@ TEST(ReportError, NumberZeroShowsNothing) {
 }
 
 TEST(ReportError, ShowsTheRecordWithStopIconAndOk) {
-    const ErrorRecord record{70, "Zorvek", "ファイル「C:\\Ünïcødé\\a.txt」は使用中です。"};
+    const base::ErrorRecord record{70, "Zorvek", "ファイル「C:\\Ünïcødé\\a.txt」は使用中です。"};
     BoxWatcher watcher;
     ui::ReportError(record);
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     const SeenBox& box = watcher.Boxes()[0];
     EXPECT_EQ(box.title, L"警告");
-    EXPECT_EQ(WideToUtf8(box.text), ui::ErrorReportText(record));
+    EXPECT_EQ(platform::WideToUtf8(box.text), ui::ErrorReportText(record));
     EXPECT_TRUE(box.stopIcon);
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
 }
 
 TEST(DigitCountMessage, OkOnlyNoIconAppNameAsCaption) {
     BoxWatcher watcher;
-    mainProc::ShowDigitCountMessage();
+    app::ShowDigitCountMessage();
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     const SeenBox& box = watcher.Boxes()[0];
     EXPECT_EQ(box.title, L"Zorvek");
@@ -47,7 +47,7 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
          [] {
              ui::ReportError({70, "Zorvek", "説明"});
          }},
-        {"digit count", mainProc::ShowDigitCountMessage},
+        {"digit count", app::ShowDigitCountMessage},
     };
     for (const auto& [name, show] : boxes) {
         SCOPED_TRACE(name);
@@ -57,7 +57,7 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
             ASSERT_EQ(watcher.Boxes().size(), 1u);
             EXPECT_EQ(watcher.Boxes()[0].owner, nullptr);
         }
-        ShowProgramWindow({});
+        app::ShowProgramWindow({});
         const HWND window = ui::TheMainDialog()->hWnd();
         for (const bool hidden : {false, true}) {
             SCOPED_TRACE(hidden ? "window hidden" : "window shown");

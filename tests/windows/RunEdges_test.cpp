@@ -27,23 +27,23 @@ const std::string kTwice = "1 2 alpha\r\n3 4 beta\r\n";
 const std::string kOnce = "2 alpha\r\n4 beta\r\n";
 const std::string kNone = "alpha\r\nbeta\r\n";
 
-mainProc::ConversionOutcome Convert(const std::wstring& path, const char* mode) {
-    const mainProc::RunRequest defaults;
-    const mainProc::ConversionSettings settings{
-        std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+conversion::ConversionOutcome Convert(const std::wstring& path, const char* mode) {
+    const settings::RunRequest defaults;
+    const conversion::ConversionSettings settings{
+        std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
         defaults.digits,
         defaults.first,
         defaults.step,
-        UserNumberFormatAnsi(),
-        UserNumberFormatUtf8()};
-    return mainProc::ConvertFile(Utf8(path), settings);
+        platform::UserNumberFormatAnsi(),
+        platform::UserNumberFormatUtf8()};
+    return files::ConvertFile(Utf8(path), settings);
 }
 
-ErrorRecord ConvertFails(const std::wstring& path, const char* mode) {
+base::ErrorRecord ConvertFails(const std::wstring& path, const char* mode) {
     try {
         Convert(path, mode);
         ADD_FAILURE() << "the run succeeded";
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         return error.Record();
     }
     return {};
@@ -83,7 +83,7 @@ int RunAndWait(std::wstring commandLine) {
 bool MakeSymbolicLink(const std::wstring& link, const std::string& pointsTo) {
     const std::string unixLink = UnixPath(link);
     if (unixLink.empty()) return false;
-    RunAndWait(Utf8ToWide("/bin/ln -s \"" + pointsTo + "\" \"" + unixLink + "\""));
+    RunAndWait(platform::Utf8ToWide("/bin/ln -s \"" + pointsTo + "\" \"" + unixLink + "\""));
     // Wine does not always learn when a Linux program ends: the link is looked for a while.
     for (int tries = 0; tries < 100; ++tries) {
         if (GetFileAttributesW(link.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
@@ -95,7 +95,7 @@ bool MakeSymbolicLink(const std::wstring& link, const std::string& pointsTo) {
 // Removed from the Linux side while its file is still there: Wine removes the file a link
 // leads to, and lists no link that leads nowhere.
 bool RemoveSymbolicLink(const std::wstring& link) {
-    RunAndWait(Utf8ToWide("/bin/rm -f \"" + UnixPath(link) + "\""));
+    RunAndWait(platform::Utf8ToWide("/bin/rm -f \"" + UnixPath(link) + "\""));
     for (int tries = 0; tries < 100; ++tries) {
         if (GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
         Sleep(50);
@@ -135,7 +135,7 @@ TEST(Links, TheFileALinkNamesIsConvertedInItsFolderAndTheLinkStays) {
         WriteBytes(real, kTwice);
         ASSERT_TRUE(MakeSymbolicLink(link, c.pointsTo)) << c.what;
         run_test::RecordingSeams seams;
-        EXPECT_EQ(Convert(link, "D"), mainProc::ConversionOutcome::Converted) << c.what;
+        EXPECT_EQ(Convert(link, "D"), conversion::ConversionOutcome::Converted) << c.what;
         EXPECT_EQ(ReadBytes(real), kOnce) << c.what << ": the real file";
         EXPECT_TRUE(LeadsTo(link, real)) << c.what << ": the link is no longer a link";
         EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"links", L"real"})) << c.what;
@@ -151,7 +151,7 @@ class Paths : public ::testing::Test {
 
 TEST_F(Paths, NameInAnotherCaseKeepsTheCaseOnDisk) {
     WriteBytes(folder_ / L"unc.txt", kTwice);
-    EXPECT_EQ(Convert(folder_ / L"UNC.TXT", "D"), mainProc::ConversionOutcome::Converted);
+    EXPECT_EQ(Convert(folder_ / L"UNC.TXT", "D"), conversion::ConversionOutcome::Converted);
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"unc.txt"});
     EXPECT_EQ(ReadBytes(folder_ / L"unc.txt"), kOnce);
 }
@@ -160,10 +160,10 @@ TEST_F(Paths, LongPathPrefixIsAPathNotAWildcard) {
     const std::wstring file = folder_ / L"a.txt";
     WriteBytes(file, kTwice);
     const std::wstring prefixed = L"\\\\?\\" + file;
-    EXPECT_TRUE(mainProc::IsUsableTarget(Utf8(prefixed)));
-    EXPECT_FALSE(mainProc::IsUsableTarget(Utf8(L"\\\\?\\" + folder_ / L"?.txt")));
+    EXPECT_TRUE(app::IsUsableTarget(Utf8(prefixed)));
+    EXPECT_FALSE(app::IsUsableTarget(Utf8(L"\\\\?\\" + folder_ / L"?.txt")));
     run_test::commandLine = L"Zorvek.exe \"" + prefixed + L"\" -D";
-    mainProc::Main();
+    app::Main();
     EXPECT_EQ(run_test::effects, (std::vector<std::string>{"PressKey 116", "EndProcess"}));
     EXPECT_EQ(ReadBytes(file), kOnce);
 }
@@ -222,7 +222,7 @@ TEST_F(Interrupted, KilledRunLeavesOldOrNewContentAndTheNextRunClearsUp) {
     };
     // A file as big as several pieces, so that the kill while writing falls halfway.
     std::string big;
-    while (big.size() < 3 * mainProc::kConversionPieceBytes) big += kTwice;
+    while (big.size() < 3 * conversion::kConversionPieceBytes) big += kTwice;
     std::string bigOnce;
     while (bigOnce.size() < big.size() / kTwice.size() * kOnce.size()) bigOnce += kOnce;
     const std::vector<std::wstring> users = {L"~zorvek-notes.tmp", L"~zorvek-12-x.tmp", L"zorvek-1-1.tmp"};
@@ -262,7 +262,7 @@ TEST_F(Interrupted, SecondRunWaitsForTheFirstOrReportsTheFileInUse) {
         const std::string& content;
     } cases[] = {
         {"6000", 0, kNone},
-        {"300", kErrPermissionDenied, kOnce},
+        {"300", base::kErrPermissionDenied, kOnce},
     };
     for (const auto& c : cases) {
         WriteBytes(file_, kTwice);
@@ -270,7 +270,7 @@ TEST_F(Interrupted, SecondRunWaitsForTheFirstOrReportsTheFileInUse) {
         HANDLE held = CreateEventW(nullptr, TRUE, FALSE, event.c_str());
         SeamedRun first(file_, L"D", L"pause-held", 1500, event);
         ASSERT_EQ(WaitForSingleObject(held, 30000), WAIT_OBJECT_0);
-        SetEnvironmentVariableW(L"ZORVEK_RETRY_MS", Utf8ToWide(c.retryMs).c_str());
+        SetEnvironmentVariableW(L"ZORVEK_RETRY_MS", platform::Utf8ToWide(c.retryMs).c_str());
         SeamedRun second(file_, L"D", L"none");
         SetEnvironmentVariableW(L"ZORVEK_RETRY_MS", nullptr);
         EXPECT_EQ(second.ExitCode(), c.secondExit) << c.retryMs;
@@ -316,11 +316,11 @@ class Beside : public ::testing::Test {
 // does not stop the run: the new content goes over the file itself.
 TEST_F(Beside, ReaderThatSharesEverythingDoesNotBlockTheRun) {
     WriteBytes(file_, kTwice);
-    mainProc::FileApi().RetryBudgetMs = 1000;
+    files::FileApi().RetryBudgetMs = 1000;
     HANDLE reader = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(Convert(file_, "D"), mainProc::ConversionOutcome::Converted);
+    EXPECT_EQ(Convert(file_, "D"), conversion::ConversionOutcome::Converted);
     EXPECT_EQ(ReadBytes(file_), kOnce);
     CloseHandle(reader);
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
@@ -350,9 +350,9 @@ BOOL WINAPI WriterSlipsIn(LPCWSTR from, LPCWSTR to, DWORD flags) {
 TEST_F(Beside, FolderThatTakesTheNameDuringTheReplaceKeepsTheNewContent) {
     WriteBytes(file_, kTwice);
     seamTarget = file_;
-    mainProc::FileApi().RetryBudgetMs = 300;
-    mainProc::FileApi().Move = FolderTakesTheName;
-    const ErrorRecord record = ConvertFails(file_, "D");
+    files::FileApi().RetryBudgetMs = 300;
+    files::FileApi().Move = FolderTakesTheName;
+    const base::ErrorRecord record = ConvertFails(file_, "D");
     const std::wstring kept = file_ + L".zorvek-new";
     EXPECT_EQ(ReadBytes(kept), kOnce);
     EXPECT_NE(record.Description.find("「" + Utf8(kept) + "」に保存"), std::string::npos) << record.Description;
@@ -365,9 +365,9 @@ TEST_F(Beside, FolderThatTakesTheNameDuringTheReplaceKeepsTheNewContent) {
 TEST_F(Beside, WriterInTheMomentBeforeTheRenameKeepsItsContent) {
     WriteBytes(file_, kTwice);
     seamTarget = file_;
-    mainProc::FileApi().RetryBudgetMs = 300;
-    mainProc::FileApi().Move = WriterSlipsIn;
-    const ErrorRecord record = ConvertFails(file_, "D");
+    files::FileApi().RetryBudgetMs = 300;
+    files::FileApi().Move = WriterSlipsIn;
+    const base::ErrorRecord record = ConvertFails(file_, "D");
     EXPECT_NE(record.Description.find("ほかのプログラムに書き換えられました"), std::string::npos) << record.Description;
     EXPECT_EQ(ReadBytes(file_).substr(0, 28), "written by another program\r\n");
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});

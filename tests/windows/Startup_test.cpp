@@ -33,7 +33,7 @@ class RunTest : public ::testing::Test {
     run_test::RecordingSeams seams_;
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"a.txt";
-    mainProc::RunRequest request_;
+    settings::RunRequest request_;
 };
 
 const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
@@ -44,24 +44,23 @@ const std::vector<std::string> kDigitCount = {"DigitCountMessage", "ShowMainForm
 using Usability = RunTest;
 
 TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
-    using mainProc::TargetProblem;
     CreateDirectoryW((folder_ / L"sub").c_str(), nullptr);
     WriteBytes(folder_ / L"sub\\inner.txt", "x");
     struct Case {
         const wchar_t* name;
         DWORD attributes;  // 0: do not create
-        TargetProblem problem;
+        files::TargetProblem problem;
     } cases[] = {
-        {L"plain.txt", FILE_ATTRIBUTE_NORMAL, TargetProblem::None},
-        {L"archived.txt", FILE_ATTRIBUTE_ARCHIVE, TargetProblem::None},
-        {L"readonly.txt", FILE_ATTRIBUTE_READONLY, TargetProblem::ReadOnly},
-        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, TargetProblem::NotFound},
-        {L"system.txt", FILE_ATTRIBUTE_SYSTEM, TargetProblem::NotFound},
-        {L"missing.txt", 0, TargetProblem::NotFound},
-        {L"sub", 0, TargetProblem::NotFound},    // a folder is not found by the search
-        {L"sub\\", 0, TargetProblem::Folder},    // found through its content, but a folder
-        {L"*.txt", 0, TargetProblem::Wildcard},  // found, but attributes of a pattern cannot be read
-        {L"plai?.txt", 0, TargetProblem::Wildcard},
+        {L"plain.txt", FILE_ATTRIBUTE_NORMAL, files::TargetProblem::None},
+        {L"archived.txt", FILE_ATTRIBUTE_ARCHIVE, files::TargetProblem::None},
+        {L"readonly.txt", FILE_ATTRIBUTE_READONLY, files::TargetProblem::ReadOnly},
+        {L"hidden.txt", FILE_ATTRIBUTE_HIDDEN, files::TargetProblem::NotFound},
+        {L"system.txt", FILE_ATTRIBUTE_SYSTEM, files::TargetProblem::NotFound},
+        {L"missing.txt", 0, files::TargetProblem::NotFound},
+        {L"sub", 0, files::TargetProblem::NotFound},    // a folder is not found by the search
+        {L"sub\\", 0, files::TargetProblem::Folder},    // found through its content, but a folder
+        {L"*.txt", 0, files::TargetProblem::Wildcard},  // found, but attributes of a pattern cannot be read
+        {L"plai?.txt", 0, files::TargetProblem::Wildcard},
     };
     for (const auto& c : cases) {
         if (c.attributes != 0) {
@@ -71,25 +70,26 @@ TEST_F(Usability, OnlyAnOrdinaryWritableFileIsUsable) {
     }
     for (const auto& c : cases) {
         const std::string path = Utf8(folder_ / c.name);
-        EXPECT_EQ(mainProc::CheckTarget(path), c.problem) << path;
-        EXPECT_EQ(mainProc::IsUsableTarget(path), c.problem == TargetProblem::None) << path;
+        EXPECT_EQ(files::CheckTarget(path), c.problem) << path;
+        EXPECT_EQ(app::IsUsableTarget(path), c.problem == files::TargetProblem::None) << path;
     }
     // The question mark of the long-path prefix is no wildcard.
-    EXPECT_EQ(mainProc::CheckTarget("\\\\?\\" + Utf8(folder_ / L"plain.txt")), TargetProblem::None);
-    EXPECT_EQ(mainProc::CheckTarget(""), TargetProblem::Empty);
-    EXPECT_FALSE(mainProc::IsUsableTarget(""));
+    EXPECT_EQ(files::CheckTarget("\\\\?\\" + Utf8(folder_ / L"plain.txt")), files::TargetProblem::None);
+    EXPECT_EQ(files::CheckTarget(""), files::TargetProblem::Empty);
+    EXPECT_FALSE(app::IsUsableTarget(""));
     // A device passes the search and then fails every open after the retries: it is refused
     // at once, bare, with an extension, in a folder, in any case.
     for (const char* device : {"CON", "NUL", "nul.txt", "Com1", "LPT9.log", "AUX"}) {
-        EXPECT_EQ(mainProc::CheckTarget(device), TargetProblem::NotFound) << device;
-        EXPECT_EQ(mainProc::CheckTarget(Utf8(folder_ / Utf8ToWide(device))), TargetProblem::NotFound) << device;
+        EXPECT_EQ(files::CheckTarget(device), files::TargetProblem::NotFound) << device;
+        EXPECT_EQ(files::CheckTarget(Utf8(folder_ / platform::Utf8ToWide(device))), files::TargetProblem::NotFound)
+            << device;
     }
     // A relative path is taken from the current folder.
     wchar_t current[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, current);
     SetCurrentDirectoryW(folder_.Path().c_str());
-    EXPECT_TRUE(mainProc::IsUsableTarget("plain.txt"));
-    EXPECT_FALSE(mainProc::IsUsableTarget("readonly.txt"));
+    EXPECT_TRUE(app::IsUsableTarget("plain.txt"));
+    EXPECT_FALSE(app::IsUsableTarget("readonly.txt"));
     SetCurrentDirectoryW(current);
 }
 
@@ -121,7 +121,7 @@ TEST_F(Main, ConvertsAUsableFileNamedWithAModeAndOpensTheWindowOtherwise) {
         WriteBytes(file_, "alpha\r\nbeta");
         commandLine = L"\"C:\\Program Files\\Zorvek\\Zorvek.exe\" " + c.arguments;
         effects.clear();
-        mainProc::Main();
+        app::Main();
         EXPECT_EQ(effects, c.effects) << Utf8(c.arguments);
         EXPECT_EQ(ReadBytes(file_), c.fileAfter) << Utf8(c.arguments);
     }
@@ -131,23 +131,23 @@ TEST_F(Main, ConvertsAUsableFileNamedWithAModeAndOpensTheWindowOtherwise) {
 // the program's own failure.
 TEST_F(Main, ExitCodeWithoutARun) {
     commandLine = L"Zorvek.exe";
-    mainProc::Main();
-    EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::NoRun);
-    mainProc::Seams().ShowWindow = [](const mainProc::RunRequest&) {
-        throw RaisedError({kErrOutOfMemory, "Zorvek", "no window"});
+    app::Main();
+    EXPECT_EQ(app::ProcessExitCode(), app::ExitCode::NoRun);
+    app::Seams().ShowWindow = [](const settings::RunRequest&) {
+        throw base::RaisedError({base::kErrOutOfMemory, "Zorvek", "no window"});
     };
-    mainProc::Main();
-    EXPECT_EQ(mainProc::ProcessExitCode(), mainProc::ExitCode::Internal);
+    app::Main();
+    EXPECT_EQ(app::ProcessExitCode(), app::ExitCode::Internal);
 }
 
 TEST_F(Main, FailingOptionsLoadStillConverts) {
-    mainProc::Seams().LoadOptions = [](mainProc::RunRequest& options) {
+    app::Seams().LoadOptions = [](settings::RunRequest& options) {
         options.digits = 3;
-        throw RaisedError({kErrInvalidArgument, "Zorvek", "broken settings"});
+        throw base::RaisedError({base::kErrInvalidArgument, "Zorvek", "broken settings"});
     };
     WriteBytes(file_, "alpha");
     commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
-    mainProc::Main();
+    app::Main();
     EXPECT_EQ(effects, kCompleted);
     EXPECT_EQ(ReadBytes(file_), "100 alpha\r\n");
 }
@@ -156,10 +156,10 @@ TEST_F(Main, ReadOnlyFileOpensTheWindowAndStaysUntouched) {
     WriteBytes(file_, "alpha");
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
     commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
-    mainProc::Main();
+    app::Main();
     EXPECT_EQ(effects, kWindowWithReason);
     EXPECT_EQ(run_test::shownRequest.path, Utf8(file_)) << "the window opens with the command line's path";
-    EXPECT_EQ(run_test::shownRequest.mode, mainProc::RunMode::Add) << "and its mode";
+    EXPECT_EQ(run_test::shownRequest.mode, settings::RunMode::Add) << "and its mode";
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ReadBytes(file_), "alpha");
 }
@@ -169,7 +169,7 @@ TEST_F(Main, ReadOnlyFileOpensTheWindowAndStaysUntouched) {
 TEST_F(Main, ErrorInARunFromTheCommandLineIsOnlyReported) {
     WriteBytes(file_, "");
     commandLine = L"Zorvek.exe \"" + file_ + L"\" -S";
-    mainProc::Main();
+    app::Main();
     EXPECT_EQ(effects, std::vector<std::string>{"ReportError 5"});
     EXPECT_EQ(ReadBytes(file_), "");
 }
@@ -182,23 +182,23 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
         int16_t numLen;
         std::string content;
         std::vector<std::string> effects;
-        mainProc::ExitCode exitCode;  // what the process ends with, unless it ends at once
+        app::ExitCode exitCode;  // what the process ends with, unless it ends at once
     } cases[] = {
-        {false, 2, "alpha", kDigitCount, mainProc::ExitCode::TooManyDigits},
-        {true, 2, "alpha", kDigitCount, mainProc::ExitCode::TooManyDigits},
-        {false, 5, "", {"ReportError 5"}, mainProc::ExitCode::NotConverted},
-        {true, 5, "", {"ReportError 5", "ShowMainForm"}, mainProc::ExitCode::NotConverted},
-        {true, 5, "alpha", {"Unload", "PressKey 116", "EndProcess"}, mainProc::ExitCode::Converted},
+        {false, 2, "alpha", kDigitCount, app::ExitCode::TooManyDigits},
+        {true, 2, "alpha", kDigitCount, app::ExitCode::TooManyDigits},
+        {false, 5, "", {"ReportError 5"}, app::ExitCode::NotConverted},
+        {true, 5, "", {"ReportError 5", "ShowMainForm"}, app::ExitCode::NotConverted},
+        {true, 5, "alpha", {"Unload", "PressKey 116", "EndProcess"}, app::ExitCode::Converted},
     };
     for (const auto& c : cases) {
         WriteBytes(file_, c.content);
         request_.path = Utf8(file_);
-        request_.mode = mainProc::RunMode::Add;
+        request_.mode = settings::RunMode::Add;
         request_.digits = c.numLen;
         effects.clear();
-        mainProc::RunConversion(request_, c.fromWindow ? mainProc::RunFrom::Window : mainProc::RunFrom::CommandLine);
+        app::RunConversion(request_, c.fromWindow ? app::RunFrom::Window : app::RunFrom::CommandLine);
         EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
-        EXPECT_EQ(mainProc::ProcessExitCode(), c.exitCode) << c.fromWindow << " " << c.numLen << " " << c.content;
+        EXPECT_EQ(app::ProcessExitCode(), c.exitCode) << c.fromWindow << " " << c.numLen << " " << c.content;
         if (c.effects.back() != "EndProcess") {
             EXPECT_EQ(ReadBytes(file_), c.content);
         }
@@ -210,12 +210,13 @@ TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
     PausedClock clock;
     WriteBytes(file_, "alpha");
     request_.path = Utf8(file_);
-    request_.mode = mainProc::RunMode::Remove;
+    request_.mode = settings::RunMode::Remove;
     HANDLE holder = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    mainProc::RunConversion(request_, mainProc::RunFrom::Window);
+    app::RunConversion(request_, app::RunFrom::Window);
     CloseHandle(holder);
-    const std::vector<std::string> expected = {"ReportError " + std::to_string(kErrPermissionDenied), "ShowMainForm"};
+    const std::vector<std::string> expected = {"ReportError " + std::to_string(base::kErrPermissionDenied),
+                                               "ShowMainForm"};
     EXPECT_EQ(effects, expected);
     EXPECT_EQ(ReadBytes(file_), "alpha");
 }
@@ -226,7 +227,7 @@ TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
 // too many digits only on the last line still leaves the file as it was, with nothing
 // beside it.
 TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
-    constexpr size_t kPieceSize = mainProc::kConversionPieceBytes;
+    constexpr size_t kPieceSize = conversion::kConversionPieceBytes;
     std::string content;
     for (int i = 0; content.size() < kPieceSize - 100; ++i) {
         content += (i % 3 == 0 ? std::to_string(i) + " " : "") + std::string(static_cast<size_t>(i % 61), 'x') + "\r\n";
@@ -238,10 +239,11 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
     const size_t lines = static_cast<size_t>(std::count(content.begin(), content.end(), '\n')) + 1;
 
     request_.path = Utf8(file_);
-    request_.mode = mainProc::RunMode::Add;
+    request_.mode = settings::RunMode::Add;
     request_.digits = 6;
-    request_.step = FixedPoint::FromWhole(1);
-    mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 6, {}, FixedPoint::FromWhole(1), {}, {}};
+    request_.step = base::FixedPoint::FromWhole(1);
+    conversion::ConversionSettings settings{conversion::ConversionMode::Add, 6,  {},
+                                            base::FixedPoint::FromWhole(1),  {}, {}};
     const std::wstring otherName = folder_ / L"other name.txt";
     for (const bool linked : {false, true}) {
         // Numbered up to 999999, then one number up to 1000000, seven digits.
@@ -251,13 +253,13 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
             if (linked) {
                 ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
             }
-            request_.first = settings.first = FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
+            request_.first = settings.first = base::FixedPoint::FromWhole(lastNumber + 1 - static_cast<int64_t>(lines));
             effects.clear();
-            mainProc::RunConversion(request_, mainProc::RunFrom::CommandLine);
+            app::RunConversion(request_, app::RunFrom::CommandLine);
             std::string expected;
             if (lastNumber < 1'000'000) {
-                ASSERT_EQ(mainProc::BuildConvertedText(content, settings, expected),
-                          mainProc::ConversionOutcome::Converted);
+                ASSERT_EQ(conversion::BuildConvertedText(content, settings, expected),
+                          conversion::ConversionOutcome::Converted);
                 EXPECT_EQ(effects, kCompleted);
             } else {
                 expected = content;
@@ -279,7 +281,7 @@ TEST_F(RunConversion, FileOfManyPiecesConvertsAsAWholeOrNotAtAll) {
 // converted and written: reported once the retry time is over, the file untouched and the
 // new file removed.
 BOOL WINAPI ReadFailsAfterTheFirstPiece(HANDLE file, LPVOID data, DWORD size, LPDWORD got, LPOVERLAPPED at) {
-    if (at != nullptr && at->Offset >= mainProc::kConversionPieceBytes) {
+    if (at != nullptr && at->Offset >= conversion::kConversionPieceBytes) {
         SetLastError(ERROR_CRC);
         return FALSE;
     }
@@ -288,15 +290,15 @@ BOOL WINAPI ReadFailsAfterTheFirstPiece(HANDLE file, LPVOID data, DWORD size, LP
 
 TEST_F(RunConversion, ReadThatBreaksOffHalfwayLeavesTheFile) {
     std::string content;
-    while (content.size() < 5 * mainProc::kConversionPieceBytes / 2) content += "line of text\r\n";
+    while (content.size() < 5 * conversion::kConversionPieceBytes / 2) content += "line of text\r\n";
     WriteBytes(file_, content);
     request_.path = Utf8(file_);
-    request_.mode = mainProc::RunMode::Add;
+    request_.mode = settings::RunMode::Add;
     request_.digits = 7;
     PausedClock clock;
-    mainProc::FileApi().Read = ReadFailsAfterTheFirstPiece;
-    mainProc::RunConversion(request_, mainProc::RunFrom::CommandLine);
-    EXPECT_EQ(effects, (std::vector<std::string>{"ReportError " + std::to_string(kErrDeviceIo)}));
+    files::FileApi().Read = ReadFailsAfterTheFirstPiece;
+    app::RunConversion(request_, app::RunFrom::CommandLine);
+    EXPECT_EQ(effects, (std::vector<std::string>{"ReportError " + std::to_string(base::kErrDeviceIo)}));
     EXPECT_TRUE(ReadBytes(file_) == content);
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
 }

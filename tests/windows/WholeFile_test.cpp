@@ -1,5 +1,6 @@
-// ReadWholeFile and WriteWholeFile on real files under the real file system: bytes,
-// attributes, sharing with another holder of the file, and failures injected below them.
+// The file steps under a run on real files under the real file system, driven by a whole text
+// (support/WholeFileText) and by ConvertFile: bytes, attributes, sharing with another holder of
+// the file, and failures injected below them.
 #include <gtest/gtest.h>
 #include <windows.h>
 // after windows.h, which they need
@@ -20,6 +21,7 @@
 #include "support/FileBytes.h"
 #include "support/PausedClock.h"
 #include "support/ScratchFolder.h"
+#include "support/WholeFileText.h"
 
 namespace {
 
@@ -58,7 +60,7 @@ class Holder {
 
 // The backups that writes over a file itself keep in the recovery folder.
 std::vector<std::wstring> BackupFiles() {
-    const std::wstring folder = mainProc::RecoveryFolder();
+    const std::wstring folder = files::RecoveryFolder();
     std::vector<std::wstring> names;
     WIN32_FIND_DATAW entry;
     HANDLE search = FindFirstFileW((folder + L"*.backup").c_str(), &entry);
@@ -73,20 +75,20 @@ std::vector<std::wstring> BackupFiles() {
 class WholeFile : public ::testing::Test {
    protected:
     void SetUp() override {
-        saved_ = mainProc::FileApi();
+        saved_ = files::FileApi();
         backupsBefore_ = BackupFiles();
     }
     void TearDown() override {
-        mainProc::FileApi() = saved_;
+        files::FileApi() = saved_;
         EXPECT_EQ(BackupFiles(), backupsBefore_) << "a backup was left behind";
     }
 
-    // The error WriteWholeFile raises, and a check that the old content and nothing else
+    // The error whole_file::Write raises, and a check that the old content and nothing else
     // remains in the folder.
-    ErrorRecord ExpectWriteFails(const std::string& text, const std::string& old) {
+    base::ErrorRecord ExpectWriteFails(const std::string& text, const std::string& old) {
         try {
-            mainProc::WriteWholeFileAt(Utf8(target_), text);
-        } catch (const RaisedError& error) {
+            whole_file::Write(Utf8(target_), text);
+        } catch (const base::RaisedError& error) {
             EXPECT_EQ(ReadBytes(target_), old);
             EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
             return error.Record();
@@ -97,7 +99,7 @@ class WholeFile : public ::testing::Test {
 
     ScratchFolder folder_;
     const std::wstring target_ = folder_ / L"a.txt";
-    mainProc::WholeFileApi saved_;
+    files::WholeFileApi saved_;
     std::vector<std::wstring> backupsBefore_;
 };
 
@@ -111,7 +113,7 @@ TEST_F(WholeFile, ReadsEveryByteAsItIs) {
     for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 2654435761u) >> 13);
     for (const std::string& content : {std::string(), std::string("\r\n"), Binary(), large}) {
         WriteBytes(target_, content);
-        EXPECT_EQ(mainProc::ReadWholeFileAt(Utf8(target_)), content) << content.size();
+        EXPECT_EQ(whole_file::Read(Utf8(target_)), content) << content.size();
     }
 }
 
@@ -126,7 +128,7 @@ TEST_F(WholeFile, WritesTextAndOneLineBreakLeavingNothingOld) {
     };
     for (const auto& c : cases) {
         WriteBytes(target_, c.old);
-        mainProc::WriteWholeFileAt(Utf8(target_), c.text);
+        whole_file::Write(Utf8(target_), c.text);
         EXPECT_EQ(ReadBytes(target_), c.text + "\r\n");
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << "a temporary file was left behind";
     }
@@ -139,7 +141,7 @@ TEST_F(WholeFile, RewriteKeepsAttributesAndSetsArchive) {
                          DWORD{FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM}}) {
         WriteBytes(target_, "old");
         ASSERT_TRUE(SetFileAttributesW(target_.c_str(), before));
-        mainProc::WriteWholeFileAt(Utf8(target_), "new");
+        whole_file::Write(Utf8(target_), "new");
         const DWORD expected = (before & ~FILE_ATTRIBUTE_NORMAL) | FILE_ATTRIBUTE_ARCHIVE;
         EXPECT_EQ(GetFileAttributesW(target_.c_str()), expected) << before;
         SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -151,13 +153,13 @@ TEST_F(WholeFile, MissingFileIsReportedAtOnceAndNotCreated) {
     for (bool reading : {true, false}) {
         try {
             if (reading) {
-                mainProc::ReadWholeFileAt(Utf8(target_));
+                whole_file::Read(Utf8(target_));
             } else {
-                mainProc::WriteWholeFileAt(Utf8(target_), "text");
+                whole_file::Write(Utf8(target_), "text");
             }
             ADD_FAILURE() << "no error";
-        } catch (const RaisedError& error) {
-            EXPECT_EQ(error.Record().Number, kErrFileNotFound);
+        } catch (const base::RaisedError& error) {
+            EXPECT_EQ(error.Record().Number, base::kErrFileNotFound);
             EXPECT_NE(error.Record().Description.find(Utf8(target_)), std::string::npos);
         }
     }
@@ -166,11 +168,11 @@ TEST_F(WholeFile, MissingFileIsReportedAtOnceAndNotCreated) {
 }
 
 TEST_F(WholeFile, ReadOnlyFileIsReportedAndLeftAlone) {
-    mainProc::FileApi().RetryBudgetMs = 300;
+    files::FileApi().RetryBudgetMs = 300;
     WriteBytes(target_, "old");
     SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_READONLY);
-    const ErrorRecord record = ExpectWriteFails("new", "old");
-    EXPECT_EQ(record.Number, kErrPermissionDenied);
+    const base::ErrorRecord record = ExpectWriteFails("new", "old");
+    EXPECT_EQ(record.Number, base::kErrPermissionDenied);
     EXPECT_NE(record.Description.find("アクセスが拒否"), std::string::npos) << record.Description;
     EXPECT_TRUE(GetFileAttributesW(target_.c_str()) & FILE_ATTRIBUTE_READONLY);
 }
@@ -182,9 +184,9 @@ TEST_F(WholeFile, WaitsForAHolderThatLetsGoWithinTheRetryTime) {
         {
             Holder holder(target_, 0, 700);
             if (reading) {
-                EXPECT_EQ(mainProc::ReadWholeFileAt(Utf8(target_)), "old");
+                EXPECT_EQ(whole_file::Read(Utf8(target_)), "old");
             } else {
-                mainProc::WriteWholeFileAt(Utf8(target_), "new");
+                whole_file::Write(Utf8(target_), "new");
             }
         }
         EXPECT_GE(MillisecondsSince(start), 600) << "the holder did not block";
@@ -206,34 +208,34 @@ struct ScopedHold {
 TEST_F(WholeFile, GivesUpOnAHolderAfterTheRetryTimeAndLeavesTheFile) {
     WriteBytes(target_, "old");
     PausedClock clock;
-    const DWORD pause = mainProc::FileApi().RetryPauseMs;
+    const DWORD pause = files::FileApi().RetryPauseMs;
     // What a user waits by default: a few seconds.
-    const DWORD byDefault = mainProc::WholeFileApi{}.RetryBudgetMs;
+    const DWORD byDefault = files::WholeFileApi{}.RetryBudgetMs;
     EXPECT_GE(byDefault, 3500u);
     EXPECT_LT(byDefault, 4900u);
     for (const DWORD budget : {DWORD{1000}, byDefault}) {
-        mainProc::FileApi().RetryBudgetMs = budget;
+        files::FileApi().RetryBudgetMs = budget;
         for (bool reading : {true, false}) {
             const std::string what = std::to_string(budget) + (reading ? " ms, reading" : " ms, writing");
-            ErrorRecord record;
+            base::ErrorRecord record;
             clock.Restart();
             {
                 ScopedHold holder(target_);
                 try {
                     if (reading) {
-                        mainProc::ReadWholeFileAt(Utf8(target_));
+                        whole_file::Read(Utf8(target_));
                     } else {
-                        mainProc::WriteWholeFileAt(Utf8(target_), "new");
+                        whole_file::Write(Utf8(target_), "new");
                     }
                     ADD_FAILURE() << what << ": went through a lock";
-                } catch (const RaisedError& error) {
+                } catch (const base::RaisedError& error) {
                     record = error.Record();
                 }
             }
             // One retry time for the first step that meets the hold, then the error.
             EXPECT_GE(clock.Waited(), budget) << what;
             EXPECT_LE(clock.Waited(), budget + pause) << what;
-            EXPECT_EQ(record.Number, kErrPermissionDenied) << what;
+            EXPECT_EQ(record.Number, base::kErrPermissionDenied) << what;
             EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
             EXPECT_NE(record.Description.find("エラー番号 32）"), std::string::npos) << record.Description;
             EXPECT_EQ(ReadBytes(target_), "old") << what;
@@ -249,23 +251,23 @@ TEST_F(WholeFile, HolderThatMayWriteKeepsTheRunOut) {
     WriteBytes(target_, "old content");
     {
         ScopedHold holder(target_, FILE_SHARE_READ | FILE_SHARE_WRITE);
-        const ErrorRecord record = ExpectWriteFails("new", "old content");
+        const base::ErrorRecord record = ExpectWriteFails("new", "old content");
         EXPECT_NE(record.Description.find("使用中"), std::string::npos) << record.Description;
     }
-    EXPECT_GE(clock.Waited(), mainProc::FileApi().RetryBudgetMs) << "given up before the retry time";
+    EXPECT_GE(clock.Waited(), files::FileApi().RetryBudgetMs) << "given up before the retry time";
 }
 
 TEST_F(WholeFile, HardLinkedFileStaysOneFileUnderAllItsNames) {
     WriteBytes(target_, "old");
     const std::wstring other = folder_ / L"other name.txt";
     ASSERT_TRUE(CreateHardLinkW(other.c_str(), target_.c_str(), nullptr)) << GetLastError();
-    mainProc::WriteWholeFileAt(Utf8(target_), "new");
+    whole_file::Write(Utf8(target_), "new");
     EXPECT_EQ(ReadBytes(target_), "new\r\n");
     EXPECT_EQ(ReadBytes(other), "new\r\n");
     EXPECT_EQ(IdentityOf(target_), IdentityOf(other));
 }
 
-// Injected failures below WriteWholeFile. Function pointers carry no context: the fakes
+// Injected failures below the whole-file write. Function pointers carry no context: the fakes
 // read theirs from here.
 struct Injected {
     DWORD error = ERROR_SUCCESS;
@@ -326,27 +328,27 @@ HANDLE WINAPI NoNewFiles(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATT
 TEST_F(WholeFile, FailureWhileWritingTheNewFileLeavesTheOldContent) {
     struct Case {
         const char* what;
-        void (*inject)(mainProc::WholeFileApi&);
+        void (*inject)(files::WholeFileApi&);
         DWORD error;
         int32_t number;
         int failures = -1;
     } cases[] = {
-        {"disk full", [](mainProc::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_DISK_FULL, kErrDiskFull},
-        {"I/O error", [](mainProc::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_IO_DEVICE, kErrDeviceIo},
-        {"flush", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, ERROR_WRITE_FAULT, kErrDeviceIo},
+        {"disk full", [](files::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_DISK_FULL, base::kErrDiskFull},
+        {"I/O error", [](files::WholeFileApi& api) { api.Write = FailingWrite; }, ERROR_IO_DEVICE, base::kErrDeviceIo},
+        {"flush", [](files::WholeFileApi& api) { api.Flush = FailingFlush; }, ERROR_WRITE_FAULT, base::kErrDeviceIo},
         // A flush that failed once is not tried again: a later one that succeeds proves
         // nothing of the data the failed one lost.
-        {"flush fails once", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, ERROR_IO_DEVICE,
-         kErrDeviceIo, 1},
+        {"flush fails once", [](files::WholeFileApi& api) { api.Flush = FailingFlush; }, ERROR_IO_DEVICE,
+         base::kErrDeviceIo, 1},
     };
-    mainProc::FileApi().RetryBudgetMs = 300;
+    files::FileApi().RetryBudgetMs = 300;
     for (const auto& c : cases) {
         WriteBytes(target_, "old content");
-        mainProc::FileApi() = saved_;
-        mainProc::FileApi().RetryBudgetMs = 300;
-        c.inject(mainProc::FileApi());
+        files::FileApi() = saved_;
+        files::FileApi().RetryBudgetMs = 300;
+        c.inject(files::FileApi());
         injected = {c.error, target_, nullptr, c.failures, true};
-        const ErrorRecord record = ExpectWriteFails(std::string(100000, 'n'), "old content");
+        const base::ErrorRecord record = ExpectWriteFails(std::string(100000, 'n'), "old content");
         EXPECT_EQ(record.Number, c.number) << c.what;
         EXPECT_NE(record.Description.find("元の内容のまま"), std::string::npos) << c.what;
     }
@@ -355,29 +357,29 @@ TEST_F(WholeFile, FailureWhileWritingTheNewFileLeavesTheOldContent) {
 // A rename that fails while the user's file is still under its name removes the new file.
 TEST_F(WholeFile, FailedRenameLeavesTheOldFileAndRemovesTheNew) {
     WriteBytes(target_, "old content");
-    mainProc::FileApi().RetryBudgetMs = 200;
-    mainProc::FileApi().Move = FailingMove;
-    const ErrorRecord record = ExpectWriteFails("new", "old content");
-    EXPECT_EQ(record.Number, kErrDeviceIo);
+    files::FileApi().RetryBudgetMs = 200;
+    files::FileApi().Move = FailingMove;
+    const base::ErrorRecord record = ExpectWriteFails("new", "old content");
+    EXPECT_EQ(record.Number, base::kErrDeviceIo);
 }
 
 TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
     struct Case {
         const char* what;
-        void (*inject)(mainProc::WholeFileApi&);
+        void (*inject)(files::WholeFileApi&);
     } cases[] = {
-        {"folder refuses new files", [](mainProc::WholeFileApi& api) { api.CreateFile = NoNewFiles; }},
-        {"rename refused", [](mainProc::WholeFileApi& api) { api.Move = RefusedMove; }},
+        {"folder refuses new files", [](files::WholeFileApi& api) { api.CreateFile = NoNewFiles; }},
+        {"rename refused", [](files::WholeFileApi& api) { api.Move = RefusedMove; }},
     };
     for (const auto& c : cases) {
         for (const std::string& text : {std::string("short"), std::string(5000, 'L')}) {
             WriteBytes(target_, "old content, somewhat long");
             SetFileAttributesW(target_.c_str(), FILE_ATTRIBUTE_HIDDEN);
             const FileIdentity identity = IdentityOf(target_);
-            mainProc::FileApi() = saved_;
-            c.inject(mainProc::FileApi());
+            files::FileApi() = saved_;
+            c.inject(files::FileApi());
             injected = {ERROR_SUCCESS, target_, nullptr, 0, false};
-            mainProc::WriteWholeFileAt(Utf8(target_), text);
+            whole_file::Write(Utf8(target_), text);
             EXPECT_EQ(ReadBytes(target_), text + "\r\n") << c.what;
             EXPECT_EQ(IdentityOf(target_), identity) << c.what;
             EXPECT_TRUE(GetFileAttributesW(target_.c_str()) & FILE_ATTRIBUTE_HIDDEN) << c.what;
@@ -393,17 +395,17 @@ TEST_F(WholeFile, WritesInPlaceWhereNoNewFileCanReplaceTheOld) {
 // Where no new file can be made, the same content is written over the file itself.
 TEST_F(WholeFile, ConvertsAFileReadAgainToItsOwnLength) {
     std::string content;
-    while (content.size() <= mainProc::kConversionPieceBytes) content += "12 x\n";
+    while (content.size() <= conversion::kConversionPieceBytes) content += "12 x\n";
     content += "end\r\n";
     const std::string expected = "00100 x\n" + content.substr(5);
-    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
-                                                FixedPoint::FromWhole(100),    {}, {}};
+    const conversion::ConversionSettings settings{
+        conversion::ConversionMode::Add, 5, base::FixedPoint::FromWhole(100), base::FixedPoint::FromWhole(100), {}, {}};
     for (const bool newFile : {true, false}) {
         WriteBytes(target_, content);
-        mainProc::FileApi() = saved_;
-        if (!newFile) mainProc::FileApi().CreateFile = NoNewFiles;
+        files::FileApi() = saved_;
+        if (!newFile) files::FileApi().CreateFile = NoNewFiles;
         injected = {ERROR_SUCCESS, target_, nullptr, 0, false};
-        ASSERT_EQ(mainProc::ConvertFile(Utf8(target_), settings), mainProc::ConversionOutcome::Converted);
+        ASSERT_EQ(files::ConvertFile(Utf8(target_), settings), conversion::ConversionOutcome::Converted);
         EXPECT_TRUE(ReadBytes(target_) == expected) << "new file " << newFile;
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
     }
@@ -414,23 +416,23 @@ TEST_F(WholeFile, ConvertsAFileReadAgainToItsOwnLength) {
 TEST_F(WholeFile, InPlaceFailureIsUndone) {
     struct Case {
         const char* what;
-        void (*inject)(mainProc::WholeFileApi&);
+        void (*inject)(files::WholeFileApi&);
         size_t newLength;
     } cases[] = {
         // Growing the file reserves the space before any old byte is overwritten.
-        {"disk full while setting the length", [](mainProc::WholeFileApi& api) { api.SetEnd = FailingSetEnd; }, 100000},
-        {"write breaks off halfway", [](mainProc::WholeFileApi& api) { api.Write = FailingTargetWrite; }, 10},
-        {"flush fails", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, 10},
+        {"disk full while setting the length", [](files::WholeFileApi& api) { api.SetEnd = FailingSetEnd; }, 100000},
+        {"write breaks off halfway", [](files::WholeFileApi& api) { api.Write = FailingTargetWrite; }, 10},
+        {"flush fails", [](files::WholeFileApi& api) { api.Flush = FailingFlush; }, 10},
     };
     const std::string old = "old content, the user's own";
     for (const auto& c : cases) {
         WriteBytes(target_, old);
-        mainProc::FileApi() = saved_;
-        mainProc::FileApi().CreateFile = NoNewFiles;
-        c.inject(mainProc::FileApi());
+        files::FileApi() = saved_;
+        files::FileApi().CreateFile = NoNewFiles;
+        c.inject(files::FileApi());
         injected = {ERROR_DISK_FULL, target_, nullptr, 1, true};
-        const ErrorRecord record = ExpectWriteFails(std::string(c.newLength, 'n'), old);
-        EXPECT_EQ(record.Number, kErrDiskFull) << c.what;
+        const base::ErrorRecord record = ExpectWriteFails(std::string(c.newLength, 'n'), old);
+        EXPECT_EQ(record.Number, base::kErrDiskFull) << c.what;
         EXPECT_EQ(injected.failuresLeft, 0) << c.what << ": the failure was not reached";
     }
 }
@@ -438,14 +440,14 @@ TEST_F(WholeFile, InPlaceFailureIsUndone) {
 TEST_F(WholeFile, FailedUndoNamesTheBackupOfTheOldContent) {
     const std::string old = "old content, the user's own";
     WriteBytes(target_, old);
-    mainProc::FileApi().RetryBudgetMs = 200;
-    mainProc::FileApi().CreateFile = NoNewFiles;
-    mainProc::FileApi().Write = FailingTargetWrite;
+    files::FileApi().RetryBudgetMs = 200;
+    files::FileApi().CreateFile = NoNewFiles;
+    files::FileApi().Write = FailingTargetWrite;
     injected = {ERROR_IO_DEVICE, target_, nullptr, -1, true};
     try {
-        mainProc::WriteWholeFileAt(Utf8(target_), "new text, longer than the old content was");
+        whole_file::Write(Utf8(target_), "new text, longer than the old content was");
         FAIL() << "no error";
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         const std::vector<std::wstring> backups = BackupFiles();
         std::vector<std::wstring> added;
         std::set_difference(backups.begin(), backups.end(), backupsBefore_.begin(), backupsBefore_.end(),
@@ -496,18 +498,18 @@ TEST_F(WholeFile, FileWrittenByAnotherProgramDuringTheRunIsLeftAsItWrote) {
              MoveFileExW(saved.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING);
          }},
     };
-    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
-                                                FixedPoint::FromWhole(100),    {}, {}};
+    const conversion::ConversionSettings settings{
+        conversion::ConversionMode::Add, 5, base::FixedPoint::FromWhole(100), base::FixedPoint::FromWhole(100), {}, {}};
     for (const auto& c : cases) {
         WriteBytes(target_, "one\r\ntwo\r\n");
-        mainProc::FileApi() = saved_;
-        mainProc::FileApi().CreateFile = NoticingHold;
-        mainProc::FileApi().Close = CloseThenOtherWrites;
+        files::FileApi() = saved_;
+        files::FileApi().CreateFile = NoticingHold;
+        files::FileApi().Close = CloseThenOtherWrites;
         otherWriter = {target_, nullptr, c.act};
         try {
-            mainProc::ConvertFile(Utf8(target_), settings);
+            files::ConvertFile(Utf8(target_), settings);
             ADD_FAILURE() << c.what << ": no error";
-        } catch (const RaisedError& error) {
+        } catch (const base::RaisedError& error) {
             EXPECT_NE(error.Record().Description.find("ほかのプログラムに書き換えられました"), std::string::npos)
                 << c.what << ": " << error.Record().Description;
         }
@@ -528,9 +530,9 @@ TEST_F(WholeFile, RunThatChangesNothingWritesNothing) {
     } cases[] = {
         {"removing numbers from lines that have none", "D", "abc\r\n\x82\xa0 def\r\n", false},
         {"numbering lines numbered so", "S", "00100 abc\r\n00200 def\r\n", false},
-        {"large and unchanged", "D", std::string(3 * mainProc::kConversionPieceBytes, 'x') + "\r\n", false},
+        {"large and unchanged", "D", std::string(3 * conversion::kConversionPieceBytes, 'x') + "\r\n", false},
         {"the last line break missing", "D", "abc\r\ndef", true},
-        {"a change in the last piece", "D", std::string(2 * mainProc::kConversionPieceBytes, 'x') + "\r\n12 y\r\n",
+        {"a change in the last piece", "D", std::string(2 * conversion::kConversionPieceBytes, 'x') + "\r\n12 y\r\n",
          true},
     };
     for (const auto& c : cases) {
@@ -541,14 +543,14 @@ TEST_F(WholeFile, RunThatChangesNothingWritesNothing) {
         SetFileTime(file, nullptr, nullptr, &old);
         CloseHandle(file);
         const FileIdentity identity = IdentityOf(target_);
-        const mainProc::ConversionSettings settings{
-            std::string_view(c.mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+        const conversion::ConversionSettings settings{
+            std::string_view(c.mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
             5,
-            FixedPoint::FromWhole(100),
-            FixedPoint::FromWhole(100),
+            base::FixedPoint::FromWhole(100),
+            base::FixedPoint::FromWhole(100),
             {},
             {}};
-        ASSERT_EQ(mainProc::ConvertFile(Utf8(target_), settings), mainProc::ConversionOutcome::Converted) << c.what;
+        ASSERT_EQ(files::ConvertFile(Utf8(target_), settings), conversion::ConversionOutcome::Converted) << c.what;
         const FILETIME now = LastWriteTime(Utf8(target_));
         EXPECT_EQ(CompareFileTime(&now, &old) != 0, c.changes) << c.what;
         EXPECT_EQ(IdentityOf(target_) != identity, c.changes) << c.what;
@@ -608,13 +610,13 @@ void KeepOthersOut(const std::wstring& path) {
 // A converted file keeps who may use it: its owner and DACL as they were, also where the new
 // file cannot be given them exactly (Wine: a file of mode 600 stays 600).
 TEST_F(WholeFile, ConvertedFileKeepsItsPermissions) {
-    const mainProc::ConversionSettings settings{mainProc::ConversionMode::Add, 5,  FixedPoint::FromWhole(100),
-                                                FixedPoint::FromWhole(100),    {}, {}};
+    const conversion::ConversionSettings settings{
+        conversion::ConversionMode::Add, 5, base::FixedPoint::FromWhole(100), base::FixedPoint::FromWhole(100), {}, {}};
     for (const bool narrowed : {false, true}) {
         WriteBytes(target_, "one\r\ntwo\r\n");
         if (narrowed) KeepOthersOut(target_);
         const std::wstring before = PermissionsOf(target_);
-        ASSERT_EQ(mainProc::ConvertFile(Utf8(target_), settings), mainProc::ConversionOutcome::Converted);
+        ASSERT_EQ(files::ConvertFile(Utf8(target_), settings), conversion::ConversionOutcome::Converted);
         EXPECT_EQ(ReadBytes(target_), "00100 one\r\n00200 two\r\n");
         EXPECT_EQ(PermissionsOf(target_), before) << "narrowed " << narrowed;
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
@@ -632,10 +634,10 @@ TEST_F(WholeFile, FileBeyondMemoryIsReportedNotRead) {
         ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
         CloseHandle(file);
         try {
-            mainProc::ReadWholeFileAt(Utf8(target_));
+            whole_file::Read(Utf8(target_));
             ADD_FAILURE() << size << " bytes read";
-        } catch (const RaisedError& error) {
-            EXPECT_EQ(error.Record().Number, kErrOutOfMemory);
+        } catch (const base::RaisedError& error) {
+            EXPECT_EQ(error.Record().Number, base::kErrOutOfMemory);
             EXPECT_NE(error.Record().Description.find("大きすぎ"), std::string::npos);
             EXPECT_NE(error.Record().Description.find(std::to_string(size)), std::string::npos);
         }

@@ -20,7 +20,7 @@ long RunZorvek(const std::wstring& program, const std::wstring& arguments) {
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &process)) {
-        ADD_FAILURE() << "cannot start " << WideToUtf8(commandLine) << ": " << GetLastError();
+        ADD_FAILURE() << "cannot start " << platform::WideToUtf8(commandLine) << ": " << GetLastError();
         return -1;
     }
     DWORD exitCode = 0;

@@ -56,7 +56,7 @@ class Faults : public ::testing::Test {
         commandLine = L"\"C:\\Tools\\Zorvek.exe\" \"" + path + L"\" " + option;
         effects.clear();
         BoxWatcher watcher;
-        mainProc::Main();
+        app::Main();
         return watcher.Boxes();
     }
 
@@ -71,7 +71,7 @@ void ExpectOneErrorBox(const std::vector<SeenBox>& boxes, std::initializer_list<
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, L"警告");
     EXPECT_TRUE(boxes[0].stopIcon);
-    const std::string text = WideToUtf8(boxes[0].text);
+    const std::string text = platform::WideToUtf8(boxes[0].text);
     for (const char* word : words) EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
 }
 
@@ -130,13 +130,13 @@ TEST_F(Faults, DiskFullWhileWritingLeavesTheOldContent) {
         if (c.linked) {
             ASSERT_TRUE(CreateHardLinkW(otherName.c_str(), file_.c_str(), nullptr)) << GetLastError();
         }
-        mainProc::FileApi() = seams_.OriginalFileApi();
-        mainProc::FileApi().Write = FullDiskWrite;
-        mainProc::FileApi().SetEnd = FullDiskSetEnd;
+        files::FileApi() = seams_.OriginalFileApi();
+        files::FileApi().Write = FullDiskWrite;
+        files::FileApi().SetEnd = FullDiskSetEnd;
         const auto start = Clock::now();
         const std::vector<SeenBox> boxes = RunFromEditor(file_, c.option);
         EXPECT_LT(MillisecondsSince(start), 2000) << c.what << ": a full disk was waited for";
-        EXPECT_EQ(effects, Reported(kErrDiskFull)) << c.what;
+        EXPECT_EQ(effects, Reported(base::kErrDiskFull)) << c.what;
         ExpectOneErrorBox(boxes, {"空き容量", "元の内容のまま"});
         EXPECT_TRUE(ReadBytes(file_) == c.before) << c.what;
         if (c.linked) {
@@ -210,7 +210,7 @@ TEST_F(Faults, RealDiskThatFillsUpLeavesTheOldContentOrTakesAllOfTheNew) {
             EXPECT_EQ(effects, kCompleted) << c.what;
             EXPECT_TRUE(boxes.empty()) << c.what;
         } else {
-            EXPECT_EQ(effects, Reported(kErrDiskFull)) << c.what;
+            EXPECT_EQ(effects, Reported(base::kErrDiskFull)) << c.what;
             ExpectOneErrorBox(boxes, {"空き容量", "元の内容のまま"});
         }
         EXPECT_TRUE(ReadBytes(target) == expected) << c.what;
@@ -260,17 +260,17 @@ TEST_F(Faults, RealDiskFullKeepsTheSettingsFileByteForByte) {
     }
     CloseHandle(fill);
 
-    mainProc::RunRequest options;
+    settings::RunRequest options;
     options.digits = 9;
-    options.first = options.step = FixedPoint::FromWhole(12345);
-    ErrorRecord failure;
+    options.first = options.step = base::FixedPoint::FromWhole(12345);
+    base::ErrorRecord failure;
     try {
-        mainProc::SaveOptionsTo(Utf8(ini), options);
+        app::SaveOptionsTo(Utf8(ini), options);
         ADD_FAILURE() << "the save went through on a full disk";
-    } catch (const RaisedError& error) {
+    } catch (const base::RaisedError& error) {
         failure = error.Record();
     }
-    EXPECT_EQ(failure.Number, kErrDiskFull) << failure.Description;
+    EXPECT_EQ(failure.Number, base::kErrDiskFull) << failure.Description;
     BoxWatcher watcher;
     ui::ReportError(failure);
     ExpectOneErrorBox(watcher.Boxes(), {"オプションを保存できませんでした", "空き容量", "変更されていません"});
@@ -392,8 +392,8 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
         const std::string what = (c.hold == Hold::Exclusive ? "exclusive, " : "no replacing, ") +
                                  (c.completes ? std::to_string(c.milliseconds) + " ms" : "until released");
         WriteBytes(file_, "alpha\r\nbeta\r\n");
-        mainProc::FileApi() = seams_.OriginalFileApi();
-        mainProc::FileApi().RetryBudgetMs = kBudget;
+        files::FileApi() = seams_.OriginalFileApi();
+        files::FileApi().RetryBudgetMs = kBudget;
         std::optional<PausedClock> clock;
         if (!c.completes) clock.emplace();
         std::vector<SeenBox> boxes;
@@ -411,12 +411,12 @@ TEST_F(Faults, FileHeldByAnotherProcessIsWaitedForWithinTheRetryTimeOnly) {
             EXPECT_EQ(ReadBytes(file_), "00100 alpha\r\n00200 beta\r\n") << what;
             EXPECT_GE(elapsed, 400) << what << ": the hold did not stop the run";
         } else {
-            EXPECT_EQ(effects, Reported(kErrPermissionDenied)) << what;
+            EXPECT_EQ(effects, Reported(base::kErrPermissionDenied)) << what;
             ExpectOneErrorBox(boxes, {"使用中", "閉じてから"});
             EXPECT_EQ(ReadBytes(file_), "alpha\r\nbeta\r\n") << what;
             // One retry time for the read; a write never starts without the read.
             EXPECT_GE(clock->Waited(), kBudget) << what;
-            EXPECT_LE(clock->Waited(), kBudget + mainProc::FileApi().RetryPauseMs) << what;
+            EXPECT_LE(clock->Waited(), kBudget + files::FileApi().RetryPauseMs) << what;
         }
         EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"}) << what;
     }
@@ -442,18 +442,18 @@ BOOL WINAPI RemovedBeforeReplacing(HANDLE newFile) {
 TEST_F(Faults, FileRemovedAfterTheUsabilityTestIsReportedAndNotMadeAgain) {
     removedTarget = file_;
     WriteBytes(file_, "alpha\r\n");
-    mainProc::FileApi() = seams_.OriginalFileApi();
-    mainProc::FileApi().CreateFile = RemovedBeforeOpening;
+    files::FileApi() = seams_.OriginalFileApi();
+    files::FileApi().CreateFile = RemovedBeforeOpening;
     const auto start = Clock::now();
     const std::vector<SeenBox> boxes = RunFromEditor(file_, L"-D");
     EXPECT_LT(MillisecondsSince(start), 1000) << "a removed file was waited for";
-    EXPECT_EQ(effects, Reported(kErrFileNotFound));
+    EXPECT_EQ(effects, Reported(base::kErrFileNotFound));
     ExpectOneErrorBox(boxes, {"見つかりません", Utf8(file_).c_str()});
     EXPECT_TRUE(folder_.Names().empty());
 
     WriteBytes(file_, "00100 alpha\r\n");
-    mainProc::FileApi() = seams_.OriginalFileApi();
-    mainProc::FileApi().Flush = RemovedBeforeReplacing;
+    files::FileApi() = seams_.OriginalFileApi();
+    files::FileApi().Flush = RemovedBeforeReplacing;
     EXPECT_TRUE(RunFromEditor(file_, L"-D").empty());
     EXPECT_FALSE(removedWhileHeld) << "the file was removed while the run held it";
     EXPECT_EQ(effects, kCompleted);
@@ -478,17 +478,17 @@ TEST_F(Faults, SettingsFileThatCannotBeWrittenIsReportedAndLeftAsItWas) {
     for (const auto& c : cases) {
         WriteBytes(ini, bytes);
         SetFileAttributesW(ini.c_str(), c.attributes);
-        mainProc::RunRequest options;
+        settings::RunRequest options;
         options.digits = 9;
-        options.first = options.step = FixedPoint::FromWhole(1);
+        options.first = options.step = base::FixedPoint::FromWhole(1);
         HANDLE holder = c.held ? CreateFileW(ini.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)
                                : INVALID_HANDLE_VALUE;
-        ErrorRecord failure;
+        base::ErrorRecord failure;
         const auto start = Clock::now();
         try {
-            mainProc::SaveOptionsTo(Utf8(ini), options);
+            app::SaveOptionsTo(Utf8(ini), options);
             ADD_FAILURE() << c.what << ": the save went through";
-        } catch (const RaisedError& error) {
+        } catch (const base::RaisedError& error) {
             failure = error.Record();
         }
         EXPECT_LT(MillisecondsSince(start), 1000) << c.what;

@@ -5,7 +5,9 @@
 
 TEST(Platform, AnsiCodePageIsShiftJis) { EXPECT_EQ(GetACP(), 932u); }
 
-TEST(Platform, Utf8BecomesTheAnsiCodePage) { EXPECT_EQ(Utf8ToAnsi("行番号 abc"), "\x8d\x73\x94\xd4\x8d\x86 abc"); }
+TEST(Platform, Utf8BecomesTheAnsiCodePage) {
+    EXPECT_EQ(platform::Utf8ToAnsi("行番号 abc"), "\x8d\x73\x94\xd4\x8d\x86 abc");
+}
 
 // The program converts UTF-8 itself; it gives what Windows' own conversion gives, broken
 // sequences and unpaired surrogates included. (How many U+FFFD an encoded surrogate or a
@@ -27,9 +29,9 @@ TEST(Platform, Utf8AndWideConvertAsWindowsDoes) {
     };
     for (const std::string utf8 :
          {"C:\\文書\\a.txt", "\xF0\x9D\x9F\x98", "\x80", "a\xC3", "\xE8\xA1z", "\xC0\xAF", "\xFF"}) {
-        EXPECT_EQ(Utf8ToWide(utf8), systemWide(utf8)) << utf8.size();
+        EXPECT_EQ(platform::Utf8ToWide(utf8), systemWide(utf8)) << utf8.size();
     }
     for (const std::wstring wide : {L"C:\\文書\\a.txt", L"a\xD835", L"\xDFD8z", L"\xD835\xD835\xDFD8"}) {
-        EXPECT_EQ(WideToUtf8(wide), systemUtf8(wide)) << wide.size();
+        EXPECT_EQ(platform::WideToUtf8(wide), systemUtf8(wide)) << wide.size();
     }
 }

@@ -20,8 +20,8 @@ namespace {
 class ProfileFileTest : public ::testing::Test {
    protected:
     // A profile file with the given bytes, in a folder of its own.
-    ProfileFile FileWith(std::string_view bytes, std::string_view name = "test.ini") {
-        ProfileFile file(folder_.File(name));
+    settings::ProfileFile FileWith(std::string_view bytes, std::string_view name = "test.ini") {
+        settings::ProfileFile file(folder_.File(name));
         WriteFileBytes(file.Path(), bytes);
         return file;
     }
@@ -32,15 +32,15 @@ class ProfileFileTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ProfileFileTest, MissingFileReadsAsEmptyAndIsNotCreated) {
-    const ProfileFile file(folder_.File("missing.ini"));
+    const settings::ProfileFile file(folder_.File("missing.ini"));
     EXPECT_EQ(file.Value("s", "k"), "");
     EXPECT_FALSE(PathExists(file.Path()));
-    EXPECT_EQ(ProfileFile("").Value("s", "k"), "");
+    EXPECT_EQ(settings::ProfileFile("").Value("s", "k"), "");
 }
 
 TEST_F(ProfileFileTest, HiddenOrSystemFileCountsAsMissing) {
     for (const DWORD mark : {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
-        const ProfileFile file = FileWith("[s]\r\nk=7\r\n", "marked" + std::to_string(mark) + ".ini");
+        const settings::ProfileFile file = FileWith("[s]\r\nk=7\r\n", "marked" + std::to_string(mark) + ".ini");
         SetPathAttributes(file.Path(), mark);
         EXPECT_EQ(file.Value("s", "k"), "") << mark;
         SetPathAttributes(file.Path(), FILE_ATTRIBUTE_NORMAL);
@@ -49,7 +49,8 @@ TEST_F(ProfileFileTest, HiddenOrSystemFileCountsAsMissing) {
 }
 
 TEST_F(ProfileFileTest, ReadsTheValueCutToItsLongest) {
-    const ProfileFile file = FileWith("[s]\r\nempty=\r\nlong=" + std::string(5000, 'x') + "\r\nkanji=行番号\r\n");
+    const settings::ProfileFile file =
+        FileWith("[s]\r\nempty=\r\nlong=" + std::string(5000, 'x') + "\r\nkanji=行番号\r\n");
     EXPECT_EQ(file.Value("s", "empty"), "");
     EXPECT_EQ(file.Value("s", "absent"), "");
     EXPECT_EQ(file.Value("nosection", "long"), "");
@@ -58,7 +59,7 @@ TEST_F(ProfileFileTest, ReadsTheValueCutToItsLongest) {
 
 TEST_F(ProfileFileTest, TextsMeetTheFileInTheAnsiCodePage) {
     // The file holds Shift-JIS: 設定 is 90 DD 92 E8, 行番号 is 8D 73 94 D4 8D 86.
-    const ProfileFile file = FileWith("[\x90\xdd\x92\xe8]\r\nkanji=\x8d\x73\x94\xd4\x8d\x86\r\n");
+    const settings::ProfileFile file = FileWith("[\x90\xdd\x92\xe8]\r\nkanji=\x8d\x73\x94\xd4\x8d\x86\r\n");
     EXPECT_EQ(file.Value("設定", "kanji"), "行番号");
 }
 
@@ -66,7 +67,7 @@ TEST_F(ProfileFileTest, TextsMeetTheFileInTheAnsiCodePage) {
 // another one.
 TEST_F(ProfileFileTest, PathOutsideTheCodePageReachesTheRightFile) {
     const std::string folder = folder_.File("dü한");
-    ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(folder).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(platform::Utf8ToWide(folder).c_str(), nullptr));
     WriteFileBytes(folder + "\\Zorvek.ini", "[s]\r\nk=7\r\n");
-    EXPECT_EQ(ProfileFile(folder + "\\Zorvek.ini").Value("s", "k"), "7");
+    EXPECT_EQ(settings::ProfileFile(folder + "\\Zorvek.ini").Value("s", "k"), "7");
 }

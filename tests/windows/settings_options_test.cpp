@@ -36,13 +36,13 @@ struct Loaded {
 };
 
 // The options the tests load into and save from.
-mainProc::RunRequest options;
+settings::RunRequest options;
 
 Loaded LoadFrom(const std::string& path) {
     options.digits = 77;
-    options.first = options.step = FixedPoint::FromWhole(77);
-    const int32_t error = ErrorNumberOf([&] { mainProc::LoadOptionsFrom(path, options); });
-    return {options.digits, FixedPointText(options.first, "."), FixedPointText(options.step, "."), error};
+    options.first = options.step = base::FixedPoint::FromWhole(77);
+    const int32_t error = ErrorNumberOf([&] { app::LoadOptionsFrom(path, options); });
+    return {options.digits, base::FixedPointText(options.first, "."), base::FixedPointText(options.step, "."), error};
 }
 
 void SetOptions(int16_t len, int64_t startTenThousandths, int64_t pitchTenThousandths) {
@@ -58,7 +58,7 @@ const Loaded kDefaults{5, "100", "100", 0};
 TEST(SaveOptions, NewFileHoldsTheSectionAndTheThreeKeysInOrder) {
     ScratchFolder folder;
     SetOptions(12, 150000, 250000);
-    mainProc::SaveOptionsTo(folder.File("Zorvek.ini"), options);
+    app::SaveOptionsTo(folder.File("Zorvek.ini"), options);
     EXPECT_EQ(ReadFileBytes(folder.File("Zorvek.ini")), "[setup]\r\nlen=12\r\nstart=15\r\npitch=25\r\n");
 }
 
@@ -67,7 +67,7 @@ TEST(SaveOptions, ChangesTheThreeValuesInPlaceAndKeepsEverythingElse) {
     const std::string path = folder.File("Zorvek.ini");
     WriteFileBytes(path, "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=1\r\nfoo=bar\r\nlen=2\r\n[last]\r\ny=2\r\n");
     SetOptions(7, 80000, 30000);
-    mainProc::SaveOptionsTo(path, options);
+    app::SaveOptionsTo(path, options);
     EXPECT_EQ(ReadFileBytes(path),
               "[other]\r\nx=1\r\n[setup]\r\n; mine\r\nstart=8\r\nfoo=bar\r\nlen=7\r\npitch=3\r\n[last]\r\ny=2\r\n");
 }
@@ -87,7 +87,7 @@ TEST(SaveOptions, ThenLoadGivesTheSameValues) {
     };
     for (const auto& c : cases) {
         SetOptions(c.len, c.start, c.pitch);
-        mainProc::SaveOptionsTo(path, options);
+        app::SaveOptionsTo(path, options);
         EXPECT_EQ(LoadFrom(path), c.loaded);
     }
 }
@@ -100,7 +100,7 @@ TEST(SaveOptions, ReadOnlyFileStaysAsItWasAndTheFailureIsReported) {
     WriteFileBytes(path, bytes);
     SetPathAttributes(path, FILE_ATTRIBUTE_READONLY);
     SetOptions(9, 10000, 10000);
-    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path, options); }), kErrPermissionDenied);
+    EXPECT_EQ(ErrorNumberOf([&] { app::SaveOptionsTo(path, options); }), base::kErrPermissionDenied);
     EXPECT_EQ(ReadFileBytes(path), bytes);
 }
 
@@ -110,11 +110,11 @@ namespace {
 // would; put back when the test ends.
 class FailingSaveStep {
    public:
-    FailingSaveStep() : saved_(mainProc::FileApi()) {}
-    ~FailingSaveStep() { mainProc::FileApi() = saved_; }
+    FailingSaveStep() : saved_(files::FileApi()) {}
+    ~FailingSaveStep() { files::FileApi() = saved_; }
 
    private:
-    mainProc::WholeFileApi saved_;
+    files::WholeFileApi saved_;
 };
 
 BOOL WINAPI DiskFullWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped) {
@@ -142,26 +142,26 @@ TEST(SaveOptions, AFailedStepLeavesTheOldFileByteForByteAndIsReported) {
     const std::string bytes = "[other]\r\nx=1\r\n[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n";
     struct Case {
         const char* what;
-        void (*fail)(mainProc::WholeFileApi&);
+        void (*fail)(files::WholeFileApi&);
         int32_t number;
         const char* words;
     } cases[] = {
-        {"disk full", [](mainProc::WholeFileApi& api) { api.Write = DiskFullWrite; }, kErrDiskFull, "空き容量"},
-        {"flush fails", [](mainProc::WholeFileApi& api) { api.Flush = FailingFlush; }, kErrDeviceIo, "入出力エラー"},
-        {"rename refused", [](mainProc::WholeFileApi& api) { api.Move = RefusedRename; }, kErrPermissionDenied,
+        {"disk full", [](files::WholeFileApi& api) { api.Write = DiskFullWrite; }, base::kErrDiskFull, "空き容量"},
+        {"flush fails", [](files::WholeFileApi& api) { api.Flush = FailingFlush; }, base::kErrDeviceIo, "入出力エラー"},
+        {"rename refused", [](files::WholeFileApi& api) { api.Move = RefusedRename; }, base::kErrPermissionDenied,
          "使用中"},
     };
     for (const auto& c : cases) {
         WriteFileBytes(path, bytes);
         SetOptions(9, 10000, 10000);
-        ErrorRecord failure;
+        base::ErrorRecord failure;
         {
             FailingSaveStep restore;
-            c.fail(mainProc::FileApi());
+            c.fail(files::FileApi());
             try {
-                mainProc::SaveOptionsTo(path, options);
+                app::SaveOptionsTo(path, options);
                 ADD_FAILURE() << c.what << ": the save went through";
-            } catch (const RaisedError& error) {
+            } catch (const base::RaisedError& error) {
                 failure = error.Record();
             }
         }
@@ -185,11 +185,12 @@ TEST(SaveOptions, RemovesWhatAKilledSaveLeftBesideTheFile) {
     WriteFileBytes(left, "[setup]\r\nlen=");
     SetPathAttributes(left, FILE_ATTRIBUTE_HIDDEN);
     SetOptions(7, 80000, 30000);
-    mainProc::SaveOptionsTo(path, options);
+    app::SaveOptionsTo(path, options);
     EXPECT_FALSE(PathExists(left));
     EXPECT_EQ(folder.Names(), std::vector<std::wstring>{L"Zorvek.ini"});
     EXPECT_EQ(ReadFileBytes(path), "[setup]\r\nlen=7\r\nstart=8\r\npitch=3\r\n");
-    EXPECT_EQ(GetFileAttributesW(Utf8ToWide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << "the new file is shown";
+    EXPECT_EQ(GetFileAttributesW(platform::Utf8ToWide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u)
+        << "the new file is shown";
 }
 
 // The file keeps its encoding and its marks: a file in UTF-16 stays UTF-16, a hidden one hidden.
@@ -199,11 +200,11 @@ TEST(SaveOptions, KeepsTheFilesEncodingAndMarks) {
     WriteFileBytes(path, "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0l\0e\0n\0=\0003\0\r\0\n\0"s);
     SetPathAttributes(path, FILE_ATTRIBUTE_HIDDEN);
     SetOptions(7, 80000, 30000);
-    mainProc::SaveOptionsTo(path, options);
+    app::SaveOptionsTo(path, options);
     EXPECT_EQ(ReadFileBytes(path),
               "\xFF\xFE[\0s\0e\0t\0u\0p\0]\0\r\0\n\0l\0e\0n\0=\0007\0\r\0\n\0"
               "s\0t\0a\0r\0t\0=\0008\0\r\0\n\0p\0i\0t\0c\0h\0=\0003\0\r\0\n\0"s);
-    EXPECT_NE(GetFileAttributesW(Utf8ToWide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_NE(GetFileAttributesW(platform::Utf8ToWide(path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     SetPathAttributes(path, FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(LoadFrom(path), (Loaded{7, "8", "3", 0}));
 }
@@ -224,7 +225,7 @@ TEST(LoadOptions, TakesTheAcceptableValuesOfTheFile) {
         {"[setup]\r\nlen=\r\nstart=-5\r\npitch=100000\r\n", {5, "100", "100000", 0}},
         {"[other]\r\nlen=3\r\n", kDefaults},
         // Too large for the exact decimal: the loading stops there.
-        {"[setup]\r\nlen=3\r\nstart=1e30\r\npitch=7\r\n", {3, "100", "100", kErrOverflow}},
+        {"[setup]\r\nlen=3\r\nstart=1e30\r\npitch=7\r\n", {3, "100", "100", base::kErrOverflow}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -260,7 +261,7 @@ TEST(LoadOptions, SurvivesABadSettingsFileAndWritesNothing) {
          {7, "8", "9", 0}},
         {"long value",
          "[setup]\r\nlen=" + std::string(100000, '1') + "\r\nstart=8\r\n",
-         {5, "100", "100", kErrOverflow}},
+         {5, "100", "100", base::kErrOverflow}},
         {"no line break", "[setup]" + longLine, kDefaults},
     };
     for (const auto& c : cases) {
@@ -278,10 +279,10 @@ TEST(LoadOptions, SurvivesABadSettingsFileAndWritesNothing) {
 TEST(LoadOptions, SettingsFileThatIsAFolderGivesTheDefaults) {
     ScratchFolder folder;
     const std::string path = folder.File("Zorvek.ini");
-    ASSERT_TRUE(CreateDirectoryW(Utf8ToWide(path).c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(platform::Utf8ToWide(path).c_str(), nullptr));
     WriteFileBytes(path + "\\inside.txt", "[setup]\r\nlen=7\r\n");
     EXPECT_EQ(LoadFrom(path), kDefaults);
-    EXPECT_EQ(ErrorNumberOf([&] { mainProc::SaveOptionsTo(path, options); }), kErrPermissionDenied);
+    EXPECT_EQ(ErrorNumberOf([&] { app::SaveOptionsTo(path, options); }), base::kErrPermissionDenied);
     EXPECT_EQ(ReadFileBytes(path + "\\inside.txt"), "[setup]\r\nlen=7\r\n");
 }
 
@@ -302,7 +303,7 @@ std::string FolderFile(const std::string& folder, const char* name) {
 std::string RunChildIn(const std::string& folder, const char* action) {
     wchar_t self[MAX_PATH * 4] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-    const std::wstring child = Utf8ToWide(FolderFile(folder, kChildName));
+    const std::wstring child = platform::Utf8ToWide(FolderFile(folder, kChildName));
     EXPECT_TRUE(CopyFileW(self, child.c_str(), FALSE));
     SetEnvironmentVariableA(kChildAction, action);
     std::wstring commandLine =
@@ -311,7 +312,7 @@ std::string RunChildIn(const std::string& folder, const char* action) {
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     const BOOL started = CreateProcessW(child.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                        Utf8ToWide(folder).c_str(), &startup, &process);
+                                        platform::Utf8ToWide(folder).c_str(), &startup, &process);
     SetEnvironmentVariableA(kChildAction, nullptr);
     EXPECT_TRUE(started);
     if (!started) return {};
@@ -324,7 +325,7 @@ std::string RunChildIn(const std::string& folder, const char* action) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     const std::string record = ReadFileBytes(FolderFile(folder, kChildRecord));
-    DeleteFileW(Utf8ToWide(FolderFile(folder, kChildRecord)).c_str());
+    DeleteFileW(platform::Utf8ToWide(FolderFile(folder, kChildRecord)).c_str());
     DeleteFileW(child.c_str());
     return record;
 }
@@ -335,11 +336,12 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
     const char* action = std::getenv(kChildAction);
     ASSERT_NE(action, nullptr);
     static std::string notice;
-    mainProc::Seams().ShowNotice = [](const std::string& text) { notice += text; };
+    app::Seams().ShowNotice = [](const std::string& text) { notice += text; };
     const Loaded loaded = [] {
         options.digits = 77;
-        const int32_t error = ErrorNumberOf([] { mainProc::LoadOptions(options); });
-        return Loaded{options.digits, FixedPointText(options.first, "."), FixedPointText(options.step, "."), error};
+        const int32_t error = ErrorNumberOf([] { app::LoadOptions(options); });
+        return Loaded{options.digits, base::FixedPointText(options.first, "."), base::FixedPointText(options.step, "."),
+                      error};
     }();
     wchar_t self[MAX_PATH * 4] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
@@ -348,10 +350,10 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
     std::ostringstream record;
     record << loaded;
     if (!notice.empty()) record << " | " << notice;
-    WriteFileBytes(WideToUtf8(folder) + "\\" + kChildRecord, record.str());
+    WriteFileBytes(platform::WideToUtf8(folder) + "\\" + kChildRecord, record.str());
     if (std::string(action) == "save") {
         SetOptions(12, 150000, 250000);
-        mainProc::SaveOptions(options);
+        app::SaveOptions(options);
     }
 }
 
@@ -370,8 +372,8 @@ TEST(OptionsBesideExecutable, LoadOptionsAndSaveOptionsUseZorvekIniInTheExecutab
 TEST(OptionsBesideExecutable, ASettingsFileThatCannotBeReadIsSaid) {
     ScratchFolder folder;
     WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\n");
-    const HANDLE holder =
-        CreateFileW(Utf8ToWide(folder.File("Zorvek.ini")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE holder = CreateFileW(platform::Utf8ToWide(folder.File("Zorvek.ini")).c_str(), GENERIC_READ, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     const std::string record = RunChildIn(folder.Utf8Path(), "load");
     CloseHandle(holder);
@@ -393,6 +395,6 @@ TEST(OptionsBesideExecutable, AtTheRootOfADrive) {
     if (hadIni) {
         WriteFileBytes(ini, kept);
     } else {
-        DeleteFileW(Utf8ToWide(ini).c_str());
+        DeleteFileW(platform::Utf8ToWide(ini).c_str());
     }
 }

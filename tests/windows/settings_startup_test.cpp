@@ -18,13 +18,13 @@ struct ToolRun {
 };
 
 ToolRun RunTool(const std::string& exe, const std::string& arguments, const std::string& folder) {
-    std::wstring commandLine = L"\"" + Utf8ToWide(exe) + L"\" " + Utf8ToWide(arguments);
+    std::wstring commandLine = L"\"" + platform::Utf8ToWide(exe) + L"\" " + platform::Utf8ToWide(arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     ToolRun run;
-    if (!CreateProcessW(Utf8ToWide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        Utf8ToWide(folder).c_str(), &startup, &process)) {
+    if (!CreateProcessW(platform::Utf8ToWide(exe).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        platform::Utf8ToWide(folder).c_str(), &startup, &process)) {
         ADD_FAILURE() << "cannot start " << exe;
         return run;
     }
@@ -44,7 +44,7 @@ TEST(StartupWithSettings, CommandLineRunNumbersWithTheSavedOptions) {
     ASSERT_FALSE(built.empty()) << "ZORVEK_EXE names the built Zorvek.exe";
     ScratchFolder folder{kAnsiFolderName};
     const std::string exe = folder.File("Zorvek.exe");
-    ASSERT_TRUE(CopyFileW(built.c_str(), Utf8ToWide(exe).c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(built.c_str(), platform::Utf8ToWide(exe).c_str(), FALSE));
     WriteFileBytes(folder.File("Zorvek.ini"), "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n");
     const std::string text = folder.File("text.txt");
     WriteFileBytes(text, "alpha\r\nbeta\r\ngamma\r\n");

@@ -32,28 +32,28 @@ class Commands : public WindowTest {
    protected:
     void SetUp() override {
         WindowTest::SetUp();
-        savedEffects_ = mainProc::Seams();
-        savedFileApi_ = mainProc::FileApi();
+        savedEffects_ = app::Seams();
+        savedFileApi_ = files::FileApi();
         effects.clear();
         beeps = 0;
         ui::SetBeepListener([] { ++beeps; });
         // The boxes of a run are modal: waiting input is handled while they are up.
-        mainProc::Seams().ShowDigitCountMessage = [] {
+        app::Seams().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
             PumpPending();
         };
-        mainProc::Seams().ReportError = [](const ErrorRecord& record) {
+        app::Seams().ReportError = [](const base::ErrorRecord& record) {
             effects.push_back("ReportError " + std::to_string(record.Number));
             PumpPending();
         };
-        mainProc::Seams().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
-        mainProc::Seams().EndProcess = [] { effects.push_back("EndProcess"); };
+        app::Seams().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
+        app::Seams().EndProcess = [] { effects.push_back("EndProcess"); };
         form_ = &Open();
     }
     void TearDown() override {
         ui::SetBeepListener(nullptr);
-        mainProc::Seams() = savedEffects_;
-        mainProc::FileApi() = savedFileApi_;
+        app::Seams() = savedEffects_;
+        files::FileApi() = savedFileApi_;
         WindowTest::TearDown();
     }
 
@@ -68,7 +68,7 @@ class Commands : public WindowTest {
     // A complaint: one beep, the message in red, the focus in the field, nothing run.
     void ExpectComplaint(const char* field, const char* message) {
         EXPECT_EQ(GetFocus(), ControlHandle(field)) << "focus in " << field;
-        EXPECT_EQ(Guidance(), Utf8ToWide(message));
+        EXPECT_EQ(Guidance(), platform::Utf8ToWide(message));
         EXPECT_EQ(form_->GuidanceColor(), ui::kMessageColor);
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(effects, std::vector<std::string>{}) << "nothing may run";
@@ -80,8 +80,8 @@ class Commands : public WindowTest {
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"memo.txt";
     ui::MainDialog* form_ = nullptr;
-    mainProc::RunSeams savedEffects_{};
-    mainProc::WholeFileApi savedFileApi_{};
+    app::RunSeams savedEffects_{};
+    files::WholeFileApi savedFileApi_{};
 };
 
 const std::string kText = "a\r\nb\r\n";
@@ -241,7 +241,7 @@ TEST_F(Commands, ClicksWaitingWhileARunShowsItsMessageRunNothing) {
         effects.clear();
         static bool pumpInside;
         pumpInside = handledInsideTheMessage;
-        mainProc::Seams().ShowDigitCountMessage = [] {
+        app::Seams().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
             if (effects.size() > 1) return;
             const HWND add = ControlHandle("cmdFunc", kAdd);
@@ -266,7 +266,7 @@ TEST_F(Commands, AFileHeldByAnotherProgramIsReportedAndTheWindowComesBack) {
     Fill(file_, L"5", L"100", L"100");
     Click(kAdd);
     CloseHandle(held);
-    EXPECT_EQ(effects, std::vector<std::string>{"ReportError " + std::to_string(kErrPermissionDenied)})
+    EXPECT_EQ(effects, std::vector<std::string>{"ReportError " + std::to_string(base::kErrPermissionDenied)})
         << "the file is in use";
     EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
     EXPECT_EQ(ReadBytes(file_), kText);
@@ -292,7 +292,7 @@ TEST_F(Commands, ASaveThatFailsLeavesTheSettingsFileAndSaysSo) {
     const std::string kept = hadIni ? ReadBytes(ini) : std::string();
     const std::string bytes = "[setup]\r\nlen=3\r\nstart=7\r\npitch=2\r\n";
     WriteBytes(ini, bytes);
-    mainProc::FileApi().Write = DiskFullWrite;
+    files::FileApi().Write = DiskFullWrite;
     Fill(L"", L"9", L"12", L"34");
     std::vector<SeenBox> boxes;
     {
@@ -302,7 +302,7 @@ TEST_F(Commands, ASaveThatFailsLeavesTheSettingsFileAndSaysSo) {
     }
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, L"警告");
-    const std::string text = WideToUtf8(boxes[0].text);
+    const std::string text = platform::WideToUtf8(boxes[0].text);
     for (const char* word : {"オプションを保存できませんでした", "空き容量", "変更されていません"}) {
         EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
     }

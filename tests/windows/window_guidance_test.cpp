@@ -78,7 +78,7 @@ class Guidance : public WindowTest {
     ui::MainDialog* form_ = nullptr;
 };
 
-std::wstring W(const char* utf8) { return Utf8ToWide(utf8); }
+std::wstring W(const char* utf8) { return platform::Utf8ToWide(utf8); }
 
 }  // namespace
 

@@ -47,7 +47,7 @@ class Keys : public WindowTest {
     }
 };
 
-std::wstring W(const char* utf8) { return Utf8ToWide(utf8); }
+std::wstring W(const char* utf8) { return platform::Utf8ToWide(utf8); }
 
 }  // namespace
 
@@ -155,7 +155,7 @@ TEST_F(Keys, EnterInThePathMovesToTheRemoveButtonWhenAddIsDisabled) {
     ScratchFolder folder;
     const std::wstring file = folder / L"memo.txt";
     WriteBytes(file, "a\r\n");
-    request_.mode = mainProc::RunMode::Remove;
+    request_.mode = settings::RunMode::Remove;
     Open();
     FocusWithText("txtFile", file);
     Press(VK_RETURN);

@@ -227,7 +227,7 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("RunMode ") + c.runMode);
-        request_.mode = mainProc::ModeOfOption(c.runMode);
+        request_.mode = settings::ModeOfOption(c.runMode);
         ui::MainDialog& form = Open();
         ASSERT_EQ(GetFocus(), ControlHandle("txtFile")) << "the first control takes the focus";
         for (const auto& [name, index] : c.order) {
@@ -255,7 +255,7 @@ TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
         {"S", true, false}, {"D", false, true}, {"", true, true}, {"s", true, true}, {"X", true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runMode);
-        request_.mode = mainProc::ModeOfOption(c.runMode);
+        request_.mode = settings::ModeOfOption(c.runMode);
         ui::MainDialog& form = Open();
         EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 0)) != FALSE, c.addEnabled);
         EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 1)) != FALSE, c.removeEnabled);
@@ -268,8 +268,8 @@ TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
 TEST_F(Layout, FieldsAreFilledFromTheRunSettings) {
     request_.path = "C:\\文書\\メモ.txt";
     request_.digits = 18;
-    request_.first = FixedPoint::FromWhole(100);
-    request_.step = FixedPoint{15000};  // 1.5
+    request_.first = base::FixedPoint::FromWhole(100);
+    request_.step = base::FixedPoint{15000};  // 1.5
     Open();
     EXPECT_EQ(Text(ControlHandle("txtFile")), L"C:\\文書\\メモ.txt");
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"18");

@@ -46,7 +46,7 @@ POINT CloseBoxPoint(HWND window) {
 }  // namespace
 
 TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
-    ShowProgramWindow(request_);  // no message is pumped: showing does not wait
+    app::ShowProgramWindow(request_);  // no message is pumped: showing does not wait
     ui::MainDialog* form = ui::TheMainDialog();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(IsWindowVisible(form->hWnd()));
@@ -62,7 +62,7 @@ TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
     EXPECT_TRUE(PumpUntil([window] { return !IsWindowVisible(window); }));
     EXPECT_TRUE(IsLoadedForm(&form)) << "hidden, not unloaded";
     request_.digits = 9;
-    ShowProgramWindow(request_);
+    app::ShowProgramWindow(request_);
     EXPECT_TRUE(PumpUntil([window] { return IsWindowVisible(window); }));
     EXPECT_EQ(ui::TheMainDialog()->hWnd(), window) << "the same window";
     EXPECT_EQ(Text(ControlHandle("txtLen")), L"7") << "not filled again";

@@ -63,7 +63,7 @@ bool SaveWindowPicture(HWND window, const std::string& path) {
     file.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
     file.bfSize = file.bfOffBits + imageSize;
     bool written = false;
-    if (FILE* out = _wfopen(Utf8ToWide(path).c_str(), L"wb")) {
+    if (FILE* out = _wfopen(platform::Utf8ToWide(path).c_str(), L"wb")) {
         written = fwrite(&file, sizeof file, 1, out) == 1 &&
                   fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, out) == 1 && fwrite(bits, imageSize, 1, out) == 1;
         written &= fclose(out) == 0;

@@ -90,7 +90,7 @@ class Program : public ::testing::Test {
         return static_cast<long>(code);
     }
     static HWND Button(HWND window, const char* caption) {
-        return FindWindowExW(window, nullptr, L"Button", Utf8ToWide(caption).c_str());
+        return FindWindowExW(window, nullptr, L"Button", platform::Utf8ToWide(caption).c_str());
     }
     // The text boxes in tab order: 0 the path, 1 the digit count, 2 the first number, 3 the increment.
     static HWND Box(HWND window, int index) {

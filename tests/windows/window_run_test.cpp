@@ -23,17 +23,17 @@ class WindowAndRun : public WindowTest {
    protected:
     void SetUp() override {
         WindowTest::SetUp();
-        saved_ = mainProc::Seams();
+        saved_ = app::Seams();
         digitCountMessages = reportedErrors = 0;
-        mainProc::Seams().ShowDigitCountMessage = [] { ++digitCountMessages; };
-        mainProc::Seams().ReportError = [](const ErrorRecord&) { ++reportedErrors; };
-        mainProc::Seams().EndProcess = [] { FAIL() << "the run must not end the process"; };
+        app::Seams().ShowDigitCountMessage = [] { ++digitCountMessages; };
+        app::Seams().ReportError = [](const base::ErrorRecord&) { ++reportedErrors; };
+        app::Seams().EndProcess = [] { FAIL() << "the run must not end the process"; };
         wchar_t folder[MAX_PATH + 1];
         GetTempPathW(MAX_PATH + 1, folder);
         path_ = std::wstring(folder) + L"zorvek_window_run.txt";
     }
     void TearDown() override {
-        mainProc::Seams() = saved_;
+        app::Seams() = saved_;
         DeleteFileW(path_.c_str());
         WindowTest::TearDown();
     }
@@ -62,7 +62,7 @@ class WindowAndRun : public WindowTest {
         return form;
     }
 
-    mainProc::RunSeams saved_{};
+    app::RunSeams saved_{};
     std::wstring path_;
 };
 
@@ -73,12 +73,12 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     WriteTarget(content);
     ui::MainDialog& form = OpenAndHide();
     const HWND window = form.hWnd();
-    request_.path = WideToUtf8(path_);
-    request_.mode = mainProc::RunMode::Add;
+    request_.path = platform::WideToUtf8(path_);
+    request_.mode = settings::RunMode::Add;
     request_.digits = 1;
-    request_.first = FixedPoint::FromWhole(8);
-    request_.step = FixedPoint::FromWhole(1);  // 8, 9, 10: the third needs two digits
-    mainProc::RunConversion(request_, mainProc::RunFrom::Window);
+    request_.first = base::FixedPoint::FromWhole(8);
+    request_.step = base::FixedPoint::FromWhole(1);  // 8, 9, 10: the third needs two digits
+    app::RunConversion(request_, app::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(digitCountMessages, 1);
     EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
@@ -89,9 +89,9 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
 
 TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
     ui::MainDialog& form = OpenAndHide();
-    request_.path = WideToUtf8(path_);  // no such file
-    request_.mode = mainProc::RunMode::Remove;
-    mainProc::RunConversion(request_, mainProc::RunFrom::Window);
+    request_.path = platform::WideToUtf8(path_);  // no such file
+    request_.mode = settings::RunMode::Remove;
+    app::RunConversion(request_, app::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(reportedErrors, 1);
     EXPECT_TRUE(IsWindowVisible(form.hWnd()));
@@ -99,9 +99,9 @@ TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
 }
 
 TEST_F(WindowAndRun, AnErrorInARunFromTheCommandLineOpensNoWindow) {
-    request_.path = WideToUtf8(path_);
-    request_.mode = mainProc::RunMode::Add;
-    mainProc::RunConversion(request_, mainProc::RunFrom::CommandLine);
+    request_.path = platform::WideToUtf8(path_);
+    request_.mode = settings::RunMode::Add;
+    app::RunConversion(request_, app::RunFrom::CommandLine);
     EXPECT_EQ(reportedErrors, 1);
     EXPECT_TRUE(!ui::IsMainWindowOpen());
 }

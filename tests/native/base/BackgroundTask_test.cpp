@@ -21,7 +21,7 @@ TEST(BackgroundTask, RunsTasksOneAtATimeInOrderOffTheCallersThread) {
     std::vector<int> done;
     std::atomic<bool> otherThread = true;
     onTestThread = true;
-    BackgroundTask task;
+    base::BackgroundTask task;
     for (int i = 0; i < 50; ++i) {
         task.Start([&, i] {
             // A slow task must be finished before the next one starts.
@@ -37,7 +37,7 @@ TEST(BackgroundTask, RunsTasksOneAtATimeInOrderOffTheCallersThread) {
 }
 
 TEST(BackgroundTask, AFailureComesBackOnceAtTheNextWaitOrStart) {
-    BackgroundTask task;
+    base::BackgroundTask task;
     task.Start([] { throw std::runtime_error("disk full"); });
     EXPECT_THROW(task.Wait(), std::runtime_error);
     EXPECT_NO_THROW(task.Wait());
@@ -54,7 +54,7 @@ TEST(BackgroundTask, AFailureComesBackOnceAtTheNextWaitOrStart) {
 TEST(BackgroundTask, EndingWaitsForTheTaskInHand) {
     std::atomic<bool> finished = false;
     {
-        BackgroundTask task;
+        base::BackgroundTask task;
         task.Start([&] {
             std::this_thread::sleep_for(20ms);
             finished = true;
@@ -63,7 +63,7 @@ TEST(BackgroundTask, EndingWaitsForTheTaskInHand) {
     EXPECT_TRUE(finished);
     // One that fails as it ends is dropped: nothing is left to report it to.
     EXPECT_NO_THROW({
-        BackgroundTask task;
+        base::BackgroundTask task;
         task.Start([] { throw std::runtime_error("late"); });
     });
 }

@@ -10,14 +10,14 @@ TEST(RecordOfCurrentException, GivesEachKindOfFailureARecord) {
         try {
             raise();
         } catch (...) {
-            return RecordOfCurrentException();
+            return base::RecordOfCurrentException();
         }
-        return ErrorRecord{};
+        return base::ErrorRecord{};
     };
-    EXPECT_EQ(recordOf([] { RaiseOverflow(); }).Number, kErrOverflow);
-    EXPECT_EQ(recordOf([] { throw std::bad_alloc(); }).Number, OutOfMemoryRecord().Number);
-    const ErrorRecord unexpected = recordOf([] { throw std::runtime_error("detail"); });
-    EXPECT_EQ(unexpected.Number, kErrInternal);
+    EXPECT_EQ(recordOf([] { base::RaiseOverflow(); }).Number, base::kErrOverflow);
+    EXPECT_EQ(recordOf([] { throw std::bad_alloc(); }).Number, base::OutOfMemoryRecord().Number);
+    const base::ErrorRecord unexpected = recordOf([] { throw std::runtime_error("detail"); });
+    EXPECT_EQ(unexpected.Number, base::kErrInternal);
     EXPECT_NE(unexpected.Description.find("detail"), std::string::npos);
-    EXPECT_EQ(recordOf([] { throw 1; }).Number, kErrInternal);
+    EXPECT_EQ(recordOf([] { throw 1; }).Number, base::kErrInternal);
 }

@@ -10,15 +10,15 @@
 
 namespace {
 
-const NumberFormat kPoint{".", ","};
+const base::NumberFormat kPoint{".", ","};
 
-std::optional<ExactDecimal> Decimal(const std::string& text) {
-    const auto parts = ParseNumericText(text, kPoint);
+std::optional<base::ExactDecimal> Decimal(const std::string& text) {
+    const auto parts = base::ParseNumericText(text, kPoint);
     if (!parts) ADD_FAILURE() << "not numeric: " << text;
-    return parts ? ExactDecimal::FromParts(*parts) : std::nullopt;
+    return parts ? base::ExactDecimal::FromParts(*parts) : std::nullopt;
 }
 
-std::string Shown(const std::optional<ExactDecimal>& value) { return value ? DecimalText(*value) : "(none)"; }
+std::string Shown(const std::optional<base::ExactDecimal>& value) { return value ? DecimalText(*value) : "(none)"; }
 
 const std::string kMax = "79228162514264337593543950335";  // 2^96 - 1
 
@@ -102,8 +102,8 @@ TEST(ExactDecimal, ComparesByValue) {
         EXPECT_EQ(*Decimal(c.left) <=> *Decimal(c.right), c.order) << c.left << " vs " << c.right;
         EXPECT_EQ(*Decimal(c.right) <=> *Decimal(c.left), 0 <=> c.order) << c.right << " vs " << c.left;
     }
-    EXPECT_EQ(*Decimal("-18"), ExactDecimal::FromInteger(-18));
-    EXPECT_EQ(DecimalText(ExactDecimal::FromInteger(INT64_MIN)), "-9223372036854775808");
+    EXPECT_EQ(*Decimal("-18"), base::ExactDecimal::FromInteger(-18));
+    EXPECT_EQ(DecimalText(base::ExactDecimal::FromInteger(INT64_MIN)), "-9223372036854775808");
 }
 
 TEST(ExactDecimal, ScaledRoundedHalvesToEvenAndStaysInInt64) {

@@ -16,5 +16,5 @@ TEST(FixedPointText, WritesFractionOnlyWhenPresentWithoutTrailingZeros) {
         {0, ".", "0"},
         {INT64_MIN, ".", "-922337203685477.5808"},
     };
-    for (const auto& c : cases) EXPECT_EQ(FixedPointText({c.tenThousandths}, c.sep), c.text) << c.tenThousandths;
+    for (const auto& c : cases) EXPECT_EQ(base::FixedPointText({c.tenThousandths}, c.sep), c.text) << c.tenThousandths;
 }

@@ -14,11 +14,11 @@ struct NumericCase {
     int64_t exponent = 0;
 };
 
-void ExpectBothTests(const NumericCase& c, const NumberFormat& format) {
+void ExpectBothTests(const NumericCase& c, const base::NumberFormat& format) {
     SCOPED_TRACE(std::string("text: [") + c.text + "]");
-    const auto parts = ParseNumericText(c.text, format);
+    const auto parts = base::ParseNumericText(c.text, format);
     // The fast test decides every line of a file; it must agree with the full parse.
-    EXPECT_EQ(IsNumeric(c.text, format), c.numeric);
+    EXPECT_EQ(base::IsNumeric(c.text, format), c.numeric);
     ASSERT_EQ(parts.has_value(), c.numeric);
     if (!parts) return;
     EXPECT_EQ(parts->Negative, c.negative);
@@ -45,7 +45,7 @@ TEST(NumericText, FormsWithPointDecimalAndCommaGroups) {
         {"1e5", true, false, "1", "", 5},
         {"1E+05", true, false, "1", "", 5},
         {"2.5e-3", true, false, "2", "5", -3},
-        {"1e99999999", true, false, "1", "", NumberParts::kExponentLimit},
+        {"1e99999999", true, false, "1", "", base::NumberParts::kExponentLimit},
         {"  42  ", true, false, "42"},
         {"", false},
         {"   ", false},
@@ -71,7 +71,7 @@ TEST(NumericText, FormsWithPointDecimalAndCommaGroups) {
         {"5\t", false},
         {"\xEF\xBC\x95", false},  // a full-width digit is not a decimal digit
     };
-    for (const auto& c : cases) ExpectBothTests(c, NumberFormat{".", ","});
+    for (const auto& c : cases) ExpectBothTests(c, base::NumberFormat{".", ","});
 }
 
 TEST(NumericText, FollowsTheLocaleSeparators) {
@@ -81,15 +81,15 @@ TEST(NumericText, FollowsTheLocaleSeparators) {
         {"1.5", true, false, "15"},
         {"1,2,3", false},
     };
-    for (const auto& c : commaDecimal) ExpectBothTests(c, NumberFormat{",", "."});
+    for (const auto& c : commaDecimal) ExpectBothTests(c, base::NumberFormat{",", "."});
 
     // A group separator equal to the decimal one, or none at all, is never taken as a group.
     const NumericCase noGroups[] = {
         {"1.5", true, false, "1", "5"},
         {"1,234", false},
     };
-    for (const auto& c : noGroups) ExpectBothTests(c, NumberFormat{".", "."});
-    for (const auto& c : noGroups) ExpectBothTests(c, NumberFormat{".", ""});
+    for (const auto& c : noGroups) ExpectBothTests(c, base::NumberFormat{".", "."});
+    for (const auto& c : noGroups) ExpectBothTests(c, base::NumberFormat{".", ""});
 
     // Separators of more than one byte (a non-breaking space as the group separator).
     const NumericCase wideGroup[] = {
@@ -100,5 +100,5 @@ TEST(NumericText, FollowsTheLocaleSeparators) {
          "234",
          false},
     };
-    for (const auto& c : wideGroup) ExpectBothTests(c, NumberFormat{",", "\xC2\xA0"});
+    for (const auto& c : wideGroup) ExpectBothTests(c, base::NumberFormat{",", "\xC2\xA0"});
 }

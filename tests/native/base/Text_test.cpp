@@ -14,7 +14,7 @@ TEST(TrimBlanks, TakesOnlyBlanksOffBothEnds) {
         {"  a b  ", "a b"}, {"a", "a"}, {"   ", ""}, {"", ""}, {"\ta\t", "\ta\t"}, {"\u3000a ", "\u3000a"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TrimBlanks(c.text), c.trimmed) << ::testing::PrintToString(std::string(c.text));
+        EXPECT_EQ(base::TrimBlanks(c.text), c.trimmed) << ::testing::PrintToString(std::string(c.text));
 }
 
 TEST(CutToken, CutsBeforeTheFirstDelimiter) {
@@ -29,7 +29,7 @@ TEST(CutToken, CutsBeforeTheFirstDelimiter) {
     };
     for (const auto& c : cases) {
         std::string text = c.text;
-        EXPECT_EQ(mainProc::CutToken(text, c.delimiter), c.head) << ::testing::PrintToString(std::string(c.text));
+        EXPECT_EQ(base::CutToken(text, c.delimiter), c.head) << ::testing::PrintToString(std::string(c.text));
         EXPECT_EQ(text, c.rest) << ::testing::PrintToString(std::string(c.text));
     }
 }
@@ -51,5 +51,5 @@ TEST(FullWidth, WidensEveryAsciiCharacterAndTheBlank) {
         {"ｱ", "ｱ"},        // half-width katakana is left alone
         {"\t", "\t"},      // control characters are not ASCII graphics
     };
-    for (const Case& c : cases) EXPECT_EQ(FullWidth(c.text), c.wide) << c.text;
+    for (const Case& c : cases) EXPECT_EQ(base::FullWidth(c.text), c.wide) << c.text;
 }

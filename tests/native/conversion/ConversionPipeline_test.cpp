@@ -15,18 +15,17 @@
 #include "base/ErrorRecord.h"
 #include "conversion/Conversion.h"
 
-using mainProc::ConversionOutcome;
-using mainProc::ConversionPipeline;
-using mainProc::ConversionSettings;
+using conversion::ConversionPipeline;
 
 namespace {
 
-ConversionSettings Settings(const char* mode, int16_t numLen = 5) {
-    ConversionSettings settings;
-    settings.mode = std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+conversion::ConversionSettings Settings(const char* mode, int16_t numLen = 5) {
+    conversion::ConversionSettings settings;
+    settings.mode =
+        std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
     settings.digits = numLen;
-    settings.first = FixedPoint::FromWhole(100);
-    settings.step = FixedPoint::FromWhole(100);
+    settings.first = base::FixedPoint::FromWhole(100);
+    settings.step = base::FixedPoint::FromWhole(100);
     return settings;
 }
 
@@ -79,13 +78,14 @@ TEST(ConversionPipeline, WritesWhatTheWholeConversionBuildsWhateverThePieceSize)
     const std::string file = SampleFile(400);
     for (const char* mode : {"S", "D"}) {
         std::string whole;
-        ASSERT_EQ(mainProc::BuildConvertedText(file, Settings(mode), whole), ConversionOutcome::Converted);
-        for (const size_t piece : {size_t{1}, size_t{7}, size_t{64}, size_t{1000}, mainProc::kConversionPieceBytes}) {
+        ASSERT_EQ(conversion::BuildConvertedText(file, Settings(mode), whole),
+                  conversion::ConversionOutcome::Converted);
+        for (const size_t piece : {size_t{1}, size_t{7}, size_t{64}, size_t{1000}, conversion::kConversionPieceBytes}) {
             FileReader reader{file};
             FileWriter writer;
-            ConversionPipeline pipeline(
+            conversion::ConversionPipeline pipeline(
                 std::ref(reader), [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); }, NoEnd, piece);
-            ASSERT_EQ(pipeline.Run(Settings(mode)), ConversionOutcome::Converted) << mode << " " << piece;
+            ASSERT_EQ(pipeline.Run(Settings(mode)), conversion::ConversionOutcome::Converted) << mode << " " << piece;
             EXPECT_EQ(writer.file, whole) << mode << " " << piece;
         }
     }
@@ -97,7 +97,7 @@ TEST(ConversionPipeline, WritesWhatTheWholeConversionBuildsWhateverThePieceSize)
 TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
     const std::string file = SampleFile(300);
     std::string whole;
-    ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
+    ASSERT_EQ(conversion::BuildConvertedText(file, Settings("S"), whole), conversion::ConversionOutcome::Converted);
     constexpr size_t kPiece = 97;
     const size_t pieces = (file.size() + kPiece - 1) / kPiece;
     FileReader reader{file};
@@ -116,8 +116,8 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
         EXPECT_EQ(bytes, before) << "piece " << writes;
         written += bytes;
     };
-    ASSERT_EQ(ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings("S")),
-              ConversionOutcome::Converted);
+    ASSERT_EQ(conversion::ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings("S")),
+              conversion::ConversionOutcome::Converted);
     EXPECT_EQ(written, whole);
 }
 
@@ -126,12 +126,12 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
 TEST(ConversionPipeline, ThePieceReadAheadGoesIntoTheOtherBuffer) {
     const std::string file = SampleFile(300);
     std::string whole;
-    ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
+    ASSERT_EQ(conversion::BuildConvertedText(file, Settings("S"), whole), conversion::ConversionOutcome::Converted);
     FileReader reader{file};
     std::vector<const char*> buffers;
     std::vector<std::thread::id> threads;
     FileWriter writer;
-    ASSERT_EQ(ConversionPipeline(
+    ASSERT_EQ(conversion::ConversionPipeline(
                   [&](uint64_t offset, char* buffer, size_t capacity) {
                       buffers.push_back(buffer);
                       threads.push_back(std::this_thread::get_id());
@@ -139,7 +139,7 @@ TEST(ConversionPipeline, ThePieceReadAheadGoesIntoTheOtherBuffer) {
                   },
                   [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); }, NoEnd, 64)
                   .Run(Settings("S")),
-              ConversionOutcome::Converted);
+              conversion::ConversionOutcome::Converted);
     EXPECT_EQ(writer.file, whole);
     ASSERT_GT(buffers.size(), 2u);
     for (size_t i = 1; i < buffers.size(); ++i) {
@@ -153,7 +153,7 @@ TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) 
     {
         FileReader reader{file};
         std::atomic<int> writes = 0;
-        ConversionPipeline pipeline(
+        conversion::ConversionPipeline pipeline(
             std::ref(reader),
             [&](uint64_t, std::string_view) {
                 if (++writes == 2) throw std::runtime_error("disk full");
@@ -165,7 +165,7 @@ TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) 
     {
         std::atomic<int> reads = 0;
         std::atomic<bool> writing = false;
-        ConversionPipeline pipeline(
+        conversion::ConversionPipeline pipeline(
             [&](uint64_t, char* buffer, size_t) -> size_t {
                 if (++reads == 3) throw std::runtime_error("device gone");
                 std::copy_n("line\r\n", 6, buffer);
@@ -188,14 +188,14 @@ TEST(ConversionPipeline, DigitCountExceededAndConversionErrorsAreItsOutcome) {
     FileWriter writer;
     const auto write = [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); };
     // Numbers 100..5000 in steps of 100 need four digits.
-    EXPECT_EQ(ConversionPipeline(std::ref(reader), write, NoEnd, 16).Run(Settings("S", 3)),
-              ConversionOutcome::DigitCountExceeded);
+    EXPECT_EQ(conversion::ConversionPipeline(std::ref(reader), write, NoEnd, 16).Run(Settings("S", 3)),
+              conversion::ConversionOutcome::DigitCountExceeded);
     FileReader empty{""};
     try {
-        ConversionPipeline(std::ref(empty), write, NoEnd).Run(Settings("S"));
+        conversion::ConversionPipeline(std::ref(empty), write, NoEnd).Run(Settings("S"));
         ADD_FAILURE() << "an empty file has no line to number";
-    } catch (const RaisedError& error) {
-        EXPECT_EQ(error.Record().Number, kErrInvalidArgument);
+    } catch (const base::RaisedError& error) {
+        EXPECT_EQ(error.Record().Number, base::kErrInvalidArgument);
     }
 }
 
@@ -207,20 +207,20 @@ TEST(ConversionPipeline, AFileReadAgainIsWrittenAgainAndCutToItsLength) {
     for (int i = 0; i < 300; ++i) file += "12 x\n";
     file += "last\r\n";
     std::string whole;
-    ASSERT_EQ(mainProc::BuildConvertedText(file, Settings("S"), whole), ConversionOutcome::Converted);
+    ASSERT_EQ(conversion::BuildConvertedText(file, Settings("S"), whole), conversion::ConversionOutcome::Converted);
     ASSERT_EQ(whole, "00100 x\n" + file.substr(5));
     for (const size_t piece : {size_t{1}, size_t{64}, size_t{1000}}) {
         FileReader reader{file};
         FileWriter writer;
         bool cut = false;
-        ConversionPipeline pipeline(
+        conversion::ConversionPipeline pipeline(
             std::ref(reader), [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); },
             [&](uint64_t length) {
                 cut = true;
                 writer.EndAt(length);
             },
             piece);
-        ASSERT_EQ(pipeline.Run(Settings("S")), ConversionOutcome::Converted) << piece;
+        ASSERT_EQ(pipeline.Run(Settings("S")), conversion::ConversionOutcome::Converted) << piece;
         EXPECT_EQ(writer.file, whole) << piece;
         EXPECT_EQ(reader.fromStart, 1u) << piece;
         EXPECT_TRUE(cut) << piece;

@@ -10,19 +10,18 @@
 
 #include "base/ErrorRecord.h"
 
-using mainProc::BuildConvertedText;
-using mainProc::ConversionOutcome;
-using mainProc::ConversionSettings;
-using mainProc::ConversionStream;
+using conversion::BuildConvertedText;
 
 namespace {
 
 using namespace std::string_literals;
 
-ConversionSettings Settings(const char* mode, int16_t numLen = 5, FixedPoint start = FixedPoint::FromWhole(100),
-                            FixedPoint pitch = FixedPoint::FromWhole(100)) {
-    ConversionSettings settings;
-    settings.mode = std::string_view(mode) == "S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove;
+conversion::ConversionSettings Settings(const char* mode, int16_t numLen = 5,
+                                        base::FixedPoint start = base::FixedPoint::FromWhole(100),
+                                        base::FixedPoint pitch = base::FixedPoint::FromWhole(100)) {
+    conversion::ConversionSettings settings;
+    settings.mode =
+        std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
     settings.digits = numLen;
     settings.first = start;
     settings.step = pitch;
@@ -32,29 +31,30 @@ ConversionSettings Settings(const char* mode, int16_t numLen = 5, FixedPoint sta
 std::string Printable(const std::string& bytes);
 
 struct StreamRun {
-    ConversionOutcome outcome = ConversionOutcome::Converted;
+    conversion::ConversionOutcome outcome = conversion::ConversionOutcome::Converted;
     std::string file;  // the whole new text
 };
 
 // The stream fed the bytes in pieces: cut at the given places (ascending), the rest whole;
 // fed again from the start when it asks for it.
-StreamRun Streamed(std::string_view bytes, const ConversionSettings& settings, const std::vector<size_t>& cuts) {
+StreamRun Streamed(std::string_view bytes, const conversion::ConversionSettings& settings,
+                   const std::vector<size_t>& cuts) {
     StreamRun run;
-    ConversionStream stream(settings);
-    mainProc::OutputBuffer output;
+    conversion::ConversionStream stream(settings);
+    conversion::OutputBuffer output;
     std::vector<size_t> ends = cuts;
     ends.push_back(bytes.size());
     for (size_t i = 0, from = 0; i < ends.size(); from = ends[i++]) {
         run.outcome = stream.Convert(bytes.substr(from, ends[i] - from), output);
-        if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
-        if (run.outcome == ConversionOutcome::StartAgain) {
+        if (run.outcome == conversion::ConversionOutcome::DigitCountExceeded) return run;
+        if (run.outcome == conversion::ConversionOutcome::StartAgain) {
             EXPECT_EQ(output.Size, 0u);
             run.file.clear();
             i = 0;
             from = 0;
             run.outcome = stream.Convert(bytes.substr(0, ends[0]), output);
-            EXPECT_NE(run.outcome, ConversionOutcome::StartAgain);
-            if (run.outcome == ConversionOutcome::DigitCountExceeded) return run;
+            EXPECT_NE(run.outcome, conversion::ConversionOutcome::StartAgain);
+            if (run.outcome == conversion::ConversionOutcome::DigitCountExceeded) return run;
         }
         run.file += output.View();
     }
@@ -82,26 +82,26 @@ std::vector<std::vector<size_t>> Cuttings(size_t size) {
 
 // The new text, which the whole-text build and the stream however fed must agree on;
 // empty when the digit count is exceeded.
-std::optional<std::string> Converted(std::string_view bytes, const ConversionSettings& settings) {
+std::optional<std::string> Converted(std::string_view bytes, const conversion::ConversionSettings& settings) {
     std::string output = "left over from an earlier run";
-    const auto outcome = BuildConvertedText(bytes, settings, output);
+    const auto outcome = conversion::BuildConvertedText(bytes, settings, output);
     for (const auto& cuts : Cuttings(bytes.size())) {
         const StreamRun streamed = Streamed(bytes, settings, cuts);
         EXPECT_EQ(streamed.outcome, outcome)
             << "file: " << Printable(std::string(bytes)) << ", " << cuts.size() << " cuts";
-        if (outcome == ConversionOutcome::Converted && streamed.file != output) {
+        if (outcome == conversion::ConversionOutcome::Converted && streamed.file != output) {
             ADD_FAILURE() << "file: " << Printable(std::string(bytes)) << ", " << cuts.size() << " cuts, first at "
                           << (cuts.empty() ? 0 : cuts.front()) << "\nstreamed: " << Printable(streamed.file)
                           << "\nwhole:    " << Printable(output);
             break;
         }
     }
-    if (outcome == ConversionOutcome::DigitCountExceeded) return std::nullopt;
+    if (outcome == conversion::ConversionOutcome::DigitCountExceeded) return std::nullopt;
     return output;
 }
 
 // The file as it is after the run.
-std::string FileAfter(std::string_view bytes, const ConversionSettings& settings) {
+std::string FileAfter(std::string_view bytes, const conversion::ConversionSettings& settings) {
     const auto text = Converted(bytes, settings);
     EXPECT_TRUE(text.has_value()) << "digit count exceeded";
     return text.value_or("");
@@ -129,22 +129,22 @@ struct TextCase {
     std::string after;
 };
 
-void ExpectConversions(const std::vector<TextCase>& cases, const ConversionSettings& settings) {
+void ExpectConversions(const std::vector<TextCase>& cases, const conversion::ConversionSettings& settings) {
     for (const auto& c : cases) {
         EXPECT_EQ(Printable(FileAfter(c.before, settings)), Printable(c.after)) << "file: " << Printable(c.before);
     }
 }
 
 // The number of the error that the whole-text build and the stream raise, or 0.
-int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& settings) {
+int32_t RaisedNumber(const std::string& bytes, const conversion::ConversionSettings& settings) {
     int32_t numbers[2] = {};
     std::string descriptions[2];
     for (int way = 0; way < 2; ++way) {
         try {
             std::string output;
-            way == 0 ? BuildConvertedText(bytes, settings, output)
+            way == 0 ? conversion::BuildConvertedText(bytes, settings, output)
                      : Streamed(bytes, settings, Cuttings(bytes.size()).back()).outcome;
-        } catch (const RaisedError& error) {
+        } catch (const base::RaisedError& error) {
             EXPECT_EQ(error.Record().Source, "Zorvek");
             EXPECT_FALSE(error.Record().Description.empty());
             numbers[way] = error.Record().Number;
@@ -159,9 +159,9 @@ int32_t RaisedNumber(const std::string& bytes, const ConversionSettings& setting
 }  // namespace
 
 TEST(StripLineNumber, KeepsAViewIntoTheLine) {
-    const NumberFormat format;
+    const base::NumberFormat format;
     for (const std::string_view line : {"12 ab", "12", "12 ", "ab", "", " 12 ab", "12a b"}) {
-        const std::string_view kept = mainProc::StripLineNumber(line, format);
+        const std::string_view kept = conversion::StripLineNumber(line, format);
         // The conversion copies from where the kept part begins.
         EXPECT_GE(kept.data(), line.data()) << line;
         EXPECT_EQ(kept.data() + kept.size(), line.data() + line.size()) << line;
@@ -188,7 +188,7 @@ TEST(BuildConvertedText, AddNumbersEveryLineAndEndsWithOneCrLf) {
         },
         Settings("S"));
     ExpectConversions({{"00100 alpha\r\n00200 beta\r\n", "00010 alpha\r\n00020 beta\r\n"}},
-                      Settings("S", 5, FixedPoint::FromWhole(10), FixedPoint::FromWhole(10)));
+                      Settings("S", 5, base::FixedPoint::FromWhole(10), base::FixedPoint::FromWhole(10)));
 }
 
 TEST(BuildConvertedText, RemoveTakesOffALeadingNumericWordAndOneBlank) {
@@ -271,7 +271,7 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", file "
                                         << Printable(c.before));
-        const auto text = Converted(c.before, Settings("S", c.numLen, FixedPoint::FromWhole(c.start)));
+        const auto text = Converted(c.before, Settings("S", c.numLen, base::FixedPoint::FromWhole(c.start)));
         if (c.after == nullptr) {
             EXPECT_FALSE(text.has_value());
         } else {
@@ -282,27 +282,29 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
 }
 
 TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
-    constexpr auto Tenths = [](int64_t tenths) { return FixedPoint{tenths * FixedPoint::kScale / 10}; };
+    constexpr auto Tenths = [](int64_t tenths) { return base::FixedPoint{tenths * base::FixedPoint::kScale / 10}; };
     struct Case {
         int16_t numLen;
-        FixedPoint start;
-        FixedPoint pitch;
+        base::FixedPoint start;
+        base::FixedPoint pitch;
         const char* after;  // of five lines a..e; nullptr: the digit count is exceeded
     } cases[] = {
-        {7, FixedPoint::FromWhole(1), FixedPoint::FromWhole(999'999),
+        {7, base::FixedPoint::FromWhole(1), base::FixedPoint::FromWhole(999'999),
          "0000001 a\r\n1000000 b\r\n1999999 c\r\n2999998 d\r\n3999997 e\r\n"},
-        {1, FixedPoint::FromWhole(9), {0}, "9 a\r\n9 b\r\n9 c\r\n9 d\r\n9 e\r\n"},
+        {1, base::FixedPoint::FromWhole(9), {0}, "9 a\r\n9 b\r\n9 c\r\n9 d\r\n9 e\r\n"},
         {1, Tenths(5), Tenths(5), "1 a\r\n1 b\r\n2 c\r\n2 d\r\n3 e\r\n"},
         {3, Tenths(1004), Tenths(1), "100 a\r\n101 b\r\n101 c\r\n101 d\r\n101 e\r\n"},
-        {2, {4999}, FixedPoint::FromWhole(1), "00 a\r\n01 b\r\n02 c\r\n03 d\r\n04 e\r\n"},
+        {2, {4999}, base::FixedPoint::FromWhole(1), "00 a\r\n01 b\r\n02 c\r\n03 d\r\n04 e\r\n"},
         {0, Tenths(4), {0}, "0 a\r\n0 b\r\n0 c\r\n0 d\r\n0 e\r\n"},
         // 9.5 is written 10, which needs a second digit.
         {1, Tenths(95), Tenths(1), nullptr},
         {1, Tenths(85), Tenths(10), nullptr},
         // The options never let a number below 0; should one come, it keeps its sign, so a
         // removal still recognises it, and only the digits count towards the width.
-        {3, FixedPoint::FromWhole(-5), FixedPoint::FromWhole(5), "-005 a\r\n000 b\r\n005 c\r\n010 d\r\n015 e\r\n"},
-        {1, FixedPoint::FromWhole(-15), FixedPoint::FromWhole(5), "-15 a\r\n-10 b\r\n-5 c\r\n0 d\r\n5 e\r\n"},
+        {3, base::FixedPoint::FromWhole(-5), base::FixedPoint::FromWhole(5),
+         "-005 a\r\n000 b\r\n005 c\r\n010 d\r\n015 e\r\n"},
+        {1, base::FixedPoint::FromWhole(-15), base::FixedPoint::FromWhole(5),
+         "-15 a\r\n-10 b\r\n-5 c\r\n0 d\r\n5 e\r\n"},
         {1, Tenths(-4), Tenths(4), "0 a\r\n0 b\r\n0 c\r\n1 d\r\n1 e\r\n"},
     };
     for (const auto& c : cases) {
@@ -319,13 +321,13 @@ TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
 }
 
 TEST(BuildConvertedText, RaisesInvalidArgumentWhenNoLineResultsAndOverflowPastTheRange) {
-    EXPECT_EQ(RaisedNumber("", Settings("S")), kErrInvalidArgument);
-    EXPECT_EQ(RaisedNumber("", Settings("D")), kErrInvalidArgument);
+    EXPECT_EQ(RaisedNumber("", Settings("S")), base::kErrInvalidArgument);
+    EXPECT_EQ(RaisedNumber("", Settings("D")), base::kErrInvalidArgument);
 
     // The number after the last line still has to be formed: it leaves the range here.
-    const FixedPoint nearTheTop{INT64_MAX - FixedPoint::FromWhole(100).TenThousandths};
+    const base::FixedPoint nearTheTop{INT64_MAX - base::FixedPoint::FromWhole(100).TenThousandths};
     EXPECT_EQ(RaisedNumber("a", Settings("S", 18, nearTheTop)), 0);
-    EXPECT_EQ(RaisedNumber("a\r\nb", Settings("S", 18, nearTheTop)), kErrOverflow);
+    EXPECT_EQ(RaisedNumber("a\r\nb", Settings("S", 18, nearTheTop)), base::kErrOverflow);
     EXPECT_EQ(FileAfter("a", Settings("S", 18, nearTheTop)), "000922337203685378 a\r\n");
     // From 15 digits on the digit test cannot trigger: the largest number fits.
     EXPECT_EQ(FileAfter("a\r\nb", Settings("S", 15, {INT64_MAX}, {0})), "922337203685478 a\r\n922337203685478 b\r\n");
@@ -404,15 +406,15 @@ TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
             numbered += std::string(width - std::min(digits.size(), width), '0') + digits + " line\r\n";
         }
         std::string output;
-        const auto outcome =
-            BuildConvertedText(file,
-                               Settings("S", c.numLen, FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
-                                        FixedPoint::FromWhole(static_cast<int64_t>(c.pitch))),
-                               output);
+        const auto outcome = conversion::BuildConvertedText(
+            file,
+            Settings("S", c.numLen, base::FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
+                     base::FixedPoint::FromWhole(static_cast<int64_t>(c.pitch))),
+            output);
         if (exceeded) {
-            EXPECT_EQ(outcome, ConversionOutcome::DigitCountExceeded);
+            EXPECT_EQ(outcome, conversion::ConversionOutcome::DigitCountExceeded);
         } else {
-            ASSERT_EQ(outcome, ConversionOutcome::Converted);
+            ASSERT_EQ(outcome, conversion::ConversionOutcome::Converted);
             EXPECT_TRUE(output == numbered) << Printable(output.substr(0, 200));
         }
     }
@@ -494,7 +496,7 @@ TEST(BuildConvertedText, Utf8MarkStaysInFront) {
     // UTF-8 without a mark is only bytes: ü and 文 pass through as they are.
     ExpectConversions({{"\xC3\xBC\r\n\xE6\x96\x87 1", "00100 \xC3\xBC\r\n00200 \xE6\x96\x87 1\r\n"}}, Settings("S"));
     // A mark alone leaves no line to convert, as an empty file does.
-    EXPECT_EQ(RaisedNumber(mark, Settings("S")), kErrInvalidArgument);
+    EXPECT_EQ(RaisedNumber(mark, Settings("S")), base::kErrInvalidArgument);
 }
 
 // The line break is the file's own: CR LF wherever the text holds one, else LF, else CR.
@@ -535,17 +537,18 @@ TEST(BuildConvertedText, LinesEndAtTheFilesOwnBreak) {
 // While a stream has seen LF alone, a number with too many digits may belong to a line that
 // a later CR LF makes longer: the digit test counts the lines of the file's own break.
 TEST(BuildConvertedText, DigitTestCountsTheLinesOfTheFilesOwnBreak) {
-    const auto narrow = Settings("S", 3, FixedPoint::FromWhole(900));
+    const auto narrow = Settings("S", 3, base::FixedPoint::FromWhole(900));
     EXPECT_FALSE(Converted("a\nb\nc\n", narrow).has_value());
     EXPECT_EQ(Converted("a\nb\nc\r\n", narrow), "900 a\nb\nc\r\n");
     EXPECT_EQ(Converted("a\rb\rc\nd", narrow), std::nullopt);
     EXPECT_EQ(Converted("a\rb\rc\r\nd", narrow), std::nullopt);
     EXPECT_EQ(Converted("a\rb\nc\r\n", narrow), "900 a\rb\nc\r\n");
     // Past the fixed-point range likewise.
-    const auto nearTheTop = Settings("S", 18, FixedPoint{INT64_MAX - FixedPoint::FromWhole(100).TenThousandths});
-    EXPECT_EQ(RaisedNumber("a\nb\nc", nearTheTop), kErrOverflow);
+    const auto nearTheTop =
+        Settings("S", 18, base::FixedPoint{INT64_MAX - base::FixedPoint::FromWhole(100).TenThousandths});
+    EXPECT_EQ(RaisedNumber("a\nb\nc", nearTheTop), base::kErrOverflow);
     EXPECT_EQ(RaisedNumber("a\nb\nc\r\n", nearTheTop), 0);
-    EXPECT_EQ(RaisedNumber("a\nb\nc\r\nd", nearTheTop), kErrOverflow);
+    EXPECT_EQ(RaisedNumber("a\nb\nc\r\nd", nearTheTop), base::kErrOverflow);
 }
 
 namespace {
@@ -599,7 +602,7 @@ TEST(BuildConvertedText, Utf16InBothByteOrders) {
         }
         // Renumbering, and adding then removing.
         const std::string file = Utf16File(u"00100 a\n00200 b\n", bigEndian);
-        EXPECT_EQ(FileAfter(file, Settings("S", 5, FixedPoint::FromWhole(10), FixedPoint::FromWhole(10))),
+        EXPECT_EQ(FileAfter(file, Settings("S", 5, base::FixedPoint::FromWhole(10), base::FixedPoint::FromWhole(10))),
                   Utf16File(u"00010 a\n00020 b\n", bigEndian));
         EXPECT_EQ(FileAfter(FileAfter(Utf16File(u"α\nβ\n", bigEndian), Settings("S")), Settings("D")),
                   Utf16File(u"α\nβ\n", bigEndian));
@@ -609,11 +612,11 @@ TEST(BuildConvertedText, Utf16InBothByteOrders) {
         ExpectConversions({{Utf16File(u"1\u00A0234,5 a\n1.5 b\n", bigEndian), Utf16File(u"a\n1.5 b\n", bigEndian)}},
                           french);
         // The digit test, the overflow and an empty file as for bytes.
-        EXPECT_FALSE(Converted(Utf16File(u"a\nb", bigEndian), Settings("S", 3, FixedPoint::FromWhole(900))));
+        EXPECT_FALSE(Converted(Utf16File(u"a\nb", bigEndian), Settings("S", 3, base::FixedPoint::FromWhole(900))));
         EXPECT_EQ(FileAfter(Utf16File(u"a", bigEndian), Settings("S", 20)),
                   Utf16File(u"00000000000000000100 a\r\n", bigEndian));
-        EXPECT_EQ(RaisedNumber(Utf16File(u"", bigEndian), Settings("S")), kErrInvalidArgument);
-        EXPECT_EQ(RaisedNumber(Utf16File(u"a\nb", bigEndian), Settings("S", 18, {INT64_MAX})), kErrOverflow);
+        EXPECT_EQ(RaisedNumber(Utf16File(u"", bigEndian), Settings("S")), base::kErrInvalidArgument);
+        EXPECT_EQ(RaisedNumber(Utf16File(u"a\nb", bigEndian), Settings("S", 18, {INT64_MAX})), base::kErrOverflow);
     }
 }
 
@@ -675,13 +678,14 @@ TEST(BuildConvertedText, Utf16OfOddLengthIsRefused) {
                                     "\xFF\xFE"
                                     "a\0\r\0\n\0b"s}) {
         for (const char* mode : {"S", "D"}) {
-            EXPECT_EQ(RaisedNumber(file, Settings(mode)), kErrInvalidFileFormat) << Printable(file) << " " << mode;
+            EXPECT_EQ(RaisedNumber(file, Settings(mode)), base::kErrInvalidFileFormat)
+                << Printable(file) << " " << mode;
         }
     }
     // A number with too many digits may stop a stream before the end, where the odd length
     // shows: it comes first however the file is cut.
     EXPECT_FALSE(Converted("\xFF\xFE"
                            "a\0\r\0b\0\r\0c"s,
-                           Settings("S", 3, FixedPoint::FromWhole(900)))
+                           Settings("S", 3, base::FixedPoint::FromWhole(900)))
                      .has_value());
 }

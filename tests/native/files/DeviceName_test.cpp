@@ -7,7 +7,7 @@ TEST(NamesDevice, KnowsTheDevicesInEveryFolderAndNothingElse) {
         "CON",    "nul",      "Prn",           "aux.txt",           "COM1",  "com9.log", "LPT1",
         "lpt9",   "CON .txt", "C:\\work\\nul", "C:\\a\\CON.tar.gz", "D:aux", "sub/com3", "\\\\.\\COM1",
         "conin$", "CONOUT$"};
-    for (const char* path : devices) EXPECT_TRUE(NamesDevice(path)) << path;
+    for (const char* path : devices) EXPECT_TRUE(files::NamesDevice(path)) << path;
     const char* files[] = {"CONSOLE.txt",
                            "con1",
                            "COM0",
@@ -20,5 +20,5 @@ TEST(NamesDevice, KnowsTheDevicesInEveryFolderAndNothingElse) {
                            "",
                            "\\\\?\\C:\\a.txt",
                            "auxiliary"};
-    for (const char* path : files) EXPECT_FALSE(NamesDevice(path)) << path;
+    for (const char* path : files) EXPECT_FALSE(files::NamesDevice(path)) << path;
 }

@@ -4,13 +4,13 @@
 
 namespace {
 
-RewriteRecord Sample() {
-    RewriteRecord record;
+files::RewriteRecord Sample() {
+    files::RewriteRecord record;
     record.processId = 4242;
     record.processStart = 133500000000000000ULL;
     record.volume = 0xDEADBEEF;
     record.fileIndex = 0x0001000200030004ULL;
-    record.stage = RewriteRecord::Stage::WritingOver;
+    record.stage = files::RewriteRecord::Stage::WritingOver;
     record.oldLength = 5ULL << 30;
     record.newLength = 11;
     record.writesUntil = 133500000123456789ULL;
@@ -20,16 +20,16 @@ RewriteRecord Sample() {
 }
 
 TEST(RewriteRecord, ReadsBackWhatWasWritten) {
-    EXPECT_EQ(ParseRewriteRecord(FormatRewriteRecord(Sample())), Sample());
-    RewriteRecord aside = Sample();
-    aside.stage = RewriteRecord::Stage::CopyingAside;
-    EXPECT_EQ(ParseRewriteRecord(FormatRewriteRecord(aside)), aside);
+    EXPECT_EQ(files::ParseRewriteRecord(files::FormatRewriteRecord(Sample())), Sample());
+    files::RewriteRecord aside = Sample();
+    aside.stage = files::RewriteRecord::Stage::CopyingAside;
+    EXPECT_EQ(files::ParseRewriteRecord(files::FormatRewriteRecord(aside)), aside);
 }
 
 // A record its writer did not finish, one of an older version, or a stranger's file, is no
 // record: nothing is undone on its word.
 TEST(RewriteRecord, AnythingButAWholeRecordIsRefused) {
-    const std::string whole = FormatRewriteRecord(Sample());
+    const std::string whole = files::FormatRewriteRecord(Sample());
     const auto replaced = [&](std::string_view from, std::string_view to) {
         std::string text = whole;
         text.replace(text.find(from), from.size(), to);
@@ -50,7 +50,7 @@ TEST(RewriteRecord, AnythingButAWholeRecordIsRefused) {
         replaced("zorvek rewrite 2", "zorvek rewrite 1"),
         std::string("end\r\n"),
     };
-    for (const std::string& text : cases) EXPECT_FALSE(ParseRewriteRecord(text).has_value()) << text;
+    for (const std::string& text : cases) EXPECT_FALSE(files::ParseRewriteRecord(text).has_value()) << text;
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "base/ExactDecimal.h"
 
-inline std::string DecimalText(const ExactDecimal& value) {
+inline std::string DecimalText(const base::ExactDecimal& value) {
     std::array<uint32_t, 3> magnitude = value.Magnitude();
     std::string digits;
     while (magnitude != std::array<uint32_t, 3>{} || static_cast<int>(digits.size()) <= value.Scale()) {

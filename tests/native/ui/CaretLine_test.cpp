@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-using ui::CaretLineRequest;
-using ui::PositionAfterSelection;
-
 TEST(CaretLine, PositionIsTheHighHalfTruncatedTowardZero) {
     struct Case {
         int32_t packed, position;
@@ -17,12 +14,12 @@ TEST(CaretLine, PositionIsTheHighHalfTruncatedTowardZero) {
         {-1, 0},  // a floor (arithmetic shift) would give -1
         {-65536, -1},
     };
-    for (const Case& c : cases) EXPECT_EQ(PositionAfterSelection(c.packed), c.position) << c.packed;
+    for (const Case& c : cases) EXPECT_EQ(ui::PositionAfterSelection(c.packed), c.position) << c.packed;
 }
 
 TEST(CaretLine, RequestEndsOneBeforeTheNextLine) {
-    EXPECT_EQ(CaretLineRequest(0, -1).End, -2);  // last line: the end of the text
-    EXPECT_EQ(CaretLineRequest(0, -1).Start, 0);
-    EXPECT_EQ(CaretLineRequest(0, 4).End, 3);  // "ab" CR LF "cd": "ab" and the CR
-    EXPECT_EQ(CaretLineRequest(4, -1).Start, 4);
+    EXPECT_EQ(ui::CaretLineRequest(0, -1).End, -2);  // last line: the end of the text
+    EXPECT_EQ(ui::CaretLineRequest(0, -1).Start, 0);
+    EXPECT_EQ(ui::CaretLineRequest(0, 4).End, 3);  // "ab" CR LF "cd": "ab" and the CR
+    EXPECT_EQ(ui::CaretLineRequest(4, -1).Start, 4);
 }

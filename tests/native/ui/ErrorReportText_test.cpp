@@ -8,7 +8,7 @@ const std::string kHead = "<<< このエラーが再現できる場合、開発�
 
 TEST(ErrorReportText, LinesJoinedBySingleCarriageReturns) {
     struct Case {
-        ErrorRecord record;
+        base::ErrorRecord record;
         std::string text;
     } cases[] = {
         {{53, "Zorvek", "ファイルが見つかりません。"},

@@ -10,22 +10,22 @@ using namespace ui;
 
 namespace {
 
-const NumberFormat kPoint{".", ","};
+const base::NumberFormat kPoint{".", ","};
 
 std::string FieldName(int id) {
     switch (id) {
-        case IDC_DIGITS:
+        case ui::IDC_DIGITS:
             return "digits";
-        case IDC_FIRST:
+        case ui::IDC_FIRST:
             return "first";
-        case IDC_STEP:
+        case ui::IDC_STEP:
             return "step";
         default:
             return std::to_string(id);
     }
 }
 
-std::string Describe(const std::optional<FieldComplaint>& complaint) {
+std::string Describe(const std::optional<ui::FieldComplaint>& complaint) {
     if (!complaint) return "pass";
     return FieldName(complaint->Field) + " " + std::to_string(complaint->Code) + " " +
            std::string(complaint->BoundText);
@@ -83,53 +83,53 @@ TEST(NumberFieldsComplaint, EmptyBeforeNumericBeforeRangeLowerBeforeUpper) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.len) + " | " + c.start + " | " + c.pitch);
-        EXPECT_EQ(Describe(NumberFieldsComplaint({c.len, c.start, c.pitch}, kPoint)), c.expected);
+        EXPECT_EQ(Describe(ui::NumberFieldsComplaint({c.len, c.start, c.pitch}, kPoint)), c.expected);
     }
 }
 
 TEST(NumberFieldsComplaint, ReadsNumbersInTheUsersFormat) {
-    const NumberFormat comma{",", "."};
-    EXPECT_EQ(Describe(NumberFieldsComplaint({"5", "1,5", "100.000"}, comma)), "first 20 0");
-    EXPECT_EQ(Describe(NumberFieldsComplaint({"2,5", "1,0", "100.000"}, comma)), "pass");
-    EXPECT_EQ(Describe(NumberFieldsComplaint({"5", "100.001", "1"}, comma)), "first 11 100000");
-    EXPECT_EQ(Describe(NumberFieldsComplaint({"5", "0,5", "1"}, comma)), "first 10 1");
+    const base::NumberFormat comma{",", "."};
+    EXPECT_EQ(Describe(ui::NumberFieldsComplaint({"5", "1,5", "100.000"}, comma)), "first 20 0");
+    EXPECT_EQ(Describe(ui::NumberFieldsComplaint({"2,5", "1,0", "100.000"}, comma)), "pass");
+    EXPECT_EQ(Describe(ui::NumberFieldsComplaint({"5", "100.001", "1"}, comma)), "first 11 100000");
+    EXPECT_EQ(Describe(ui::NumberFieldsComplaint({"5", "0,5", "1"}, comma)), "first 10 1");
 }
 
 TEST(NumberFieldEnter, ComparesTheExactValueOfEveryField) {
     struct Case {
         int field;
         const char* text;
-        EnterOutcome expected;
+        ui::EnterOutcome expected;
     };
-    const EnterOutcome stay{};
-    const EnterOutcome moveOn{EnterAction::MoveOn};
+    const ui::EnterOutcome stay{};
+    const ui::EnterOutcome moveOn{ui::EnterAction::MoveOn};
     const Case cases[] = {
-        {IDC_DIGITS, "5", moveOn},
-        {IDC_DIGITS, "18", moveOn},
-        {IDC_DIGITS, "0", {EnterAction::Complain, 10, "1"}},
-        {IDC_DIGITS, "19", {EnterAction::Complain, 11, "18"}},
+        {ui::IDC_DIGITS, "5", moveOn},
+        {ui::IDC_DIGITS, "18", moveOn},
+        {ui::IDC_DIGITS, "0", {ui::EnterAction::Complain, 10, "1"}},
+        {ui::IDC_DIGITS, "19", {ui::EnterAction::Complain, 11, "18"}},
         // Unlike the buttons, Enter does not round the digit count.
-        {IDC_DIGITS, "18.5", {EnterAction::Complain, 11, "18"}},
-        {IDC_DIGITS, ".5", {EnterAction::Complain, 10, "1"}},
-        {IDC_FIRST, "100000", moveOn},
-        {IDC_FIRST, "100001", {EnterAction::Complain, 11, "100000"}},
-        {IDC_STEP, "1", moveOn},
-        {IDC_STEP, "-3", {EnterAction::Complain, 10, "1"}},
-        {IDC_STEP, "1e400", {EnterAction::Complain, 11, "100000"}},
-        {IDC_FIRST, "1.5", {EnterAction::Complain, 20, "0"}},
-        {IDC_STEP, "0.5", {EnterAction::Complain, 10, "1"}},
-        {IDC_STEP, "2.0", moveOn},
+        {ui::IDC_DIGITS, "18.5", {ui::EnterAction::Complain, 11, "18"}},
+        {ui::IDC_DIGITS, ".5", {ui::EnterAction::Complain, 10, "1"}},
+        {ui::IDC_FIRST, "100000", moveOn},
+        {ui::IDC_FIRST, "100001", {ui::EnterAction::Complain, 11, "100000"}},
+        {ui::IDC_STEP, "1", moveOn},
+        {ui::IDC_STEP, "-3", {ui::EnterAction::Complain, 10, "1"}},
+        {ui::IDC_STEP, "1e400", {ui::EnterAction::Complain, 11, "100000"}},
+        {ui::IDC_FIRST, "1.5", {ui::EnterAction::Complain, 20, "0"}},
+        {ui::IDC_STEP, "0.5", {ui::EnterAction::Complain, 10, "1"}},
+        {ui::IDC_STEP, "2.0", moveOn},
         // Empty or not a number: no message, no move.
-        {IDC_FIRST, "", stay},
-        {IDC_FIRST, "abc", stay},
-        {IDC_STEP, "1-", stay},
+        {ui::IDC_FIRST, "", stay},
+        {ui::IDC_FIRST, "abc", stay},
+        {ui::IDC_STEP, "1-", stay},
         // Not a number field.
-        {IDC_PATH, "5", stay},
-        {IDC_ADD, "5", stay},
+        {ui::IDC_PATH, "5", stay},
+        {ui::IDC_ADD, "5", stay},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(FieldName(c.field) + " " + c.text);
-        EXPECT_EQ(NumberFieldEnter(c.field, c.text, kPoint), c.expected);
+        EXPECT_EQ(ui::NumberFieldEnter(c.field, c.text, kPoint), c.expected);
     }
 }
 
@@ -140,14 +140,14 @@ TEST(TypedCharacterComplaint, DigitsAndEditingKeysPassEveryOtherCharacterIsRefus
         std::optional<int32_t> expected;
     };
     const Case cases[] = {
-        {'0', ".", std::nullopt},       {'9', ".", std::nullopt},    {'\b', ".", std::nullopt},
-        {0x16, ".", std::nullopt},      {0x7F, ".", std::nullopt},   {'.', ".", kCodeNotWhole},
-        {',', ",", kCodeNotWhole},      {'.', ",", kCodeNotWhole},   {',', ".", kCodeNotNumeric},
-        {'-', ".", kCodeNotNumeric},    {'a', ".", kCodeNotNumeric}, {' ', ".", kCodeNotNumeric},
-        {0xFF11, ".", kCodeNotNumeric},
+        {'0', ".", std::nullopt},           {'9', ".", std::nullopt},        {'\b', ".", std::nullopt},
+        {0x16, ".", std::nullopt},          {0x7F, ".", std::nullopt},       {'.', ".", ui::kCodeNotWhole},
+        {',', ",", ui::kCodeNotWhole},      {'.', ",", ui::kCodeNotWhole},   {',', ".", ui::kCodeNotNumeric},
+        {'-', ".", ui::kCodeNotNumeric},    {'a', ".", ui::kCodeNotNumeric}, {' ', ".", ui::kCodeNotNumeric},
+        {0xFF11, ".", ui::kCodeNotNumeric},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TypedCharacterComplaint(c.character, c.separator), c.expected) << c.character;
+        EXPECT_EQ(ui::TypedCharacterComplaint(c.character, c.separator), c.expected) << c.character;
     }
 }
 

@@ -8,7 +8,7 @@ using namespace ui;
 
 TEST(CentredOver, OffsetsByHalfTheClientSizeFromTheFrontWindowsCentreToTheNearestPixel) {
     struct Case {
-        PixelRect front;
+        ui::PixelRect front;
         int32_t clientW, clientH;
         int32_t left, top;
     };
@@ -22,17 +22,17 @@ TEST(CentredOver, OffsetsByHalfTheClientSizeFromTheFrontWindowsCentreToTheNeares
         {{0, 0, 101, 51}, 350, 185, -124, -67},
     };
     for (const Case& c : cases) {
-        const PixelPoint corner = CentredOver(c.front, c.clientW, c.clientH);
+        const ui::PixelPoint corner = ui::CentredOver(c.front, c.clientW, c.clientH);
         EXPECT_EQ(corner.Left, c.left);
         EXPECT_EQ(corner.Top, c.top);
     }
 }
 
 TEST(CentredOver, ExtremeRectanglesDoNotOverflow) {
-    const PixelRect front{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
-    const PixelPoint corner = CentredOver(front, 350, 185);
+    const ui::PixelRect front{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    const ui::PixelPoint corner = ui::CentredOver(front, 350, 185);
     EXPECT_EQ(corner.Left, -175);  // -0.5 - 175 rounds up
     EXPECT_EQ(corner.Top, -93);    // -0.5 - 92.5
-    const PixelPoint far = CentredOver({INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX}, 0, 0);
+    const ui::PixelPoint far = ui::CentredOver({INT32_MAX - 1, INT32_MAX - 1, INT32_MAX, INT32_MAX}, 0, 0);
     EXPECT_EQ(far.Left, INT32_MAX);
 }

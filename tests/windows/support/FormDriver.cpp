@@ -39,12 +39,12 @@ RECT RectInParentClient(HWND child) {
 
 int ControlId(std::string_view name, int16_t index) {
     static const std::map<std::string_view, int> ids = {
-        {"txtFile", IDC_PATH},      {"txtLen", IDC_DIGITS},       {"txtStart", IDC_FIRST},
-        {"txtPitch", IDC_STEP},     {"Label3", IDC_DIGITS_LABEL}, {"Label4", IDC_FIRST_LABEL},
-        {"Label5", IDC_STEP_LABEL}, {"Label1", IDC_PANEL},        {"lblTip", IDC_GUIDANCE},
+        {"txtFile", ui::IDC_PATH},      {"txtLen", ui::IDC_DIGITS},       {"txtStart", ui::IDC_FIRST},
+        {"txtPitch", ui::IDC_STEP},     {"Label3", ui::IDC_DIGITS_LABEL}, {"Label4", ui::IDC_FIRST_LABEL},
+        {"Label5", ui::IDC_STEP_LABEL}, {"Label1", ui::IDC_PANEL},        {"lblTip", ui::IDC_GUIDANCE},
     };
     if (name == "cmdFunc") {
-        constexpr int buttons[] = {IDC_ADD, IDC_REMOVE, IDC_SAVE, IDC_EXIT};
+        constexpr int buttons[] = {ui::IDC_ADD, ui::IDC_REMOVE, ui::IDC_SAVE, ui::IDC_EXIT};
         return index >= 0 && index < 4 ? buttons[index] : 0;
     }
     const auto found = ids.find(name);
@@ -87,7 +87,7 @@ void WindowTest::TearDown() {
 }
 
 ui::MainDialog& WindowTest::Open() {
-    ShowProgramWindow(request_);
+    app::ShowProgramWindow(request_);
     ui::MainDialog* form = ui::TheMainDialog();
     EXPECT_NE(form, nullptr);
     EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && IsChild(form->hWnd(), GetFocus()); }))

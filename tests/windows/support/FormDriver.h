@@ -43,7 +43,7 @@ class WindowTest : public ::testing::Test {
     ui::MainDialog& Open();
     std::vector<HWND> extraWindows_;
     // What the window is opened with: the default options, no path and no mode at first.
-    mainProc::RunRequest request_;
+    settings::RunRequest request_;
 };
 
 }  // namespace window_test

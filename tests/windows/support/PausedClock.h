@@ -9,14 +9,14 @@
 // the test's own process; a holder that must let go in real time needs the real clock.
 class PausedClock {
    public:
-    PausedClock() : saved_(mainProc::FileApi()) {
+    PausedClock() : saved_(files::FileApi()) {
         now_ = 0;
-        mainProc::FileApi().Clock = Now;
-        mainProc::FileApi().Pause = Pause;
+        files::FileApi().Clock = Now;
+        files::FileApi().Pause = Pause;
     }
     ~PausedClock() {
-        mainProc::FileApi().Clock = saved_.Clock;
-        mainProc::FileApi().Pause = saved_.Pause;
+        files::FileApi().Clock = saved_.Clock;
+        files::FileApi().Pause = saved_.Pause;
     }
     PausedClock(const PausedClock&) = delete;
     PausedClock& operator=(const PausedClock&) = delete;
@@ -28,5 +28,5 @@ class PausedClock {
     static ULONGLONG WINAPI Now() { return now_; }
     static void WINAPI Pause(DWORD milliseconds) { now_ += milliseconds; }
     static inline ULONGLONG now_ = 0;
-    mainProc::WholeFileApi saved_;
+    files::WholeFileApi saved_;
 };

@@ -7,12 +7,12 @@ namespace run_test {
 
 std::vector<std::string> effects;
 std::wstring commandLine;
-mainProc::RunRequest shownRequest;
+settings::RunRequest shownRequest;
 
 namespace {
 
-void DefaultOptions(mainProc::RunRequest& options) {
-    const mainProc::RunRequest defaults;
+void DefaultOptions(settings::RunRequest& options) {
+    const settings::RunRequest defaults;
     options.digits = defaults.digits;
     options.first = defaults.first;
     options.step = defaults.step;
@@ -20,16 +20,17 @@ void DefaultOptions(mainProc::RunRequest& options) {
 
 LPWSTR WINAPI RecordedCommandLine() { return commandLine.data(); }
 
-void RecordReport(const ErrorRecord& record) { effects.push_back("ReportError " + std::to_string(record.Number)); }
+void RecordReport(const base::ErrorRecord& record) {
+    effects.push_back("ReportError " + std::to_string(record.Number));
+}
 
 }  // namespace
 
-RecordingSeams::RecordingSeams(bool showErrorBox)
-    : savedEffects_(mainProc::Seams()), savedFileApi_(mainProc::FileApi()) {
-    mainProc::Seams() = {
+RecordingSeams::RecordingSeams(bool showErrorBox) : savedEffects_(app::Seams()), savedFileApi_(files::FileApi()) {
+    app::Seams() = {
         DefaultOptions,
         RecordedCommandLine,
-        [](const mainProc::RunRequest& request) {
+        [](const settings::RunRequest& request) {
             shownRequest = request;
             effects.push_back("ShowMainForm");
         },
@@ -38,7 +39,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
         },
         [] { effects.push_back("DigitCountMessage"); },
         [](const std::string& text) { effects.push_back("Notice " + text); },
-        showErrorBox ? [](const ErrorRecord& record) {
+        showErrorBox ? [](const base::ErrorRecord& record) {
             RecordReport(record);
             ui::ReportError(record);
         }
@@ -52,8 +53,8 @@ RecordingSeams::RecordingSeams(bool showErrorBox)
 }
 
 RecordingSeams::~RecordingSeams() {
-    mainProc::Seams() = savedEffects_;
-    mainProc::FileApi() = savedFileApi_;
+    app::Seams() = savedEffects_;
+    files::FileApi() = savedFileApi_;
 }
 
 }  // namespace run_test

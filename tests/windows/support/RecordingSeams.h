@@ -14,7 +14,7 @@ extern std::vector<std::string> effects;
 // The whole command line the run sees in place of the process's own.
 extern std::wstring commandLine;
 // What the window was last shown with.
-extern mainProc::RunRequest shownRequest;
+extern settings::RunRequest shownRequest;
 
 // While it lives, the run's seams record into `effects` instead of acting, with the default
 // options in place of a Zorvek.ini that may lie beside the tests. With showErrorBox the real error box is shown too.
@@ -27,11 +27,11 @@ class RecordingSeams {
     RecordingSeams& operator=(const RecordingSeams&) = delete;
 
     // The file functions as they were, for a test that injects a different fault per case.
-    const mainProc::WholeFileApi& OriginalFileApi() const { return savedFileApi_; }
+    const files::WholeFileApi& OriginalFileApi() const { return savedFileApi_; }
 
    private:
-    mainProc::RunSeams savedEffects_;
-    mainProc::WholeFileApi savedFileApi_;
+    app::RunSeams savedEffects_;
+    files::WholeFileApi savedFileApi_;
 };
 
 }  // namespace run_test

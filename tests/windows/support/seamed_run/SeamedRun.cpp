@@ -71,25 +71,25 @@ int wmain(int argc, wchar_t** argv) {
     step = argv[3];
     if (argc > 4) pauseMs = static_cast<DWORD>(std::wcstoul(argv[4], nullptr, 10));
     if (argc > 5) eventName = argv[5];
-    mainProc::WholeFileApi& api = mainProc::FileApi();
+    files::WholeFileApi& api = files::FileApi();
     api.Write = SeamedWrite;
     api.Flush = SeamedFlush;
     api.Move = SeamedMove;
     if (const char* retry = std::getenv("ZORVEK_RETRY_MS")) api.RetryBudgetMs = static_cast<DWORD>(std::atol(retry));
-    const std::string path = WideToUtf8(argv[1]);
-    const mainProc::RunRequest defaults;
+    const std::string path = platform::WideToUtf8(argv[1]);
+    const settings::RunRequest defaults;
     try {
-        const std::string mended = mainProc::MendFile(path);
+        const std::string mended = files::MendFile(path);
         if (!mended.empty()) std::fprintf(stderr, "mended: %s\n", mended.c_str());
-        const mainProc::ConversionSettings settings{
-            std::wstring_view(argv[2]) == L"S" ? mainProc::ConversionMode::Add : mainProc::ConversionMode::Remove,
+        const conversion::ConversionSettings settings{
+            std::wstring_view(argv[2]) == L"S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
             defaults.digits,
             defaults.first,
             defaults.step,
-            UserNumberFormatAnsi(),
-            UserNumberFormatUtf8()};
-        return mainProc::ConvertFile(path, settings) == mainProc::ConversionOutcome::Converted ? 0 : 1;
-    } catch (const RaisedError& error) {
+            platform::UserNumberFormatAnsi(),
+            platform::UserNumberFormatUtf8()};
+        return files::ConvertFile(path, settings) == conversion::ConversionOutcome::Converted ? 0 : 1;
+    } catch (const base::RaisedError& error) {
         std::fprintf(stderr, "%s\n", error.Record().Description.c_str());
         return error.Record().Number;
     }
