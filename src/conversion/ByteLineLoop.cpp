@@ -1,11 +1,12 @@
-#include "conversion/TextConversion.h"
+#include "conversion/CompleteLines.h"
 
 namespace conversion {
 
 namespace detail {
 
-template const char* TextConversionOf<ByteUnits>::CompleteLinesEndingIn<LineBreak::CrLf>(const char*, const char*,
-                                                                                         PointerSink&);
+template const char* ConvertCompleteLines<ByteUnits, LineBreak::CrLf>(LineBreak, Numbering<ByteUnits>*,
+                                                                      const NumberWordStripper&, const char*,
+                                                                      const char*, PointerSink&);
 
 }  // namespace detail
 

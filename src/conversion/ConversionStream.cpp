@@ -6,7 +6,7 @@
 #include "base/ErrorRecord.h"
 #include "conversion/Encoding.h"
 #include "conversion/OutputBuffer.h"
-#include "conversion/TextConversion.h"
+#include "conversion/TextConversionOf.h"
 #include "conversion/Utf16Conversion.h"
 
 namespace conversion {

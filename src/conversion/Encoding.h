@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace conversion {
@@ -29,10 +30,11 @@ template <bool BigEndian>
 struct Utf16Units {
     static constexpr size_t kUnit = 2;
     static constexpr bool kBigEndian = BigEndian;
+    // One load of the unit (the processors this runs on are little-endian).
     static uint32_t At(const char* at) {
-        const auto first = static_cast<unsigned char>(at[0]);
-        const auto second = static_cast<unsigned char>(at[1]);
-        return BigEndian ? (uint32_t{first} << 8 | second) : (uint32_t{second} << 8 | first);
+        uint16_t unit = 0;
+        std::memcpy(&unit, at, sizeof unit);
+        return BigEndian ? __builtin_bswap16(unit) : unit;
     }
     static void Store(char* at, uint32_t value) {
         at[BigEndian ? 0 : 1] = static_cast<char>(value >> 8);

@@ -72,6 +72,38 @@ ZORVEK_INLINE BlockBreaks BreaksIn(const char* block, size_t units) {
     return breaks;
 }
 
+// Where the units equal to an ASCII value are in a block: bit i for unit i.
+template <class Units>
+ZORVEK_INLINE BlockMask UnitsIn(const char* block, size_t units, char value) {
+    BlockMask found = 0;
+#if defined(__SSE2__)
+    if (units == kBlockSize) {
+        const auto mask = [](int bits, size_t step) { return BlockMask{static_cast<uint16_t>(bits)} << (16 * step); };
+        if constexpr (Units::kUnit == 1) {
+            const __m128i wanted = _mm_set1_epi8(value);
+            for (size_t i = 0; i < kBlockSize / 16; ++i) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * i));
+                found |= mask(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, wanted)), i);
+            }
+        } else {
+            const auto raw = static_cast<uint16_t>(Units::kBigEndian ? value << 8 : value);
+            const __m128i wanted = _mm_set1_epi16(static_cast<short>(raw));
+            for (size_t i = 0; i < kBlockSize / 16; ++i) {
+                const char* at = block + 32 * i;
+                const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+                const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16));
+                found |= mask(
+                    _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(low, wanted), _mm_cmpeq_epi16(high, wanted))), i);
+            }
+        }
+        return found;
+    }
+#endif
+    for (size_t i = 0; i < units; ++i)
+        found |= BlockMask{Units::At(block + i * Units::kUnit) == static_cast<uint8_t>(value)} << i;
+    return found;
+}
+
 // The units of a block starting at block, at most a block's worth before end.
 template <class Units>
 size_t BlockUnits(const char* block, const char* end) {
@@ -87,28 +119,25 @@ size_t BlockUnits(const char* block, const char* end) {
 // units. With kKind CR LF, LF or CR the loop is made for that break alone; with kKind None
 // the break is `runtimeKind`, and one loop serves all three.
 template <class Units, LineBreak kKind, class LineFn>
-const char* ForEachCompleteLine(const LineBreak runtimeKind, const char* from, const char* const end, LineFn lineFn) {
+ZORVEK_INLINE const char* ForEachCompleteLine(const LineBreak runtimeKind, const char* from, const char* const end,
+                                              LineFn lineFn) {
     constexpr size_t kUnit = Units::kUnit;
     const LineBreak kind = kKind == LineBreak::None ? runtimeKind : kKind;
     const size_t breakBefore = kind == LineBreak::CrLf ? kUnit : 0;  // the units of the break before its last
     const char* lineStart = from;
-    BlockMask returnBefore = 0;  // the last unit of the previous block was a CR
+    // A line ends at its break's last unit; with CR LF only an LF after a CR within the text.
+    const char last = kind == LineBreak::Cr ? '\r' : '\n';
+    // An LF first is no line's end with CR LF: the CR before it, if any, is not in the text.
+    BlockMask firstBlock = kind == LineBreak::CrLf ? ~BlockMask{1} : ~BlockMask{0};
     for (const char* block = from; block != end;) {
         const size_t units = BlockUnits<Units>(block, end);
-        const BlockBreaks breaks = BreaksIn<Units>(block, units);
-        BlockMask lineEnds = 0;
-        if (kind == LineBreak::CrLf) {
-            lineEnds = breaks.lineFeeds & ((breaks.carriageReturns << 1) | returnBefore);
-            returnBefore = breaks.carriageReturns >> (kBlockSize - 1);
-        } else if (kind == LineBreak::Lf) {
-            lineEnds = breaks.lineFeeds;
-        } else {
-            lineEnds = breaks.carriageReturns;
-        }
+        BlockMask lineEnds = UnitsIn<Units>(block, units, last) & firstBlock;
+        firstBlock = ~BlockMask{0};
         for (; lineEnds != 0; lineEnds &= lineEnds - 1) {
-            const char* last = block + std::countr_zero(lineEnds) * kUnit;  // the break's last unit
-            if (!lineFn(lineStart, last - breakBefore, last + kUnit)) return nullptr;
-            lineStart = last + kUnit;
+            const char* at = block + std::countr_zero(lineEnds) * kUnit;  // the break's last unit
+            if (kind == LineBreak::CrLf && Units::At(at - kUnit) != '\r') continue;
+            if (!lineFn(lineStart, at - breakBefore, at + kUnit)) return nullptr;
+            lineStart = at + kUnit;
         }
         block += units * kUnit;
     }

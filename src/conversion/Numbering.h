@@ -12,6 +12,7 @@
 #include "conversion/NumberText.h"
 #include "conversion/NumberWord.h"
 #include "conversion/OutputBuffer.h"
+#include "conversion/Utf16NumberWord.h"
 
 namespace conversion {
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "conversion/TextConversionOf.h"
+
 namespace conversion {
 
 namespace detail {

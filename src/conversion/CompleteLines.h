@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "conversion/Encoding.h"
+#include "conversion/LineEnds.h"
+#include "conversion/NumberWord.h"
+#include "conversion/Numbering.h"
+#include "conversion/OutputBuffer.h"
+#include "conversion/Utf16NumberWord.h"
+
+namespace conversion {
+
+namespace detail {
+
+// Converts the lines in [from, end) that end with a break of kind kKind (None: the break
+// `kind`, read at run time), numbering them with `numbering`, or removing their numbers when
+// it is null; returns where the rest begins, or nullptr when the digit count was exceeded.
+// Called once a piece and never inlined, so that the build can compile the loop of ANSI text
+// with CR LF apart, for speed, and the rest for size.
+template <class Units, LineBreak kKind>
+[[gnu::noinline]] const char* ConvertCompleteLines(LineBreak kind, Numbering<Units>* numbering,
+                                                   const NumberWordStripperFor<Units>& stripper, const char* from,
+                                                   const char* end, PointerSink& sink) {
+    if (kKind != LineBreak::None) kind = kKind;
+    if (numbering != nullptr) {
+        // On copies in local variables: the numbering state then stays in registers, where
+        // behind a pointer every byte written through the sink might have changed it.
+        Numbering<Units> local = *numbering;
+        PointerSink out = sink;
+        const char* rest = nullptr;
+#if defined(__SSE2__)
+        if constexpr (Units::kUnit == 1) {
+            if (local.Counting()) {
+                rest = local.template CountedLines<kKind>(kind, from, end, out);
+                *numbering = local;
+                sink = out;
+                return rest;
+            }
+        }
+#endif
+        rest = ForEachCompleteLine<Units, kKind>(
+            kind, from,
+            end, [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
+                return local.Line(line, lineEnd, next, end, out);
+            });
+        *numbering = local;
+        sink = out;
+        return rest;
+    }
+    // Lines that keep their units are copied in runs, up to the next line that loses a number.
+    const char* run = from;
+    const char* rest = ForEachCompleteLine<Units, kKind>(
+        kind, from, end, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
+            const char* kept = stripper.Strip(std::string_view(line, static_cast<size_t>(lineEnd - line)), end).data();
+            if (kept != line) {
+                sink.Put(run, static_cast<size_t>(line - run), end);
+                run = kept;
+            }
+            return true;
+        });
+    sink.Put(run, static_cast<size_t>(rest - run));
+    return rest;
+}
+
+// The loop over the lines of ANSI text with CR LF, through which nearly every byte of nearly
+// every file goes, is compiled in a file of its own (ByteLineLoop.cpp), which a build can
+// optimise for speed while the rest is made small.
+extern template const char* ConvertCompleteLines<ByteUnits, LineBreak::CrLf>(LineBreak, Numbering<ByteUnits>*,
+                                                                             const NumberWordStripper&, const char*,
+                                                                             const char*, PointerSink&);
+
+}  // namespace detail
+
+}  // namespace conversion
