@@ -8,24 +8,16 @@
 #include "platform/WindowLibraries_win.h"
 #include "ui/CaretLine.h"
 #include "ui/FieldChecks.h"
+#include "ui/FieldMessages.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 namespace ui {
 
-std::wstring WindowTextOf(HWND window) {
-    const int length = GetWindowTextLengthW(window);
-    if (length <= 0) return {};
-    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
-    return text;
-}
+namespace {
 
-void TrimText(HWND box) {
-    const std::string text = platform::WideToUtf8(WindowTextOf(box));
-    const std::string_view trimmed = base::TrimBlanks(text);
-    if (trimmed.size() != text.size()) SetWindowTextW(box, platform::Utf8ToWide(trimmed).c_str());
-}
-
+// With the caret after the last character and nothing selected, the caret steps back over
+// that character, so that the Delete that follows removes it.
 void StepBeforeLastCharacter(HWND box) {
     DWORD from = 0, to = 0;
     SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
@@ -58,13 +50,28 @@ void PasteFirstLine(HWND box) {
     SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+}  // namespace
+
+std::wstring WindowTextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    if (length <= 0) return {};
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), length + 1)));
+    return text;
+}
+
+void TrimText(HWND box) {
+    const std::string text = platform::WideToUtf8(WindowTextOf(box));
+    const std::string_view trimmed = base::TrimBlanks(text);
+    if (trimmed.size() != text.size()) SetWindowTextW(box, platform::Utf8ToWide(trimmed).c_str());
+}
+
 void SelectCaretLine(HWND box) {
-    const auto packed = static_cast<int32_t>(SendMessageW(box, EM_GETSEL, 0, 0));
-    const int32_t caret = PositionAfterSelection(packed);
-    const auto line = static_cast<int32_t>(SendMessageW(box, EM_LINEFROMCHAR, static_cast<WPARAM>(caret), 0));
-    const auto lineStart = static_cast<int32_t>(SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0));
-    const auto nextStart = static_cast<int32_t>(SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line + 1), 0));
-    const SelectionRequest request = CaretLineRequest(lineStart, nextStart);
+    const auto send = [box](UINT message, int32_t value) {
+        return static_cast<int32_t>(SendMessageW(box, message, static_cast<WPARAM>(value), 0));
+    };
+    const int32_t line = send(EM_LINEFROMCHAR, PositionAfterSelection(send(EM_GETSEL, 0)));
+    const SelectionRequest request = CaretLineRequest(send(EM_LINEINDEX, line), send(EM_LINEINDEX, line + 1));
     SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(request.Start), static_cast<LPARAM>(request.End));
 }
 
@@ -137,7 +144,7 @@ bool MainDialog::OnEnter(HWND box) {
     } else if (IsNumberField(id)) {
         const EnterOutcome outcome =
             NumberFieldEnter(id, platform::WideToUtf8(WindowTextOf(box)), platform::UserNumberFormatUtf8());
-        if (outcome.Action == EnterAction::Complain) ShowFieldError(outcome.Code, outcome.BoundText);
+        if (outcome.Action == EnterAction::Complain) Complain(id, outcome.Code, outcome.BoundText);
         moveOn = outcome.Action == EnterAction::MoveOn;
     }
     if (moveOn) SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
@@ -153,20 +160,8 @@ bool MainDialog::OnCharacter(HWND box, wchar_t character) {
     if (!IsNumberField(GetDlgCtrlID(box))) return false;
     const auto code = TypedCharacterComplaint(character, platform::UserNumberFormatUtf8().DecimalSeparator);
     if (!code) return false;
-    // The message selects the field's line; the caret goes back where it was, moved on by
-    // what was typed meanwhile, so that the next digit replaces nothing.
-    DWORD selStart = 0, selEnd = 0;
-    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
-    const int lengthBefore = GetWindowTextLengthW(box);
-    ShowFieldError(*code, kNoBound);
-    if (GetFocus() != box) return true;
-    const int grown = GetWindowTextLengthW(box) - lengthBefore;
-    if (grown == 0) {
-        SendMessageW(box, EM_SETSEL, selStart, selEnd);
-    } else {
-        const auto caret = static_cast<WPARAM>(std::max(0, static_cast<int>(selEnd) + grown));
-        SendMessageW(box, EM_SETSEL, caret, caret);
-    }
+    // The selection stays as it is, so that the next digit replaces nothing.
+    SayInRed(GetDlgCtrlID(box), {}, FieldMessage(*code, kNoBound));
     return true;
 }
 

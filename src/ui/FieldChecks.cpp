@@ -10,65 +10,38 @@ namespace ui {
 
 namespace {
 
-struct FieldBounds {
-    int Field;  // the control id
-    int64_t Lower, Upper;
-    std::string_view LowerText, UpperText;
-    bool ButtonsRound;  // the buttons compare the value rounded to a whole number
-    bool WholeOnly;     // a value with a fraction is refused
+struct NumberField {
+    int Id;
+    const settings::NumberOption& Option;
 };
 
-constexpr FieldBounds BoundsFor(int field, settings::OptionId id) {
-    const settings::NumberOption& option = settings::Option(id);
-    return {field, option.Lower(), option.Upper(), option.LowerText, option.UpperText, option.Rounds, !option.Rounds};
-}
-
-constexpr std::array<FieldBounds, 3> kNumberFields{{
-    BoundsFor(IDC_DIGITS, settings::OptionId::Digits),
-    BoundsFor(IDC_FIRST, settings::OptionId::First),
-    BoundsFor(IDC_STEP, settings::OptionId::Step),
+const std::array<NumberField, 3> kNumberFields{{
+    {IDC_DIGITS, settings::Option(settings::OptionId::Digits)},
+    {IDC_FIRST, settings::Option(settings::OptionId::First)},
+    {IDC_STEP, settings::Option(settings::OptionId::Step)},
 }};
 
-enum class Side { Below, Within, Above };
-
-template <typename T>
-Side SideOf(const T& value, const T& lower, const T& upper) {
-    if (value < lower) return Side::Below;
-    if (upper < value) return Side::Above;
-    return Side::Within;
-}
-
-// Where a numeric text lies against the field's bounds. A value too large for the decimal
-// or, rounded, for an integer lies beyond every bound on the side of its sign, so a pasted
-// 1e400 is too large instead of an error.
-Side SideOfText(const base::NumberParts& parts, const FieldBounds& bounds, bool rounded) {
-    const Side beyond = parts.Negative ? Side::Below : Side::Above;
+// What is wrong with a numeric value in the field: below its lower bound (tested first) or
+// above its upper one, compared exactly or, where the buttons round, rounded to a whole
+// number; else a fraction where only whole numbers are taken, checked after the bounds so that
+// 0.5 is still "1 or more". A value too large for the decimal or, rounded, for an integer lies
+// beyond every bound on the side of its sign, so a pasted 1e400 is too large instead of an
+// error.
+std::optional<FieldComplaint> ValueComplaint(const NumberField& field, const base::NumberParts& parts, bool rounded) {
+    const settings::NumberOption& option = field.Option;
+    const FieldComplaint below{field.Id, kCodeBelowLower, option.LowerText};
+    const FieldComplaint above{field.Id, kCodeAboveUpper, option.UpperText};
     const auto value = base::ExactDecimal::FromParts(parts);
-    if (!value) return beyond;
-    if (!rounded) {
-        return SideOf(*value, base::ExactDecimal::FromInteger(bounds.Lower),
-                      base::ExactDecimal::FromInteger(bounds.Upper));
+    const auto whole = value ? value->ScaledRounded(0) : std::nullopt;
+    if (!value || (rounded && !whole)) return parts.Negative ? below : above;
+    const auto lower = base::ExactDecimal::FromInteger(option.Lower()),
+               upper = base::ExactDecimal::FromInteger(option.Upper());
+    if (rounded ? *whole < option.Lower() : *value < lower) return below;
+    if (rounded ? *whole > option.Upper() : *value > upper) return above;
+    if (!option.Rounds && (!whole || base::ExactDecimal::FromInteger(*whole) != *value)) {
+        return FieldComplaint{field.Id, kCodeNotWhole};
     }
-    const auto whole = value->ScaledRounded(0);
-    if (!whole) return beyond;
-    return SideOf(*whole, bounds.Lower, bounds.Upper);
-}
-
-// A value with a fraction in a field that takes whole numbers only. Checked after the
-// bounds, so that 0.5 is still "1 or more"; a value beyond every bound never gets here.
-bool HasFraction(const base::NumberParts& parts, const FieldBounds& bounds) {
-    if (!bounds.WholeOnly) return false;
-    const auto value = base::ExactDecimal::FromParts(parts);
-    if (!value) return false;
-    const auto whole = value->ScaledRounded(0);
-    return !whole || base::ExactDecimal::FromInteger(*whole) != *value;
-}
-
-const FieldBounds* BoundsOf(int field) {
-    for (const FieldBounds& bounds : kNumberFields) {
-        if (bounds.Field == field) return &bounds;
-    }
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -85,45 +58,32 @@ std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_v
 std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const base::NumberFormat& format) {
     const std::array<std::string_view, 3> values{texts.Len, texts.Start, texts.Pitch};
     for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].empty()) return FieldComplaint{kNumberFields[i].Field, kCodeEmpty};
+        if (values[i].empty()) return FieldComplaint{kNumberFields[i].Id, kCodeEmpty};
     }
     std::array<base::NumberParts, 3> parts;
     for (size_t i = 0; i < values.size(); ++i) {
         auto parsed = base::ParseNumericText(values[i], format);
-        if (!parsed) return FieldComplaint{kNumberFields[i].Field, kCodeNotNumeric};
+        if (!parsed) return FieldComplaint{kNumberFields[i].Id, kCodeNotNumeric};
         parts[i] = std::move(*parsed);
     }
     for (size_t i = 0; i < values.size(); ++i) {
-        const FieldBounds& bounds = kNumberFields[i];
-        switch (SideOfText(parts[i], bounds, bounds.ButtonsRound)) {
-            case Side::Below:
-                return FieldComplaint{bounds.Field, kCodeBelowLower, bounds.LowerText};
-            case Side::Above:
-                return FieldComplaint{bounds.Field, kCodeAboveUpper, bounds.UpperText};
-            case Side::Within:
-                break;
-        }
-        if (HasFraction(parts[i], bounds)) return FieldComplaint{bounds.Field, kCodeNotWhole};
+        const NumberField& field = kNumberFields[i];
+        if (auto complaint = ValueComplaint(field, parts[i], field.Option.Rounds)) return complaint;
     }
     return std::nullopt;
 }
 
 // Enter compares the exact value for every field, the digit count included.
 EnterOutcome NumberFieldEnter(int field, std::string_view text, const base::NumberFormat& format) {
-    const FieldBounds* bounds = BoundsOf(field);
-    if (bounds == nullptr) return {};
-    const auto parts = base::ParseNumericText(text, format);
-    if (!parts) return {};
-    switch (SideOfText(*parts, *bounds, false)) {
-        case Side::Below:
-            return {EnterAction::Complain, kCodeBelowLower, bounds->LowerText};
-        case Side::Above:
-            return {EnterAction::Complain, kCodeAboveUpper, bounds->UpperText};
-        case Side::Within:
-            break;
+    for (const NumberField& number : kNumberFields) {
+        if (number.Id != field) continue;
+        const auto parts = base::ParseNumericText(text, format);
+        if (!parts) return {};
+        const auto complaint = ValueComplaint(number, *parts, false);
+        if (!complaint) return {EnterAction::MoveOn};
+        return {EnterAction::Complain, complaint->Code, complaint->BoundText};
     }
-    if (HasFraction(*parts, *bounds)) return {EnterAction::Complain, kCodeNotWhole};
-    return {EnterAction::MoveOn};
+    return {};
 }
 
 }  // namespace ui

@@ -19,8 +19,6 @@ inline constexpr int32_t kCodeAboveUpper = 11;
 // A number with a fraction in a field that takes whole numbers only (the first number and
 // the increment).
 inline constexpr int32_t kCodeNotWhole = 20;
-// No text of its own: the guidance line shows the tooltip alone and the window completes it.
-inline constexpr int32_t kCodeComposed = 99;
 inline constexpr std::string_view kNoBound = "0";
 
 // The composed path lines: kComposedBefore, the field's tooltip, then one of the endings.

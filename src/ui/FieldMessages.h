@@ -3,12 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/Text.h"
-
+// The texts of the guidance line, which continue the focused field's tooltip as a sentence:
+// the guidance of an edit box and the numbered field messages. UTF-8.
 namespace ui {
-
-// The texts of the guidance line: hints after a control's tooltip and the numbered field
-// messages around it. UTF-8.
 
 // The guidance line's text colours: the top bit set names a system colour by its index
 // (COLOR_WINDOWTEXT), otherwise the value is 0x00BBGGRR.
@@ -16,16 +13,11 @@ inline constexpr uint32_t kSystemColor = 0x80000000;
 inline constexpr uint32_t kGuideColor = kSystemColor | 8;
 inline constexpr uint32_t kMessageColor = 0x0000FF;
 
-// What follows the tooltip in the guidance of a control of that type name.
-std::string GuideHint(std::string_view typeName, int32_t maxLength);
+// What follows an edit box's tooltip in its guidance: the most characters it takes.
+std::string GuideHint(int32_t maxLength);
 
-struct FieldMessageText {
-    std::string Before;  // in front of the tooltip
-    std::string After;   // after it
-};
-
-// The texts around the tooltip for a field message code above 0; a code without texts
-// (9, 13 to 19, 21 and above) leaves the tooltip alone.
-FieldMessageText FieldMessage(int32_t code, std::string_view boundText);
+// What follows the tooltip in the message of a code; a code without a text of its own (99,
+// whose line the window composes itself) leaves the tooltip alone.
+std::string FieldMessage(int32_t code, std::string_view boundText);
 
 }  // namespace ui

@@ -1,18 +1,15 @@
 // What the dialog does with what the user gives it: the fields filled and checked, the
 // buttons' commands, the guidance line and its messages.
-#include <algorithm>
-
 #include "base/FixedPoint.h"
-#include "base/Text.h"
 #include "files/TargetCheck_win.h"
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
 #include "settings/OptionValues.h"
-#include "ui/CaretLine.h"
 #include "ui/EditBoxes_win.h"
 #include "ui/FieldChecks.h"
 #include "ui/FieldMessages.h"
+#include "ui/MainDialogLayout_win.h"
 #include "ui/MainDialog_win.h"
 
 namespace ui {
@@ -40,7 +37,7 @@ void MainDialog::OnCommand(int id, int code) {
     // has the focus, if one has.
     if (id == IDOK) {
         const ControlRow* focused = RowOf(GetDlgCtrlID(GetFocus()));
-        if (focused == nullptr || focused->Kind != ControlKind::CommandButton) return;
+        if (focused == nullptr || focused->Class != ControlClass::Button) return;
         id = focused->Id;
     }
     if (id == IDC_EXIT) {
@@ -60,7 +57,9 @@ void MainDialog::OnControlFocus(HWND control) {
     lastFocus_ = control;
     const ControlRow* row = RowOf(GetDlgCtrlID(control));
     if (row == nullptr) return;
-    if (row->ImeClosedAtFocus) {
+    const bool box = row->Class == ControlClass::Edit;
+    // The path box starts with the input method closed; the user may open it.
+    if (box && !(row->Style & ES_NUMBER)) {
         if (HIMC context = platform::WindowLibraries::ImmGetContext(control)) {
             platform::WindowLibraries::ImmSetOpenStatus(context, FALSE);
             platform::WindowLibraries::ImmReleaseContext(control, context);
@@ -68,7 +67,7 @@ void MainDialog::OnControlFocus(HWND control) {
     }
     ShowGuide();
     // A click put the caret where the user wants it: leave it there.
-    if (row->Kind == ControlKind::TextBox && !clicking_) SelectCaretLine(control);
+    if (box && !clicking_) SelectCaretLine(control);
 }
 
 void MainDialog::RunCommand(int button) {
@@ -133,10 +132,10 @@ void MainDialog::StoreInputs() {
     request_.step = settings::FixedPointFromText(FieldText(IDC_STEP), format);
 }
 
-// Moves the focus to the field, then shows the message, which so names that field.
+// Moves the focus to the field, selects its line for the correction and says what is wrong
+// with it: the field's tooltip and the code's text.
 void MainDialog::Complain(int field, int32_t code, std::string_view boundText) {
-    SetFocus(Control(field));
-    ShowFieldError(code, boundText);
+    ComplainComposed(field, {}, FieldMessage(code, boundText));
 }
 
 // The window is shown again after a box, or opened from the command line: the user sees at
@@ -149,12 +148,17 @@ void MainDialog::ShowReason(WindowReason reason) {
     ComplainComposed(IDC_DIGITS, {}, kDigitCountShortAfter);
 }
 
-// As Complain with no text of the code's own; the line becomes before, the tooltip and the
-// ending.
+// As Complain, with a line of the caller's own: before, the tooltip, the ending.
 void MainDialog::ComplainComposed(int field, std::string_view before, std::string_view ending) {
-    Complain(field, kCodeComposed, kNoBound);
-    if (ActiveDialog() != this) return;
-    SetGuidance(std::string(before) + FieldText(IDC_GUIDANCE) + std::string(ending), guidanceColor_);
+    SetFocus(Control(field));
+    SelectCaretLine(Control(field));
+    SayInRed(field, before, ending);
+}
+
+// With a beep: the guidance line names the field, and the beep says something was refused.
+void MainDialog::SayInRed(int field, std::string_view before, std::string_view ending) {
+    SystemBeep();
+    SetGuidance(std::string(before) + std::string(RowOf(field)->Tip) + std::string(ending), kMessageColor);
 }
 
 void MainDialog::DiscardPendingInput() {
@@ -180,44 +184,10 @@ void MainDialog::SetGuidance(std::string_view text, uint32_t color) {
 }
 
 void MainDialog::ShowGuide() {
-    const ControlRow* row = RowOf(GetDlgCtrlID(GetFocus()));
-    if (row == nullptr || !IsChild(hwnd_, GetFocus())) {
-        SetGuidance({}, kGuideColor);
-        return;
-    }
-    std::string line(row->Tip);
-    if (!line.empty()) line += GuideHint(TypeName(row->Kind), row->MaxLength);
-    SetGuidance(line, kGuideColor);
-}
-
-void MainDialog::ShowFieldError(int32_t code, std::string_view boundText) {
     const HWND focused = GetFocus();
-    if (IsChild(hwnd_, focused) && RowOf(GetDlgCtrlID(focused)) != nullptr &&
-        RowOf(GetDlgCtrlID(focused))->Kind == ControlKind::TextBox) {
-        SelectCaretLine(focused);
-    }
-    if (code <= 0) {
-        ShowGuide();
-        return;
-    }
-    SystemBeep();
     const ControlRow* row = IsChild(hwnd_, focused) ? RowOf(GetDlgCtrlID(focused)) : nullptr;
-    const FieldMessageText text = FieldMessage(code, boundText);
-    SetGuidance(text.Before + std::string(row != nullptr ? row->Tip : std::string_view()) + text.After, kMessageColor);
-}
-
-void ShowGuide() {
-    if (MainDialog* dialog = ActiveDialog()) dialog->ShowGuide();
-}
-
-// Without the window active the message is not shown, but the beep still says something was
-// refused.
-void ShowFieldError(int32_t code, std::string_view boundText) {
-    if (MainDialog* dialog = ActiveDialog()) {
-        dialog->ShowFieldError(code, boundText);
-    } else if (code > 0) {
-        SystemBeep();
-    }
+    const bool box = row != nullptr && row->Class == ControlClass::Edit;
+    SetGuidance(box ? std::string(row->Tip) + GuideHint(row->MaxLength) : std::string(), kGuideColor);
 }
 
 }  // namespace ui

@@ -4,26 +4,22 @@
 
 #include <string>
 
-#include "base/SkipOnError.h"
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
-#include "ui/DialogTemplate_win.h"
 #include "ui/FieldMessages.h"
 #include "ui/IconResource.h"
+#include "ui/MainDialogLayout_win.h"
 #include "ui/Placement.h"
 
-namespace ui {
-
-static_assert(IDC_EXIT == IDCANCEL);
-static_assert(kShiftJisCharset == SHIFTJIS_CHARSET);
+static_assert(ui::IDC_EXIT == IDCANCEL);
 static_assert(ui::kGuideColor == (ui::kSystemColor | COLOR_WINDOWTEXT));
 static_assert(ui::kMessageColor == RGB(255, 0, 0));
+
+namespace ui {
 
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"ZorvekMainWindow";
-constexpr DWORD kDialogStyle = WS_CAPTION | WS_SYSMENU;         // fixed frame, close box only
-constexpr short kDefaultPosition = static_cast<short>(0x8000);  // CW_USEDEFAULT in a template
 
 int ScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -31,19 +27,6 @@ int ScreenDpi() {
     if (screen != nullptr) ReleaseDC(nullptr, screen);
     return dpi > 0 ? dpi : 96;
 }
-
-}  // namespace
-
-HFONT CreateWindowFont(std::string_view face, int centiPoints, bool bold, int dpi) {
-    LOGFONTW font{};
-    font.lfHeight = -MulDiv(centiPoints, dpi, 7200);
-    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
-    font.lfCharSet = SHIFTJIS_CHARSET;
-    lstrcpynW(font.lfFaceName, platform::Utf8ToWide(face).c_str(), LF_FACESIZE);
-    return CreateFontIndirectW(&font);
-}
-
-namespace {
 
 HICON ProgramIcon(int size) {
     auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON, size,
@@ -68,6 +51,15 @@ bool RegisterWindowClass() {
 
 }  // namespace
 
+HFONT CreateWindowFont(std::string_view face, int centiPoints, bool bold, int dpi) {
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(centiPoints, dpi, 7200);
+    font.lfWeight = bold ? FW_BOLD : FW_NORMAL;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    lstrcpynW(font.lfFaceName, platform::Utf8ToWide(face).c_str(), LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
 bool MainDialog::Create(const settings::RunRequest& request) {
     if (hwnd_ != nullptr) return true;
     INITCOMMONCONTROLSEX common{sizeof common, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
@@ -78,12 +70,6 @@ bool MainDialog::Create(const settings::RunRequest& request) {
     CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()),
                                nullptr, DialogProc, reinterpret_cast<LPARAM>(this));
     return hwnd_ != nullptr;
-}
-
-std::vector<HWND> MainDialog::Controls() const {
-    std::vector<HWND> controls;
-    for (const ControlRow& row : MainLayout()) controls.push_back(Control(row.Id));
-    return controls;
 }
 
 void MainDialog::Show() {
@@ -100,18 +86,9 @@ void MainDialog::Show() {
     }
 }
 
-void MainDialog::Hide() {
-    if (hwnd_ != nullptr) ShowWindow(hwnd_, SW_HIDE);
-}
-
-void MainDialog::Unload() {
-    if (hwnd_ != nullptr) DestroyWindow(hwnd_);
-}
-
 INT_PTR CALLBACK MainDialog::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        auto* self = reinterpret_cast<MainDialog*>(lParam);
-        self->hwnd_ = dialog;
+        reinterpret_cast<MainDialog*>(lParam)->hwnd_ = dialog;
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
     }
     auto* self = reinterpret_cast<MainDialog*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -134,12 +111,8 @@ INT_PTR MainDialog::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_DROPFILES:
             AtHandlerEdge([&] { OnDropFiles(reinterpret_cast<HDROP>(wParam)); });
             return TRUE;
-        case WM_DESTROY:
-            OnDestroy();
-            return TRUE;
         case WM_NCDESTROY:
-            SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
-            hwnd_ = toolTips_ = lastFocus_ = nullptr;
+            OnNcDestroy();
             return FALSE;
         default:
             return FALSE;
@@ -154,7 +127,7 @@ void MainDialog::OnInitDialog() {
                        static_cast<DWORD>(GetWindowLongW(hwnd_, GWL_EXSTYLE)));
     SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    CreateControlsLook();
+    CreateControls();
     CreateToolTips();
     // A file dropped from Explorer onto the window or the path box names the file.
     platform::WindowLibraries::DragAcceptFiles(hwnd_, TRUE);
@@ -163,23 +136,22 @@ void MainDialog::OnInitDialog() {
     FillFields();
 }
 
-void MainDialog::CreateControlsLook() {
+// What the template cannot say: pixel places at the screen's dots per inch, the fonts, the
+// boxes' limits, input method and text inset.
+void MainDialog::CreateControls() {
     boxFont_ = CreateWindowFont(kFontFace, kBoxFontCentiPoints, true, dpi_);
     font_ = CreateWindowFont(kFontFace, kFontCentiPoints, false, dpi_);
-    panelBrush_ = GetSysColorBrush(COLOR_INFOBK);
     for (const ControlRow& row : MainLayout()) {
         const HWND control = Control(row.Id);
-        if (control == nullptr) continue;
         SetWindowPos(control, nullptr, MulDiv(row.Left, dpi_, 96), MulDiv(row.Top, dpi_, 96),
                      MulDiv(row.Width, dpi_, 96), MulDiv(row.Height, dpi_, 96), SWP_NOZORDER | SWP_NOACTIVATE);
-        const bool box = row.Kind == ControlKind::TextBox;
+        const bool box = row.Class == ControlClass::Edit;
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(box ? boxFont_ : font_), FALSE);
         if (!box) continue;
         SendMessageW(control, EM_SETLIMITTEXT, static_cast<WPARAM>(row.MaxLength), 0);
-        // A box without an input method context takes no composed text at all.
-        if (row.ImeDisabled) platform::WindowLibraries::ImmAssociateContext(control, nullptr);
-        // The text one pixel in from the box's edges.
-        RECT area{};
+        // A number box has no input method context: it takes no composed text at all.
+        if (row.Style & ES_NUMBER) platform::WindowLibraries::ImmAssociateContext(control, nullptr);
+        RECT area{};  // the text one pixel in from the box's edges
         GetClientRect(control, &area);
         InflateRect(&area, -1, -1);
         SendMessageW(control, EM_SETRECT, 0, reinterpret_cast<LPARAM>(&area));
@@ -233,18 +205,19 @@ void MainDialog::CenterOverForeground() {
     }
 }
 
+// The labels keep the dialog's colours; the panel has the tooltip background, and the guidance
+// line none, so that the panel shows through it.
 INT_PTR MainDialog::OnCtlColorStatic(HDC dc, HWND label) {
     const int id = GetDlgCtrlID(label);
-    if (id == IDC_GUIDANCE) {
-        const uint32_t color = guidanceColor_;
-        SetTextColor(dc, (color & kSystemColor) ? GetSysColor(static_cast<int>(color & 0xFF)) : color);
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
+    if (id == IDC_PANEL) {
+        SetBkColor(dc, GetSysColor(COLOR_INFOBK));
+        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_INFOBK));
     }
-    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    const int background = id == IDC_PANEL ? COLOR_INFOBK : COLOR_BTNFACE;
-    SetBkColor(dc, GetSysColor(background));
-    return reinterpret_cast<INT_PTR>(GetSysColorBrush(background));
+    if (id != IDC_GUIDANCE) return FALSE;
+    const uint32_t color = guidanceColor_;
+    SetTextColor(dc, (color & kSystemColor) ? GetSysColor(static_cast<int>(color & 0xFF)) : color);
+    SetBkMode(dc, TRANSPARENT);
+    return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
 }
 
 // The first of the dropped files goes into the path box whole, even beyond the length a user
@@ -258,7 +231,7 @@ void MainDialog::OnDropFiles(HDROP drop) {
     }
     platform::WindowLibraries::DragFinish(drop);
     const HWND box = Control(IDC_PATH);
-    if (path.empty() || box == nullptr) return;
+    if (path.empty()) return;
     SetWindowTextW(box, path.c_str());
     // A drop does not activate the window it lands on; the guidance line is the active window's.
     SetForegroundWindow(hwnd_);
@@ -268,13 +241,12 @@ void MainDialog::OnDropFiles(HDROP drop) {
     ShowGuide();
 }
 
-void MainDialog::OnDestroy() {
-    // The controls go before the fonts they use.
-    for (HWND control : Controls()) {
-        if (control != nullptr) DestroyWindow(control);
-    }
-    if (boxFont_ != nullptr) DeleteObject(boxFont_);
-    if (font_ != nullptr) DeleteObject(font_);
+// The controls are gone by now, and with them the last users of the fonts.
+void MainDialog::OnNcDestroy() {
+    SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
+    DeleteObject(boxFont_);
+    DeleteObject(font_);
+    hwnd_ = toolTips_ = lastFocus_ = nullptr;
     boxFont_ = font_ = nullptr;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The main window as a modeless dialog, built in memory from the layout table. Windows' dialog
-// manager gives the tab order, the default button, Esc and the focus when the window is
-// activated again; what it does not do is here: Enter moving on once a field's value is
-// usable, the guidance line, a paste taking the first line, a click leaving the caret where it
-// fell and the digit-only fields.
+// manager gives the tab order, the default button, Esc, the focus when the window is
+// activated again and the fields' names for screen readers; what it does not do is here:
+// Enter moving on once a field's value is usable, the guidance line, a paste taking the first
+// line, a click leaving the caret where it fell and the digit-only fields.
 #include <windows.h>
 // after windows.h, which it needs
 #include <shellapi.h>
@@ -11,12 +11,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "base/ErrorRecord.h"
 #include "base/SkipOnError.h"
 #include "settings/RunRequest.h"
-#include "ui/MainDialogLayout.h"
 #include "ui/MainWindow_win.h"
 
 namespace ui {
@@ -47,21 +45,13 @@ class MainDialog {
     HWND hWnd() const { return hwnd_; }
     bool IsLoaded() const { return hwnd_ != nullptr; }
     HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
-    // Every control, in tab order.
-    std::vector<HWND> Controls() const;
     HWND ToolTips() const { return toolTips_; }
     int Dpi() const { return dpi_; }
     uint32_t GuidanceColor() const { return guidanceColor_; }
     void Show();
-    void Hide();
-    void Unload();
-
+    void Hide() { ShowWindow(hwnd_, SW_HIDE); }
+    void Unload() { DestroyWindow(hwnd_); }
     void ShowReason(WindowReason reason);
-    // The guidance of the focused control in the guidance line.
-    void ShowGuide();
-    // A field message in red with a beep; code 0 or less shows the guidance instead.
-    void ShowFieldError(int32_t code, std::string_view boundText);
-
     // The edit boxes' own keys, characters, pastes and clicks (EditBoxes_win.cpp).
     LRESULT EditMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -70,17 +60,16 @@ class MainDialog {
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnInitDialog();
     void OnCommand(int id, int code);
+    void OnControlFocus(HWND control);
     INT_PTR OnCtlColorStatic(HDC dc, HWND label);
     void OnDropFiles(HDROP drop);
-    void OnDestroy();
-    void OnControlFocus(HWND control);
-
-    void CreateControlsLook();
+    void OnNcDestroy();
+    void CreateControls();
     void CreateToolTips();
     void CenterOverForeground();
     void FillFields();
 
-    // The commands (MainDialogCommands_win.cpp).
+    // The commands and the guidance line (MainDialogCommands_win.cpp).
     void RunCommand(int button);
     bool CheckTargetPath();
     bool ValidateInputs();
@@ -89,16 +78,19 @@ class MainDialog {
     void Complain(int field, int32_t code, std::string_view boundText);
     void ComplainComposed(int field, std::string_view before, std::string_view ending);
     void DiscardPendingInput();
+    void SetGuidance(std::string_view text, uint32_t color);
+    // The guidance of the focused control; a control without a tooltip empties the line.
+    void ShowGuide();
+    // A message in red on the field's tooltip.
+    void SayInRed(int field, std::string_view before, std::string_view ending);
     bool OnEnter(HWND box);
     bool OnCharacter(HWND box, wchar_t character);
-    void SetGuidance(std::string_view text, uint32_t color);
 
     HWND hwnd_ = nullptr;
-    HFONT boxFont_ = nullptr;
-    HFONT font_ = nullptr;
     HWND toolTips_ = nullptr;
     HWND lastFocus_ = nullptr;
-    HBRUSH panelBrush_ = nullptr;
+    HFONT boxFont_ = nullptr;
+    HFONT font_ = nullptr;
     int dpi_ = 96;
     uint32_t guidanceColor_ = 0;
     bool clicking_ = false;  // a pointer button is going down on a box
@@ -114,10 +106,6 @@ class MainDialog {
 LRESULT CALLBACK EditBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR dialog);
 // The program's dialog, or none before the first ShowMainWindow.
 MainDialog* TheMainDialog();
-// The dialog when it is the active window, or none: the guidance line is the active window's.
-MainDialog* ActiveDialog();
-void ShowGuide();
-void ShowFieldError(int32_t code, std::string_view boundText);
 // A Shift JIS font of the face at the size in hundredths of a point for the screen's dots per
 // inch. A face the system lacks is replaced by the closest font of the character set.
 HFONT CreateWindowFont(std::string_view face, int centiPoints, bool bold, int dpi);

@@ -10,11 +10,6 @@ void (*beepListener)() = nullptr;
 
 MainDialog* TheMainDialog() { return theDialog; }
 
-MainDialog* ActiveDialog() {
-    return theDialog != nullptr && theDialog->IsLoaded() && GetActiveWindow() == theDialog->hWnd() ? theDialog
-                                                                                                   : nullptr;
-}
-
 void ShowMainWindow(const settings::RunRequest& request, const MainWindowCommands& commands) {
     if (theDialog == nullptr) theDialog = new MainDialog;  // lives as long as the process
     theDialog->SetCommands(commands);

@@ -60,7 +60,7 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
         // The focus elsewhere, with a message in red there.
         SetFocus(ControlHandle("txtLen"));
         ASSERT_TRUE(PumpUntil([] { return GetFocus() == ControlHandle("txtLen"); }));
-        ui::ShowFieldError(1, "");
+        SendMessageW(ControlHandle("txtLen"), WM_CHAR, L'x', 0);  // refused: not a digit
         ASSERT_EQ(form.GuidanceColor(), ui::kMessageColor);
         if (c.anotherWindowInFront) {
             extraWindows_.push_back(OpenFrontWindow({500, 500, 700, 600}));

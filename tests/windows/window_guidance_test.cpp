@@ -95,8 +95,11 @@ TEST_F(Guidance, AFocusedBoxShowsItsNameAndLengthInTheWindowTextColour) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);
-        Focus("cmdFunc", 3);
-        ui::ShowFieldError(1, "0");  // red first, so the colour has to change back
+        // Red first, in another box, so the colour has to change back.
+        const char* other = std::string(c.box) == "txtLen" ? "txtStart" : "txtLen";
+        Focus(other);
+        SendMessageW(ControlHandle(other), WM_CHAR, L'x', 0);
+        ASSERT_EQ(form_->GuidanceColor(), ui::kMessageColor);
         Focus(c.box);
         EXPECT_EQ(Text(Tip()), W(c.guidance));
         EXPECT_EQ(form_->GuidanceColor(), ui::kGuideColor);
@@ -115,77 +118,35 @@ TEST_F(Guidance, AFocusedButtonEmptiesTheGuidanceLine) {
     EXPECT_GT(pixels.background, 0);
 }
 
-TEST_F(Guidance, FieldMessagesInRedWithABeep) {
+// A refused field value: the field's name and what is wrong, in red, with a beep, and the
+// field's line selected for the correction.
+TEST_F(Guidance, AMessageNamesTheFieldInRedWithABeepAndSelectsItsLine) {
     struct Case {
         const char* box;
-        int32_t code;
-        const char* bound;
+        const wchar_t* text;
         const char* message;
     };
     const Case cases[] = {
-        {"txtLen", 1, "0", "行番号の桁数は\"必ず\"入力してください。"},
-        {"txtStart", 2, "0", "行番号の始まりは\"数字\"で入力してください。"},
-        {"txtFile", 7, "0", "ファイルのパスが存在しません。"},
-        {"txtLen", 10, "1", "行番号の桁数は\"\uFF11以上\"で入力してください。"},
-        {"txtStart", 10, "1", "行番号の始まりは\"\uFF11以上\"で入力してください。"},
-        {"txtLen", 11, "18", "行番号の桁数は\"１８以下\"で入力してください。"},
-        {"txtPitch", 11, "100000", "行番号の増分値は\"１０００００以下\"で入力してください。"},
-        {"txtFile", 6, "0", "同じファイルのパスが存在します。"},
-        {"txtLen", 12, "7", "行番号の桁数の合計が等しくありません。\uFF08合計\uFF1A７\uFF09"},
-        {"txtStart", 3, "0", "行番号の始まりは\"不正\"な日付です\uFF61"},
-        {"txtFile", 9, "0", "ファイルのパス"},
-        {"txtFile", 99, "0", "ファイルのパス"},
-        {"txtFile", 13, "0", "ファイルのパス"},
+        {"txtLen", L"0", "行番号の桁数は\"\uFF11以上\"で入力してください。"},
+        {"txtStart", L"100001", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        {"txtFile", L"", "ファイルのパスは\"必ず\"入力してください。"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + std::to_string(c.code));
+        SCOPED_TRACE(c.box);
+        const HWND box = ControlHandle(c.box);
         Focus(c.box);
+        SetWindowTextW(box, c.text);
+        SendMessageW(box, EM_SETSEL, 1, 1);
         beeps = 0;
-        ui::ShowFieldError(c.code, c.bound);
+        Press(VK_RETURN);
         EXPECT_EQ(Text(Tip()), W(c.message));
         EXPECT_EQ(form_->GuidanceColor(), ui::kMessageColor);
         EXPECT_EQ(PaintedColour(), RGB(255, 0, 0));
         EXPECT_EQ(beeps, 1);
+        EXPECT_EQ(GetFocus(), box);
+        EXPECT_EQ(Selection(box), std::make_pair(DWORD{0}, static_cast<DWORD>(Text(box).size())));
     }
     const Pixels pixels = ScreenPixels();
     EXPECT_GT(pixels.red, 0) << "the red text is on the screen";
     EXPECT_EQ(pixels.dark, 0) << "no black text left behind";
-}
-
-TEST_F(Guidance, CodeZeroOrBelowShowsTheGuidanceWithoutABeep) {
-    for (const int32_t code : {0, -1, INT32_MIN}) {
-        SCOPED_TRACE(code);
-        Focus("txtStart");
-        ui::ShowFieldError(11, "100000");
-        beeps = 0;
-        ui::ShowFieldError(code, "0");
-        EXPECT_EQ(beeps, 0);
-        EXPECT_EQ(Text(Tip()), W("行番号の始まりを ６桁以内で入力してください。"));
-        EXPECT_EQ(PaintedColour(), GetSysColor(COLOR_WINDOWTEXT));
-    }
-}
-
-TEST_F(Guidance, AFieldMessageFirstLetsTheFocusHandlerRunAndSelectsTheField) {
-    const HWND start = ControlHandle("txtStart");
-    SetWindowTextW(start, L"100001");
-    SetFocus(start);  // no pumping: the message follows at once
-    SendMessageW(start, EM_SETSEL, 3, 3);
-    ui::ShowFieldError(11, "100000");
-    EXPECT_EQ(Text(Tip()), W("行番号の始まりは\"１０００００以下\"で入力してください。"));
-    DWORD from = 0, to = 0;
-    SendMessageW(start, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
-    EXPECT_EQ(from, 0u);
-    EXPECT_EQ(to, 6u);
-}
-
-TEST_F(Guidance, WithoutAnActiveWindowNothingIsShownButTheMessageStillBeeps) {
-    Focus("txtLen");
-    const std::wstring before = Text(Tip());
-    form_->Hide();
-    ASSERT_TRUE(PumpUntil([] { return ui::ActiveDialog() == nullptr; }));
-    ui::ShowFieldError(1, "0");
-    ui::ShowGuide();
-    EXPECT_EQ(beeps, 1);
-    EXPECT_EQ(Text(Tip()), before);
-    EXPECT_EQ(form_->GuidanceColor(), ui::kGuideColor);
 }

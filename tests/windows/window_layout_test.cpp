@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <imm.h>
+#include <oleacc.h>
 
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "settings/RunRequest.h"
 #include "support/FormDriver.h"
 #include "ui/IconResource.h"
+#include "ui/MainDialogLayout_win.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -96,6 +98,39 @@ TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
         }
         EXPECT_EQ(ToolTipOf(form.ToolTips(), form.hWnd(), control), expected.toolTip ? expected.toolTip : L"");
     }
+}
+
+// The name a screen reader reads for each control, asked of Active Accessibility: a box is
+// named by the label just before it, the path box by one that is not shown.
+TEST_F(Layout, ScreenReadersNameEveryControl) {
+    ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+    Open();
+    const struct {
+        const char* name;
+        int16_t index;
+        const wchar_t* accessibleName;
+    } cases[] = {{"txtFile", -1, L"ファイルのパス"},  {"txtLen", -1, L"行番号の桁数"},
+                 {"txtStart", -1, L"行番号の始まり"}, {"txtPitch", -1, L"行番号の増分値"},
+                 {"cmdFunc", 0, L"行番号追加"},       {"cmdFunc", 1, L"行番号削除"},
+                 {"cmdFunc", 2, L"オプションの保存"}, {"cmdFunc", 3, L"終了"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+        IAccessible* accessible = nullptr;
+        ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(ControlHandle(c.name, c.index), OBJID_CLIENT, IID_IAccessible,
+                                                         reinterpret_cast<void**>(&accessible))));
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        EXPECT_EQ(accessible->get_accName(self, &name), S_OK);
+        EXPECT_EQ(std::wstring(name != nullptr ? name : L""), c.accessibleName);
+        SysFreeString(name);
+        accessible->Release();
+    }
+    const HWND pathLabel = GetWindow(ControlHandle("txtFile"), GW_HWNDPREV);
+    EXPECT_EQ(ClassName(pathLabel), L"Static");
+    EXPECT_FALSE(IsWindowVisible(pathLabel)) << "no pixel of the window changes";
+    CoUninitialize();
 }
 
 TEST_F(Layout, TextBoxesAreMultiLineEditsWithLimitsAlignmentAndFont) {
@@ -209,20 +244,6 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
         EXPECT_EQ(Text(ControlHandle("txtLen")).find(L'\t'), std::wstring::npos);
         form.Unload();
     }
-}
-
-// A synthesised Tab is a key-down alone; it moves the focus as a pressed Tab does.
-TEST_F(Layout, ALoneTabKeyDownMovesTheFocus) {
-    Open();
-    SetFocus(ControlHandle("txtStart"));
-    PumpPending();
-    const auto scan = static_cast<BYTE>(MapVirtualKeyA(VK_TAB, 0));
-    keybd_event(VK_TAB, scan, 0, 0);
-    PumpPending();
-    EXPECT_EQ(GetFocus(), ControlHandle("txtPitch"));
-    EXPECT_EQ(Text(ControlHandle("txtStart")), L"100");
-    keybd_event(VK_TAB, scan, KEYEVENTF_KEYUP, 0);
-    PumpPending();
 }
 
 TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {

@@ -24,7 +24,9 @@ class Lifecycle : public WindowTest {
 
     static std::vector<HWND> Children(ui::MainDialog& form) {
         std::vector<HWND> children;
-        for (HWND control : form.Controls()) children.push_back(control);
+        for (HWND child = GetWindow(form.hWnd(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+            children.push_back(child);
+        }
         return children;
     }
 };

@@ -155,6 +155,6 @@ TEST_F(Look, Pictures) {
     EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window.bmp"));
     SetFocus(ControlHandle("txtPitch"));
     SetWindowTextW(ControlHandle("txtPitch"), L"0");
-    ui::ShowFieldError(10, "1");
+    Press(VK_RETURN);  // refused: below 1
     EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window-message.bmp"));
 }

@@ -6,6 +6,8 @@
 
 #include "ui/MainDialogLayout.h"
 
+using namespace ui;
+
 namespace {
 
 const base::NumberFormat kPoint{".", ","};

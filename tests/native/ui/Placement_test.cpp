@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+using namespace ui;
+
 TEST(CentredOver, OffsetsByHalfTheClientSizeFromTheFrontWindowsCentreToTheNearestPixel) {
     struct Case {
         ui::PixelRect front;

@@ -3,9 +3,12 @@
 #include <map>
 
 #include "settings/RunRequest.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 namespace window_test {
+
+using namespace ui;
 
 std::pair<DWORD, DWORD> Selection(HWND edit) {
     DWORD from = 0, to = 0;
