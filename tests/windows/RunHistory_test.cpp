@@ -10,6 +10,7 @@
 #include "files/RunHistory_win.h"
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
+#include "support/ChildProcess.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
@@ -258,28 +259,6 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileNumberedOrGivenBack) {
 
 // The real program from the command line: -S, then -u gives the file back; with
 // history=0 in its options file a run keeps nothing.
-long RunProgram(const std::wstring& program, const std::wstring& arguments) {
-    std::wstring commandLine = L"\"" + program + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &process)) {
-        ADD_FAILURE() << "cannot start " << Utf8(commandLine) << ": " << GetLastError();
-        return -1;
-    }
-    DWORD exitCode = 0;
-    if (WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0) {
-        GetExitCodeProcess(process.hProcess, &exitCode);
-    } else {
-        TerminateProcess(process.hProcess, 1);
-        exitCode = static_cast<DWORD>(-1);
-    }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return static_cast<long>(exitCode);
-}
-
 TEST_F(RunHistory, TheProgramTakesARunBackAndKeepsNothingWhenTurnedOff) {
     const std::wstring built = Environment(L"ZORVEK_EXE");
     ASSERT_FALSE(built.empty()) << "ZORVEK_EXE is not set";
