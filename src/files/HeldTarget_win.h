@@ -15,7 +15,7 @@ namespace files {
 
 // The file a run converts: where it really is, and held from the first read to the last
 // write so that others may read it but nobody else may write it. Its errors name the file as
-// the caller gave it (UTF-8), never a global: the writer thread raises them too.
+// the caller gave it (UTF-8), which the writer thread raises them with too.
 class HeldTarget {
    public:
     HeldTarget(const WholeFileApi& api, std::string_view utf8Path) : api_(api), held_(api), name_(utf8Path) {}

@@ -3,7 +3,8 @@
 // new content in its place so that the old or the new content is under its name, never a
 // mix. How this layer fails: inside it, a step returns its Windows error (0 for success)
 // and the step above decides; what leaves it is a RaisedError whose record names the file
-// by the path the caller passed. Nothing here reads the run's globals.
+// by the path the caller passed. Nothing here reads the settings: the run hands over what it
+// needs as values.
 #include <windows.h>
 
 #include <cstdint>
