@@ -86,6 +86,10 @@ HistoryLimits& HistoryLimit() {
 
 std::wstring HistoryFolder() { return LocalFolder(L"history\\"); }
 
+void RemoveInterruptedKeeps() {
+    if (const std::wstring folder = HistoryFolder(); !folder.empty()) Tally(folder, 0);
+}
+
 // Under a name of its own until the run has ended, an entry of no mode: the time, the
 // process and a serial. A file larger than the whole history is converted without an entry.
 bool ReplacedContent::Keep(const std::wstring& path, uint64_t size, How how) {

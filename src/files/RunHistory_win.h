@@ -23,6 +23,11 @@ HistoryLimits& HistoryLimit();
 // user's local application data. Empty where there is none.
 std::wstring HistoryFolder();
 
+// Removes what runs that died before their entry left in the history folder, before a run
+// looks at its file: a hard link left to the file would make it look linked, and the run
+// would write over it rather than rename.
+void RemoveInterruptedKeeps();
+
 // What one run replaced, kept in the history folder until the run has ended; then recorded
 // in an entry, or removed where the run did not change the file.
 class ReplacedContent {

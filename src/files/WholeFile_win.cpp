@@ -71,6 +71,7 @@ std::string MendFile(const std::string& utf8Path) {
 conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const conversion::ConversionSettings& settings,
                                           bool keepHistory) {
     const WholeFileApi& api = FileApi();
+    if (keepHistory) RemoveInterruptedKeeps();
     Rewrite rewrite(api, utf8Path);
     HeldTarget& target = rewrite.target;
     TempFile& temp = rewrite.temp;

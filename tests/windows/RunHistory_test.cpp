@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "conversion/ConversionSettings.h"
+#include "files/HistoryEntry.h"
+#include "files/RecoveryFolder_win.h"
 #include "files/RunHistory_win.h"
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
@@ -99,6 +101,27 @@ TEST_F(RunHistory, AddingNumbersThenUndoGivesBackEveryByte) {
             EXPECT_EQ(ReadBytes(link), c.bytes);
         }
     }
+}
+
+// A run that died between keeping a hard link to the file and its rename left the link: the
+// next run removes it before it looks at the file, and so replaces the file by a rename as
+// usual (a new identity) instead of writing over it as over a file with a second name.
+TEST_F(RunHistory, ALinkLeftByARunThatDiedIsGoneBeforeTheNextRun) {
+    const std::wstring file = folder_ / L"left.txt";
+    ASSERT_TRUE(WriteBytes(file, "3 birds\r\n"));
+    const std::wstring history = files::HistoryFolder();
+    ASSERT_TRUE(files::MakeFolder(history));
+    // The name a run gives what it keeps until its entry: this process, but started long
+    // before it, so that the run it names is over.
+    const std::wstring left = history + files::HistoryEntryName<wchar_t>({1, GetCurrentProcessId(), 1}) + L".kept";
+    ASSERT_TRUE(CreateHardLinkW(left.c_str(), file.c_str(), nullptr)) << GetLastError();
+    const FileIdentity before = IdentityOf(file);
+    Run(file, "S");
+    EXPECT_EQ(ReadBytes(file), "00100 birds\r\n");
+    EXPECT_EQ(GetFileAttributesW(left.c_str()), INVALID_FILE_ATTRIBUTES) << "the left link is still there";
+    EXPECT_NE(IdentityOf(file), before) << "the run wrote over the file as over a linked one";
+    EXPECT_EQ(Undo(file), "");
+    EXPECT_EQ(ReadBytes(file), "3 birds\r\n");
 }
 
 TEST_F(RunHistory, EachUndoStepsOneRunFurtherBack) {
