@@ -20,6 +20,7 @@
 #include "files/RecoveryFolder_win.h"
 #include "files/RewriteRecord.h"
 #include "settings/RunRequest.h"
+#include "support/Environment.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
@@ -65,11 +66,6 @@ std::string Pattern(size_t size, unsigned seed) {
     std::string bytes(size, '\0');
     for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(((i + seed) * 2654435761u) >> 13);
     return bytes;
-}
-
-std::wstring Environment(const wchar_t* name) {
-    wchar_t value[MAX_PATH * 2] = {};
-    return GetEnvironmentVariableW(name, value, MAX_PATH * 2) ? value : L"";
 }
 
 // The file held as a run holds it while it writes over it.
@@ -140,15 +136,8 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 class InPlaceRewrite : public ::testing::Test {
    protected:
-    void SetUp() override {
-        savedAppData_ = Environment(L"LOCALAPPDATA");
-        SetEnvironmentVariableW(L"LOCALAPPDATA", appData_.Path().c_str());
-        fault = {};
-    }
-    void TearDown() override {
-        SetEnvironmentVariableW(L"LOCALAPPDATA", savedAppData_.empty() ? nullptr : savedAppData_.c_str());
-        fault = {};
-    }
+    void SetUp() override { fault = {}; }
+    void TearDown() override { fault = {}; }
 
     std::wstring Recovery() const { return files::RecoveryFolder(); }
 
@@ -171,10 +160,10 @@ class InPlaceRewrite : public ::testing::Test {
 
     ScratchFolder folder_;
     ScratchFolder appData_;
+    ScopedEnvironment localAppData_{L"LOCALAPPDATA", appData_.Path()};
     const std::wstring target_ = folder_ / L"a.txt";
     const std::wstring replacement_ = folder_ / L"new.tmp";
     files::WholeFileApi api_;
-    std::wstring savedAppData_;
 };
 
 TEST_F(InPlaceRewrite, FileGetsExactlyTheNewBytesAndStaysTheSameFile) {

@@ -13,27 +13,17 @@
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
 #include "support/ChildProcess.h"
+#include "support/Environment.h"
 #include "support/FileBytes.h"
 #include "support/ScratchFolder.h"
 
 namespace {
 
-std::wstring Environment(const wchar_t* name) {
-    wchar_t value[32768] = {};
-    const DWORD length = GetEnvironmentVariableW(name, value, 32768);
-    return std::wstring(value, length);
-}
-
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 class RunHistory : public ::testing::Test {
    protected:
-    void SetUp() override {
-        savedAppData_ = Environment(L"LOCALAPPDATA");
-        SetEnvironmentVariableW(L"LOCALAPPDATA", appData_.Path().c_str());
-    }
     void TearDown() override {
-        SetEnvironmentVariableW(L"LOCALAPPDATA", savedAppData_.empty() ? nullptr : savedAppData_.c_str());
         files::HistoryLimit() = {};
         files::FileApi() = {};
     }
@@ -52,8 +42,8 @@ class RunHistory : public ::testing::Test {
     static std::string Undo(const std::wstring& file) { return files::UndoLastRun(Utf8(file)); }
 
     ScratchFolder appData_{L"appdata"};
+    ScopedEnvironment localAppData_{L"LOCALAPPDATA", appData_.Path()};
     ScratchFolder folder_;
-    std::wstring savedAppData_;
 };
 
 // Every byte comes back, whatever the file's encoding and line breaks, and a file with a

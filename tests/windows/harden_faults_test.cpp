@@ -20,6 +20,7 @@
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunRequest.h"
+#include "support/Environment.h"
 #include "support/FileBytes.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/PausedClock.h"
@@ -344,12 +345,6 @@ class OtherProcessHolder {
     HANDLE release_ = nullptr;
     PROCESS_INFORMATION process_ = {};
 };
-
-std::wstring Environment(const wchar_t* name) {
-    wchar_t value[MAX_PATH * 2] = {};
-    GetEnvironmentVariableW(name, value, MAX_PATH * 2);
-    return value;
-}
 
 // The holder's side: opens the file as told, says so, and lets go after the given time or
 // when told to.
