@@ -14,6 +14,9 @@ namespace files {
 namespace {
 
 constexpr wchar_t kKeptEnd[] = L".kept";
+// Beside each entry, the path of its file as the user gave it, for whoever looks into the
+// folder.
+constexpr wchar_t kPathNoteEnd[] = L".txt";
 constexpr DWORD kRename = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
 constexpr size_t kPieceBytes = size_t{1} << 20;
 
@@ -28,8 +31,46 @@ uint64_t PathHash(const std::wstring& path) {
     return hash.Value();
 }
 
-std::wstring KeptName(const std::wstring& folder, const HistoryEntry& entry) {
-    return base::Joined({folder, HistoryEntryName<wchar_t>(entry), kKeptEnd});
+std::wstring KeptName(const std::wstring& folder, const HistoryEntry& entry, const wchar_t* end = kKeptEnd) {
+    return base::Joined({folder, HistoryEntryName<wchar_t>(entry), end});
+}
+
+// The note goes first: an entry may lose its note, but no note outlives its entry.
+bool RemoveEntry(const std::wstring& folder, const HistoryEntry& entry) {
+    DeleteFileW(KeptName(folder, entry, kPathNoteEnd).c_str());
+    return DeleteFileW(KeptName(folder, entry).c_str()) != FALSE;
+}
+
+// The note of an entry: the path as the user gave it, in UTF-8 with its mark, which every
+// editor reads as such. Not flushed: a note lost with the power costs nothing.
+void WritePathNote(const std::wstring& note, std::string_view givenPath) {
+    const HANDLE file = CreateFileW(note.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const std::string text = base::Joined({"\xEF\xBB\xBF", givenPath, "\r\n"});
+    DWORD written = 0;
+    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// The hash of the whole file, read from its start.
+uint64_t HashOf(const WholeFileApi& api, HANDLE file, std::string_view utf8Path) {
+    std::string piece(kPieceBytes, '\0');
+    ContentHash hash;
+    DWORD got = 0;
+    for (uint64_t at = 0;; at += got) {
+        const DWORD error = ReadAt(api, file, at, piece.data(), kPieceBytes, got, Deadline(api));
+        if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Read, utf8Path, error);
+        if (got == 0) return hash.Value();
+        hash.Add({piece.data(), got});
+    }
+}
+
+// The file holds what the entry's run replaced.
+bool TakenBack(const WholeFileApi& api, const HeldTarget& target, uint64_t hash, const std::wstring& kept) {
+    OpenFile file(api);
+    uint64_t size = 0;
+    if (!OpenForReading(file, kept) || SizeOf(api, file.Handle(), size) != ERROR_SUCCESS) return false;
+    return size == target.Size() && HashOf(api, file.Handle(), platform::WideToUtf8(kept)) == hash;
 }
 
 // The most the history holds: the smaller of the limit and 5 % of its volume's free space.
@@ -73,7 +114,7 @@ void KeepWithinBounds(const std::wstring& folder, uint64_t pathHash) {
         const HistoryEntry* oldest = tally.count > HistoryLimit().entriesPerFile ? &tally.oldest
                                      : tally.total > cap                         ? &tally.oldestOfAll
                                                                                  : nullptr;
-        if (!oldest || !DeleteFileW(KeptName(folder, *oldest).c_str())) return;
+        if (!oldest || !RemoveEntry(folder, *oldest)) return;
     }
 }
 
@@ -114,7 +155,8 @@ void ReplacedContent::Drop() {
 }
 
 // The kept content takes the name that is its entry, in one rename: never half an entry.
-void ReplacedContent::Record(const WholeFileApi& api, const std::wstring& path, char mode, const WrittenHash& written) {
+void ReplacedContent::Record(const WholeFileApi& api, const std::wstring& path, std::string_view givenPath, char mode,
+                             const WrittenHash& written) {
     FileState state;
     if (kept_.empty() || !written.Holds() || StateAt(api, path, state) != ERROR_SUCCESS ||
         state.size != written.Length()) {
@@ -125,6 +167,7 @@ void ReplacedContent::Record(const WholeFileApi& api, const std::wstring& path, 
     const std::wstring folder = HistoryFolder();
     if (!MoveFileExW(kept_.c_str(), KeptName(folder, entry).c_str(), kRename)) return Drop();
     kept_.clear();
+    WritePathNote(KeptName(folder, entry, kPathNoteEnd), givenPath);
     KeepWithinBounds(folder, entry.pathHash);
 }
 
@@ -137,28 +180,23 @@ std::string UndoLastRun(const std::string& utf8Path) {
     if (std::string mended = MendFile(utf8Path); !mended.empty()) return mended;
     Rewrite rewrite(api, utf8Path);
     const HeldTarget& target = rewrite.target;
+    const uint64_t hash = HashOf(api, target.Held(), utf8Path);
     // The last run on this very file, or under its name (a run or -U has put a new file there).
     const std::wstring folder = HistoryFolder();
     const HistoryTally tally = Tally(folder, PathHash(target.Path()), &target.State());
     if (tally.count == 0) return base::Joined({"「", utf8Path, kNoHistory});
     const std::wstring kept = KeptName(folder, tally.newest);
-    std::string piece(kPieceBytes, '\0');
-    ContentHash hash;
-    DWORD got = 0;
-    for (uint64_t at = 0;; at += got) {
-        const DWORD error = ReadAt(api, target.Held(), at, piece.data(), kPieceBytes, got, Deadline(api));
-        if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Read, utf8Path, error);
-        if (got == 0) break;
-        hash.Add({piece.data(), got});
-    }
-    if (target.Size() != tally.newest.size || hash.Value() != tally.newest.hash) {
+    if (target.Size() == tally.newest.size && hash == tally.newest.hash) {
+        if (const DWORD error = rewrite.temp.CopyFrom(kept); error != ERROR_SUCCESS) {
+            RaiseFileError(FileAction::Write, utf8Path, error);
+        }
+        PutInPlace(api, rewrite.target, rewrite.temp, rewrite.writeOver);
+    } else if (!TakenBack(api, target, hash, kept)) {
         return base::Joined({"「", utf8Path, kChanged, platform::WideToUtf8(kept)});
     }
-    if (const DWORD error = rewrite.temp.CopyFrom(kept); error != ERROR_SUCCESS) {
-        RaiseFileError(FileAction::Write, utf8Path, error);
-    }
-    PutInPlace(api, rewrite.target, rewrite.temp, rewrite.writeOver);
-    DeleteFileW(kept.c_str());
+    // The run is taken back now, or was already (by a -U that died after its rename, or by
+    // the user's own undo): its entry goes, and the next -U steps further back.
+    RemoveEntry(folder, tally.newest);
     return {};
 }
 

@@ -46,9 +46,11 @@ class ReplacedContent {
     // Removes what was kept: the file is about to be written over itself, which would change
     // a hard link's content too, or the run failed.
     void Drop();
-    // The run has put its new content, hashed as it was written, under path: the kept file
-    // takes the name that is its entry, and lets -U take the run back.
-    void Record(const WholeFileApi& api, const std::wstring& path, char mode, const WrittenHash& written);
+    // The run has put its new content, hashed as it was written, under path (givenPath as
+    // the user gave it): the kept file takes the name that is its entry, and lets -U take
+    // the run back.
+    void Record(const WholeFileApi& api, const std::wstring& path, std::string_view givenPath, char mode,
+                const WrittenHash& written);
 
    private:
     std::wstring kept_;  // empty while nothing is kept

@@ -107,7 +107,8 @@ conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const con
     if (!same.Same(api, temp.Handle())) {
         ReplacedContent replaced;
         PutInPlace(api, target, temp, rewrite.writeOver, keepHistory ? &replaced : nullptr);
-        replaced.Record(api, target.Path(), settings.mode == conversion::ConversionMode::Add ? 'S' : 'D', hash);
+        replaced.Record(api, target.Path(), target.Name(), settings.mode == conversion::ConversionMode::Add ? 'S' : 'D',
+                        hash);
     }
     return conversion::ConversionOutcome::Converted;
 }

@@ -131,6 +131,23 @@ TEST_F(RunHistory, EachUndoStepsOneRunFurtherBack) {
     EXPECT_EQ(ReadBytes(file), original);
 }
 
+// Beside each entry, a note with the file's path as the user gave it, for whoever looks into
+// the history folder; it goes with its entry.
+TEST_F(RunHistory, EachEntryNotesItsFilesPathAsGiven) {
+    ASSERT_TRUE(CreateDirectoryW((folder_ / L"sub").c_str(), nullptr));
+    const std::wstring given = folder_ / L"sub\\..\\名前.txt";
+    ASSERT_TRUE(WriteBytes(given, "3 birds\r\n"));
+    Run(given, "S");
+    const std::vector<std::wstring> names = NamesIn(files::HistoryFolder());
+    ASSERT_EQ(names.size(), 2u);
+    const std::wstring entry = names[0].substr(0, names[0].find(L'.'));
+    EXPECT_EQ(names[0], entry + L".kept");
+    EXPECT_EQ(names[1], entry + L".txt");
+    EXPECT_EQ(ReadBytes(files::HistoryFolder() + names[1]), "\xEF\xBB\xBF" + Utf8(given) + "\r\n");
+    EXPECT_EQ(Undo(folder_ / L"名前.txt"), "");
+    EXPECT_EQ(NamesIn(files::HistoryFolder()), std::vector<std::wstring>{});
+}
+
 // The user's newer text is never replaced: the box names where the old content is.
 TEST_F(RunHistory, UndoAfterAnEditChangesNothingAndNamesTheKeptContent) {
     for (const bool replacedByRename : {false, true}) {
@@ -172,9 +189,14 @@ TEST_F(RunHistory, UndoWithoutHistorySaysSo) {
     }
 }
 
+// The entries in the history folder, each with its note.
 size_t KeptFiles() {
-    size_t kept = 0;
-    for (const std::wstring& name : NamesIn(files::HistoryFolder())) kept += name.ends_with(L".kept");
+    size_t kept = 0, notes = 0;
+    for (const std::wstring& name : NamesIn(files::HistoryFolder())) {
+        kept += name.ends_with(L".kept");
+        notes += name.ends_with(L".txt");
+    }
+    EXPECT_EQ(notes, kept);
     return kept;
 }
 
@@ -215,18 +237,38 @@ TEST_F(RunHistory, TheOldestRunsGoBeyondTheTotalAndAFileLargerThanItKeepsNone) {
     }
 }
 
-// A -U killed at its rename, just before or just after it (this test program started again,
-// running only the disabled test below): the file is the numbered one or the given-back one,
-// never anything between; a -U after the one killed before finishes the job.
+// A -U killed at its rename, just before or just after it, or, on a file with a second name,
+// halfway through its write over the file (this test program started again, running only the
+// disabled test below). The file is the one the runs left or the given-back one, never
+// anything between: a write over the file is mended by the next -U, which says so; a -U that
+// died after its rename did its work, and the next one steps further back.
 BOOL WINAPI DyingMove(LPCWSTR from, LPCWSTR to, DWORD flags) {
     if (Environment(L"ZORVEK_DIE_AT") == L"after") MoveFileExW(from, to, flags);
     TerminateProcess(GetCurrentProcess(), 3);
     return FALSE;
 }
 
+FileIdentity dyingTarget;
+
+BOOL WINAPI DyingWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
+    BY_HANDLE_FILE_INFORMATION info = {};
+    if (GetFileInformationByHandle(file, &info) &&
+        FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow} == dyingTarget) {
+        WriteFile(file, data, size / 2, written, at);
+        TerminateProcess(GetCurrentProcess(), 3);
+    }
+    return WriteFile(file, data, size, written, at);
+}
+
 TEST(DISABLED_UndoChild, DiesAtTheRename) {
-    files::FileApi().Move = DyingMove;
-    files::UndoLastRun(Utf8(Environment(L"ZORVEK_UNDO_FILE")));
+    const std::wstring file = Environment(L"ZORVEK_UNDO_FILE");
+    if (Environment(L"ZORVEK_DIE_AT") == L"writing") {
+        dyingTarget = IdentityOf(file);
+        files::FileApi().Write = DyingWrite;
+    } else {
+        files::FileApi().Move = DyingMove;
+    }
+    files::UndoLastRun(Utf8(file));
 }
 
 DWORD UndoInChildThatDies(const std::wstring& file, const wchar_t* when) {
@@ -252,18 +294,50 @@ DWORD UndoInChildThatDies(const std::wstring& file, const wchar_t* when) {
     return exitCode;
 }
 
-TEST_F(RunHistory, AKilledUndoLeavesTheFileNumberedOrGivenBack) {
-    for (const wchar_t* when : {L"before", L"after"}) {
-        SCOPED_TRACE(Utf8(when));
-        const std::wstring file = folder_ / (std::wstring(when) + L".txt");
+TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
+    struct Step {
+        const char* notice;  // a part of what -U says, or "" where it says nothing
+        const char* file;    // the file after it
+    };
+    struct Case {
+        const wchar_t* dieAt;
+        bool linked;
+        const char* leftByTheKilledUndo;  // none where it is half written over
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {L"before", false, "birds\r\n", {{"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
+        // The killed -U did its work: the next one only says so by changing nothing.
+        {L"after", false, "00100 birds\r\n", {{"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
+        {L"writing",
+         true,
+         nullptr,
+         {{"処理前の内容に戻しました", "birds\r\n"}, {"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Utf8(c.dieAt));
+        const std::wstring file = folder_ / (std::wstring(c.dieAt) + L".txt");
+        const std::wstring link = file + L".link";
         ASSERT_TRUE(WriteBytes(file, "3 birds\r\n"));
-        Run(file, "S");
-        ASSERT_EQ(UndoInChildThatDies(file, when), 3u);
-        if (std::wstring_view(when) == L"before") {
-            EXPECT_EQ(ReadBytes(file), "00100 birds\r\n");
-            EXPECT_EQ(Undo(file), "");
+        if (c.linked) {
+            ASSERT_TRUE(CreateHardLinkW(link.c_str(), file.c_str(), nullptr));
         }
-        EXPECT_EQ(ReadBytes(file), "3 birds\r\n");
+        Run(file, "S");
+        Run(file, "D");
+        ASSERT_EQ(UndoInChildThatDies(file, c.dieAt), 3u);
+        if (c.leftByTheKilledUndo != nullptr) {
+            EXPECT_EQ(ReadBytes(file), c.leftByTheKilledUndo);
+        }
+        for (const Step& step : c.steps) {
+            const std::string notice = Undo(file);
+            EXPECT_TRUE(*step.notice ? Contains(notice, step.notice) : notice.empty()) << notice;
+            EXPECT_EQ(ReadBytes(file), step.file);
+        }
+        EXPECT_TRUE(Contains(Undo(file), "元に戻せる実行の記録がありません"));
+        if (c.linked) {
+            EXPECT_EQ(IdentityOf(link), IdentityOf(file));
+            EXPECT_EQ(ReadBytes(link), "3 birds\r\n");
+        }
         // Nothing of the killed -U is left beside the file once a run has been there again.
         Run(file, "S");
         for (const std::wstring& name : NamesIn(folder_.Path())) EXPECT_FALSE(name.starts_with(L"~")) << Utf8(name);
