@@ -86,6 +86,7 @@ uint64_t TotalCap(const std::wstring& folder) {
 // process is gone) is removed: a hard link to the file would make it look linked.
 HistoryTally Tally(const std::wstring& folder, uint64_t pathHash, const FileState* file = nullptr) {
     HistoryTally tally;
+    if (folder.empty()) return tally;  // no profile: no history, and no pattern on the current folder
     WIN32_FIND_DATAW found;
     const HANDLE search = FindFirstFileW(base::Joined({folder, L"*", kKeptEnd}).c_str(), &found);
     while (search != INVALID_HANDLE_VALUE) {
@@ -127,9 +128,7 @@ HistoryLimits& HistoryLimit() {
 
 std::wstring HistoryFolder() { return LocalFolder(L"history\\"); }
 
-void RemoveInterruptedKeeps() {
-    if (const std::wstring folder = HistoryFolder(); !folder.empty()) Tally(folder, 0);
-}
+void RemoveInterruptedKeeps() { Tally(HistoryFolder(), 0); }
 
 // Under a name of its own until the run has ended, an entry of no mode: the time, the
 // process and a serial. A file larger than the whole history is converted without an entry.
