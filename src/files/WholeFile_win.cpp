@@ -85,13 +85,16 @@ conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const con
         return got;
     };
     SameAsOld same(api, target);
-    WrittenHash hash;  // for the history's entry, as the bytes go out: no second read
+    // For the history's entry, as the bytes go out: no second read, and no hashing at all for
+    // a run that keeps no history.
+    WrittenHash hash;
     // Runs on the writer thread: it sees only the caller's path, through the target.
-    const auto write = [&api, &target, &same, &hash, file = temp.Handle()](uint64_t at, std::string_view bytes) {
+    const auto write = [&api, &target, &same, &hash, keepHistory, file = temp.Handle()](uint64_t at,
+                                                                                        std::string_view bytes) {
         const DWORD error = WriteAll(api, file, at, bytes, Deadline(api));
         if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
         same.Compare(at, bytes);
-        hash.Written(at, bytes);
+        if (keepHistory) hash.Written(at, bytes);
     };
     // A file that turns out to break its lines otherwise is converted again from its start,
     // and the new file is then cut to the new content's length.
