@@ -1,5 +1,7 @@
 #include "files/HistoryEntry.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace files {
@@ -13,26 +15,42 @@ uint32_t Mixed(uint32_t lane, uint32_t word, uint32_t factor) {
 
 }  // namespace
 
-// Four bytes at a time in two lanes: fast enough to go beside the write of a large file.
-void ContentHash::Add(std::string_view bytes) {
-    length_ += static_cast<uint32_t>(bytes.size());
-    for (const char* at = bytes.data(); at != bytes.data() + bytes.size();) {
-        if (pending_ == 0 && bytes.data() + bytes.size() - at >= 4) {
-            std::memcpy(&word_, at, 4);
-            at += 4;
-        } else {
-            word_ |= uint32_t{static_cast<unsigned char>(*at++)} << 8 * pending_;
-            if (++pending_ < 4) continue;
-        }
-        lanes_[0] = Mixed(lanes_[0], word_, 0x9E3779B1u);
-        lanes_[1] = Mixed(lanes_[1], word_, 0x85EBCA77u);
-        word_ = pending_ = 0;
+void ContentHash::Mix(const char* block) {
+    constexpr uint32_t kFactors[4] = {0x9E3779B1u, 0x85EBCA77u, 0xC2B2AE3Du, 0x27D4EB2Fu};
+    for (size_t lane = 0; lane < 4; ++lane) {
+        uint32_t word = 0;
+        std::memcpy(&word, block + 4 * lane, 4);
+        lanes_[lane] = Mixed(lanes_[lane], word, kFactors[lane]);
     }
 }
 
+void ContentHash::Add(std::string_view bytes) {
+    length_ += static_cast<uint32_t>(bytes.size());
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    if (pendingSize_ != 0) {
+        const size_t taken = std::min<size_t>(kBlock - pendingSize_, static_cast<size_t>(end - at));
+        std::memcpy(pending_ + pendingSize_, at, taken);
+        at += taken;
+        pendingSize_ += static_cast<uint32_t>(taken);
+        if (pendingSize_ < kBlock) return;
+        Mix(pending_);
+        pendingSize_ = 0;
+    }
+    for (; end - at >= static_cast<ptrdiff_t>(kBlock); at += kBlock) Mix(at);
+    std::memcpy(pending_, at, static_cast<size_t>(end - at));
+    pendingSize_ = static_cast<uint32_t>(end - at);
+}
+
+// The last block padded with zeros; the length tells a text from the same text with zeros
+// added.
 uint64_t ContentHash::Value() const {
-    const uint32_t tail = length_ ^ word_;
-    return uint64_t{Mixed(lanes_[0], tail, 0xC2B2AE3Du)} << 32 | Mixed(lanes_[1], tail, 0x27D4EB2Fu);
+    ContentHash last = *this;
+    std::memset(last.pending_ + pendingSize_, 0, kBlock - pendingSize_);
+    last.Mix(last.pending_);
+    const uint32_t high = Mixed(Mixed(last.lanes_[0], last.lanes_[2], 0x165667B1u), length_, 0xC2B2AE3Du);
+    const uint32_t low = Mixed(Mixed(last.lanes_[1], last.lanes_[3], 0x27D4EB2Fu), length_, 0x9E3779B1u);
+    return uint64_t{high} << 32 | low;
 }
 
 void WrittenHash::Written(uint64_t at, std::string_view bytes) {

@@ -51,17 +51,21 @@ bool ParseHistoryEntryName(const Char* name, HistoryEntry& entry) {
 }
 
 // A 64-bit hash of bytes fed in pieces, the same however they are cut: enough to tell the
-// file a run wrote from one edited since, which also changed its last write.
+// file a run wrote from one edited since. Sixteen bytes at a time in four lanes that do not
+// wait for each other, so that it keeps up with the writer of a large file.
 class ContentHash {
    public:
     void Add(std::string_view bytes);
     uint64_t Value() const;
 
    private:
-    uint32_t lanes_[2] = {};
-    uint32_t word_ = 0;
-    uint32_t pending_ = 0;  // bytes in word_
-    uint32_t length_ = 0;   // modulo 2^32
+    static constexpr size_t kBlock = 16;
+    void Mix(const char* block);
+
+    uint32_t lanes_[4] = {};
+    char pending_[kBlock] = {};
+    uint32_t pendingSize_ = 0;
+    uint32_t length_ = 0;  // modulo 2^32
 };
 
 // The hash of a new file written in pieces at offsets: a write at 0 starts it again (the

@@ -52,10 +52,11 @@ uint64_t HashOfPieces(std::initializer_list<std::string_view> pieces) {
     return hash.Value();
 }
 
-// However the bytes are cut (the word-wise lanes carry a partial word across pieces), the
-// hash is the same; one byte changed, two swapped, or one more zero byte, and it is another.
+// However the bytes are cut (a block is carried across pieces), the hash is the same; one
+// byte changed anywhere, two swapped, or one more zero byte, and it is another.
 TEST(ContentHash, TheSameForAnyCutIntoPiecesAndOtherForOneByteChanged) {
-    const std::string text("abc\0defghij\0", 12);
+    constexpr char kText[] = "abc\0defghij\0 three blocks and a bit\r\n";
+    const std::string text(kText, sizeof kText - 1);
     const std::string_view all(text);
     const uint64_t whole = HashOfPieces({all});
     for (size_t a = 0; a <= text.size(); ++a) {
@@ -63,10 +64,17 @@ TEST(ContentHash, TheSameForAnyCutIntoPiecesAndOtherForOneByteChanged) {
             EXPECT_EQ(HashOfPieces({all.substr(0, a), all.substr(a, b - a), all.substr(b)}), whole) << a << " " << b;
         }
     }
-    EXPECT_NE(HashOfPieces({std::string("abc\0defghik\0", 12)}), whole);
-    EXPECT_NE(HashOfPieces({std::string("bac\0defghij\0", 12)}), whole);
+    for (size_t at = 0; at < text.size(); ++at) {
+        std::string changed = text;
+        changed[at] = static_cast<char>(changed[at] ^ 1);
+        EXPECT_NE(HashOfPieces({changed}), whole) << at;
+    }
+    std::string swapped = text;
+    std::swap(swapped[0], swapped[1]);
+    EXPECT_NE(HashOfPieces({swapped}), whole);
     EXPECT_NE(HashOfPieces({all, std::string(1, '\0')}), whole);
     EXPECT_NE(HashOfPieces({""}), HashOfPieces({std::string(4, '\0')}));
+    EXPECT_NE(HashOfPieces({std::string(16, '\0')}), HashOfPieces({std::string(32, '\0')}));
 }
 
 // The conversion may start over from the file's start and cut the file to a shorter end:
