@@ -84,11 +84,13 @@ uint64_t TotalCap(const std::wstring& folder) {
 // The entries of the file with the given path hash or identity, among all.
 // On the way, kept content whose run died before it had an entry (an entry of no mode whose
 // process is gone) is removed: a hard link to the file would make it look linked.
-HistoryTally Tally(const std::wstring& folder, uint64_t pathHash, const FileState* file = nullptr) {
+// names narrows the look to the names that match it.
+HistoryTally Tally(const std::wstring& folder, uint64_t pathHash, const FileState* file = nullptr,
+                   const wchar_t* names = L"*") {
     HistoryTally tally;
     if (folder.empty()) return tally;  // no profile: no history, and no pattern on the current folder
     WIN32_FIND_DATAW found;
-    const HANDLE search = FindFirstFileW(base::Joined({folder, L"*", kKeptEnd}).c_str(), &found);
+    const HANDLE search = FindFirstFileW(base::Joined({folder, names, kKeptEnd}).c_str(), &found);
     while (search != INVALID_HANDLE_VALUE) {
         HistoryEntry entry;
         if (ParseHistoryEntryName(found.cFileName, entry) && found.cFileName[kHistoryNameLength] == L'.') {
@@ -128,7 +130,9 @@ HistoryLimits& HistoryLimit() {
 
 std::wstring HistoryFolder() { return LocalFolder(L"history\\"); }
 
-void RemoveInterruptedKeeps() { Tally(HistoryFolder(), 0); }
+// Only the names of no mode are looked at: a run with many files in its history pays for no
+// more.
+void RemoveInterruptedKeeps() { Tally(HistoryFolder(), 0, nullptr, L"*-0000000000000000"); }
 
 // Under a name of its own until the run has ended, an entry of no mode: the time, the
 // process and a serial. A file larger than the whole history is converted without an entry.
