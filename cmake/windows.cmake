@@ -28,7 +28,8 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_platform zorvek_files zorvek_ui zorvek_app Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
 endforeach()
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/conversion/ByteLineLoop.cpp PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/conversion/ByteLineLoop.cpp
+  ${CMAKE_SOURCE_DIR}/src/conversion/Utf16LineLoop.cpp PROPERTIES
   COMPILE_OPTIONS "$<$<CONFIG:Release>:-O3>")
 target_link_options(Zorvek PRIVATE "$<$<CONFIG:Release>:-s;-Wl,--gc-sections>")
 set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -c 65001")

@@ -7,6 +7,9 @@ namespace detail {
 template const char* ConvertCompleteLines<ByteUnits, LineBreak::CrLf>(LineBreak, Numbering<ByteUnits>*,
                                                                       const NumberWordStripper&, const char*,
                                                                       const char*, PointerSink&);
+template const char* ConvertCompleteLines<ByteUnits, LineBreak::Lf>(LineBreak, Numbering<ByteUnits>*,
+                                                                    const NumberWordStripper&, const char*, const char*,
+                                                                    PointerSink&);
 
 }  // namespace detail
 

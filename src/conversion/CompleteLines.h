@@ -30,13 +30,17 @@ template <class Units, LineBreak kKind>
         PointerSink out = sink;
         const char* rest = nullptr;
 #if defined(__SSE2__)
-        if constexpr (Units::kUnit == 1) {
-            if (local.Counting()) {
-                rest = local.template CountedLines<kKind>(kind, from, end, out);
-                *numbering = local;
-                sink = out;
-                return rest;
-            }
+        if (local.Counting()) {
+            rest = local.template CountedLines<kKind>(kind, from, end, out);
+            *numbering = local;
+            sink = out;
+            return rest;
+        }
+        // Numbers that are not counted as text (fractions, negative numbers, very long ones)
+        // are rare: a loop made for one break leaves them to the loop for any break, so that
+        // only the common lines take the room of a loop of their own.
+        if constexpr (kKind != LineBreak::None) {
+            return ConvertCompleteLines<Units, LineBreak::None>(kind, numbering, stripper, from, end, sink);
         }
 #endif
         rest = ForEachCompleteLine<Units, kKind>(
@@ -63,12 +67,28 @@ template <class Units, LineBreak kKind>
     return rest;
 }
 
-// The loop over the lines of ANSI text with CR LF, through which nearly every byte of nearly
-// every file goes, is compiled in a file of its own (ByteLineLoop.cpp), which a build can
-// optimise for speed while the rest is made small.
+// The loops over the lines of ANSI text with CR LF or LF alone, through which nearly every
+// byte of nearly every file goes, are compiled in a file of their own (ByteLineLoop.cpp),
+// which a build can optimise for speed while the rest is made small; the loop for any break
+// goes with the rest (ConversionStream.cpp).
+extern template const char* ConvertCompleteLines<ByteUnits, LineBreak::None>(LineBreak, Numbering<ByteUnits>*,
+                                                                             const NumberWordStripper&, const char*,
+                                                                             const char*, PointerSink&);
 extern template const char* ConvertCompleteLines<ByteUnits, LineBreak::CrLf>(LineBreak, Numbering<ByteUnits>*,
                                                                              const NumberWordStripper&, const char*,
                                                                              const char*, PointerSink&);
+extern template const char* ConvertCompleteLines<ByteUnits, LineBreak::Lf>(LineBreak, Numbering<ByteUnits>*,
+                                                                           const NumberWordStripper&, const char*,
+                                                                           const char*, PointerSink&);
+
+// UTF-16 text (big-endian text is swapped into little-endian order) with CR LF likewise
+// (Utf16LineLoop.cpp); its other breaks go with the rest (Utf16Conversion.cpp).
+extern template const char* ConvertCompleteLines<Utf16Le, LineBreak::None>(LineBreak, Numbering<Utf16Le>*,
+                                                                           const NumberWordStripperFor<Utf16Le>&,
+                                                                           const char*, const char*, PointerSink&);
+extern template const char* ConvertCompleteLines<Utf16Le, LineBreak::CrLf>(LineBreak, Numbering<Utf16Le>*,
+                                                                           const NumberWordStripperFor<Utf16Le>&,
+                                                                           const char*, const char*, PointerSink&);
 
 }  // namespace detail
 

@@ -26,6 +26,15 @@ void RaiseOddLength() {
         "ファイルは変更していません。エディタでファイルを開いて保存し直してから実行してください。");
 }
 
+// The loop over lines of ANSI text for any break: CR alone, and the rare numbers of the loops
+// made for one break.
+template const char* ConvertCompleteLines<ByteUnits, LineBreak::None>(LineBreak, Numbering<ByteUnits>*,
+                                                                      const NumberWordStripper&, const char*,
+                                                                      const char*, PointerSink&);
+
+template void CountingText<1>::Carry();
+template void CountingText<2>::Carry();
+
 }  // namespace detail
 
 namespace {

@@ -144,6 +144,37 @@ ZORVEK_INLINE const char* ForEachCompleteLine(const LineBreak runtimeKind, const
     return lineStart;
 }
 
+#if defined(__SSE2__) && defined(_WIN32)
+// Whether the 64 bytes at `at` hold a unit equal to an ASCII value.
+template <class Units>
+ZORVEK_INLINE bool AnyUnitIn64(const char* at, char value) {
+    const auto blocks = reinterpret_cast<const __m128i*>(at);
+    const __m128i wanted = Units::kUnit == 1
+                               ? _mm_set1_epi8(value)
+                               : _mm_set1_epi16(static_cast<short>(Units::kBigEndian ? value << 8 : value));
+    const auto equal = [&](const __m128i block) {
+        return Units::kUnit == 1 ? _mm_cmpeq_epi8(block, wanted) : _mm_cmpeq_epi16(block, wanted);
+    };
+    const __m128i found =
+        _mm_or_si128(_mm_or_si128(equal(_mm_loadu_si128(blocks)), equal(_mm_loadu_si128(blocks + 1))),
+                     _mm_or_si128(equal(_mm_loadu_si128(blocks + 2)), equal(_mm_loadu_si128(blocks + 3))));
+    return _mm_movemask_epi8(found) != 0;
+}
+
+// The first unit equal to an ASCII value in [from, end), or nullptr. Such a search runs over
+// every piece of an LF-only text, which rarely holds the unit at all. The C library of the
+// Windows build searches a byte a step (under Wine): here it is 64 bytes a step.
+template <class Units>
+const char* FindUnit(const char* from, const char* const end, char value) {
+    constexpr size_t kUnit = Units::kUnit;
+    const char* at = from;
+    while (end - at >= 64 && !AnyUnitIn64<Units>(at, value)) at += 64;
+    for (; end - at >= static_cast<ptrdiff_t>(kUnit); at += kUnit) {
+        if (Units::At(at) == static_cast<uint32_t>(value)) return at;
+    }
+    return nullptr;
+}
+#else
 // The first unit equal to an ASCII value in [from, end), or nullptr: the C library's search
 // for the byte that holds it, which is many bytes a step, then a look at the whole unit.
 template <class Units>
@@ -159,6 +190,7 @@ const char* FindUnit(const char* from, const char* const end, char value) {
     }
     return nullptr;
 }
+#endif
 
 // Whether [from, end) holds a break of higher rank than kind, which is LF or CR; crBefore
 // says that the unit just before from is a CR. Text that keeps to its break is searched for
@@ -194,6 +226,11 @@ LineBreak HighestBreak(const char* from, const char* const end, bool crBefore) {
         if ((loneReturns & withinBlock) != 0 && highest == LineBreak::None) highest = LineBreak::Cr;
         returnBefore = (breaks.carriageReturns >> (units - 1)) & 1;
         block += units * Units::kUnit;
+        // Past an LF only a CR LF ranks higher: the rest is searched for a CR alone.
+        if (highest == LineBreak::Lf) {
+            const bool higher = block != end && HasHigherBreak<Units>(LineBreak::Lf, block, end, returnBefore != 0);
+            return higher ? LineBreak::CrLf : LineBreak::Lf;
+        }
     }
     return highest;
 }

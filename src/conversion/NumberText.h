@@ -181,15 +181,16 @@ class CountingText {
     }
 
 #if defined(__SSE2__)
-    // For a loop that keeps the text in a register: the text as one block, and what a step
-    // adds to it. A step of more digits (or none) adds ten to its lowest digit, which always
-    // goes past '9' and so always takes Carry.
-    __m128i Block() const { return _mm_load_si128(reinterpret_cast<const __m128i*>(text_)); }
-    void SetBlock(__m128i block) { _mm_store_si128(reinterpret_cast<__m128i*>(text_), block); }
-    __m128i StepBlock() const {
-        alignas(16) char step[16] = {};
-        step[lowest_] = static_cast<char>(singleDigit_);
-        return _mm_load_si128(reinterpret_cast<const __m128i*>(step));
+    // For a loop that keeps the text in registers: the text as blocks of 16 bytes (two for
+    // UTF-16), and what a step adds to each. A step of more digits (or none) adds ten to its
+    // lowest digit, which always goes past '9' and so always takes Carry.
+    static constexpr size_t kBlocks = kBlockBytes / 16;
+    __m128i Block(size_t i) const { return _mm_load_si128(reinterpret_cast<const __m128i*>(text_) + i); }
+    void SetBlock(size_t i, __m128i block) { _mm_store_si128(reinterpret_cast<__m128i*>(text_) + i, block); }
+    __m128i StepBlock(size_t i) const {
+        alignas(16) char step[kBlockBytes] = {};
+        step[static_cast<size_t>(lowest_) * kUnit] = static_cast<char>(singleDigit_);
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(step) + i);
     }
 #endif
 
@@ -228,6 +229,11 @@ class CountingText {
     unsigned singleDigit_ = 10;  // the step's one digit, or 10 when it has more or none
     bool exceeded_ = false;
 };
+
+// Carry is rare (a line in ten with a step such as 100) and compiled once, for size, with the
+// rest of the conversion (ConversionStream.cpp), not again in each file of line loops.
+extern template void CountingText<1>::Carry();
+extern template void CountingText<2>::Carry();
 
 }  // namespace detail
 

@@ -123,7 +123,7 @@ class Numbering {
         if (!PutNumber(sink)) return false;
         const std::string_view kept =
             stripper_->StripEach(std::string_view(line, static_cast<size_t>(lineEnd - line)), readableEnd);
-        sink.Put(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
+        sink.Put<kLineBlock>(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
         Advance();
         return true;
     }
@@ -132,39 +132,54 @@ class Numbering {
 
 #if defined(__SSE2__)
     // Numbers the lines in [from, end) that end with a break of kind kKind, as Line would one
-    // by one, for bytes whose numbers are counted as text (Counting): the text stays in a
-    // register, and nothing that the loop writes may be taken for the sink's position or
-    // the text. Returns where the rest begins, or nullptr when the digit count is exceeded.
+    // by one, for numbers counted as text (Counting): the text stays in registers (one for
+    // bytes, two for UTF-16), and nothing that the loop writes may be taken for the sink's
+    // position or the text. Returns where the rest begins, or nullptr when the digit count
+    // is exceeded.
     template <LineBreak kKind>
-    ZORVEK_INLINE const char* CountedLines(LineBreak kind, const char* from, const char* end,
-                                           PointerSink& sink) requires(Units::kUnit == 1) {
+    ZORVEK_INLINE const char* CountedLines(LineBreak kind, const char* from, const char* end, PointerSink& sink) {
+        using Text = CountingText<Units::kUnit>;
+        constexpr bool kWide = Text::kBlocks == 2;
         PointerSink out = sink;
         bool exceeded = text_.Exceeded();
         const Stripper& stripper = *stripper_;
         const size_t bytes = text_.Bytes();
-        const __m128i step = text_.StepBlock();
-        const __m128i nines = _mm_set1_epi8('9');
-        __m128i text = text_.Block();
+        const __m128i step = text_.StepBlock(0);
+        const __m128i stepHigh = kWide ? text_.StepBlock(Text::kBlocks - 1) : step;
+        // '9' in each unit: in UTF-16 the high bytes, 0, are never above theirs.
+        const __m128i nines = kWide ? _mm_set1_epi16('9') : _mm_set1_epi8('9');
+        __m128i text = text_.Block(0);
+        __m128i textHigh = text_.Block(Text::kBlocks - 1);
         const char* rest = ForEachCompleteLine<Units, kKind>(
             kind, from,
             end, [&](const char* line, const char* lineEnd, const char* next) __attribute__((always_inline)) {
                 if (exceeded) return false;
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out.Take(bytes)), text);
+                const auto at = reinterpret_cast<__m128i*>(out.Take(bytes));
+                _mm_storeu_si128(at, text);
+                if constexpr (kWide) _mm_storeu_si128(at + 1, textHigh);
                 const std::string_view kept =
                     stripper.StripEach(std::string_view(line, static_cast<size_t>(lineEnd - line)), end);
-                out.Put(kept.data(), static_cast<size_t>(next - kept.data()), end);
+                out.Put<kLineBlock>(kept.data(), static_cast<size_t>(next - kept.data()), end);
                 const __m128i moved = _mm_add_epi8(text, step);
-                if (_mm_movemask_epi8(_mm_cmpgt_epi8(moved, nines)) == 0) {
+                __m128i over = _mm_cmpgt_epi8(moved, nines);
+                __m128i movedHigh = textHigh;
+                if constexpr (kWide) {
+                    movedHigh = _mm_add_epi8(textHigh, stepHigh);
+                    over = _mm_or_si128(over, _mm_cmpgt_epi8(movedHigh, nines));
+                }
+                if (_mm_movemask_epi8(over) == 0) {
                     text = moved;
+                    textHigh = movedHigh;
                     return true;
                 }
-                text_.SetBlock(text);
+                Store(text, textHigh);
                 text_.Carry();
-                text = text_.Block();
+                text = text_.Block(0);
+                textHigh = text_.Block(Text::kBlocks - 1);
                 exceeded = text_.Exceeded();
                 return true;
             });
-        text_.SetBlock(text);
+        Store(text, textHigh);
         sink = out;
         return rest;
     }
@@ -182,6 +197,17 @@ class Numbering {
     void EndLine() { Advance(); }
 
    private:
+    // A line of UTF-16 is twice as many bytes as in ANSI: a short one is copied as one block
+    // of twice the size.
+    static constexpr size_t kLineBlock = 64 * Units::kUnit;
+
+#if defined(__SSE2__)
+    ZORVEK_INLINE void Store(__m128i text, __m128i textHigh) {
+        text_.SetBlock(0, text);
+        if constexpr (CountingText<Units::kUnit>::kBlocks == 2) text_.SetBlock(1, textHigh);
+    }
+#endif
+
     ZORVEK_INLINE void Advance() {
         if (counting_) {
             text_.Advance();

@@ -76,23 +76,27 @@ class PointerSink {
         at_ += count;
     }
     // Bytes of a text that may be read up to readableEnd: a short line is copied as one block
-    // of 64 bytes, whatever its length, since the room's slack takes the excess and what
-    // follows overwrites it. Lines come in all lengths: a copy that does not depend on the
-    // length has no branch to mispredict.
+    // of kBlock bytes (64 or 128), whatever its length, since the room's slack takes the excess
+    // and what follows overwrites it. Lines come in all lengths: a copy that does not depend
+    // on the length has no branch to mispredict.
+    template <size_t kBlock = 64>
     void Put(const char* bytes, size_t count, const char* readableEnd) {
+        static_assert(kBlock % 64 == 0 && kBlock <= kSlack);
 #if defined(__SSE2__)
-        if (count <= kLongPiece && static_cast<size_t>(readableEnd - bytes) >= kLongPiece) {
+        if (count <= kBlock && static_cast<size_t>(readableEnd - bytes) >= kBlock) {
             char* const at = at_;
-            const auto from = reinterpret_cast<const __m128i*>(bytes);
-            const auto to = reinterpret_cast<__m128i*>(at);
-            const __m128i first = _mm_loadu_si128(from);
-            const __m128i second = _mm_loadu_si128(from + 1);
-            const __m128i third = _mm_loadu_si128(from + 2);
-            const __m128i fourth = _mm_loadu_si128(from + 3);
-            _mm_storeu_si128(to, first);
-            _mm_storeu_si128(to + 1, second);
-            _mm_storeu_si128(to + 2, third);
-            _mm_storeu_si128(to + 3, fourth);
+            for (size_t i = 0; i < kBlock; i += 64) {
+                const auto from = reinterpret_cast<const __m128i*>(bytes + i);
+                const auto to = reinterpret_cast<__m128i*>(at + i);
+                const __m128i first = _mm_loadu_si128(from);
+                const __m128i second = _mm_loadu_si128(from + 1);
+                const __m128i third = _mm_loadu_si128(from + 2);
+                const __m128i fourth = _mm_loadu_si128(from + 3);
+                _mm_storeu_si128(to, first);
+                _mm_storeu_si128(to + 1, second);
+                _mm_storeu_si128(to + 2, third);
+                _mm_storeu_si128(to + 3, fourth);
+            }
             at_ = at + count;
             return;
         }
@@ -114,7 +118,7 @@ class PointerSink {
     char* Take(size_t count) { return std::exchange(at_, at_ + count); }
 
     // Bytes past the end of what was put that Put and the number's words may write.
-    static constexpr size_t kSlack = 64;
+    static constexpr size_t kSlack = 128;
 
    private:
     static constexpr size_t kLongPiece = 64;

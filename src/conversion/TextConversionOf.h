@@ -244,11 +244,14 @@ class TextConversionOf final : public TextConversion {
     }
     const char* LinesOfKind(const char* from, const char* end, PointerSink& sink) {
         Numbering<Units>* const numbering = add_ ? &numbering_ : nullptr;
-        // ANSI text with CR LF, which nearly every file is, has a loop made for its break.
+        // ANSI text with CR LF, which nearly every file is, or LF alone, and UTF-16 text with
+        // CR LF have a loop made for their break.
+        if (LineKind() == LineBreak::CrLf) {
+            return ConvertCompleteLines<Units, LineBreak::CrLf>(LineBreak::CrLf, numbering, stripper_, from, end, sink);
+        }
         if constexpr (kUnit == 1) {
-            if (LineKind() == LineBreak::CrLf) {
-                return ConvertCompleteLines<Units, LineBreak::CrLf>(LineBreak::CrLf, numbering, stripper_, from, end,
-                                                                    sink);
+            if (LineKind() == LineBreak::Lf) {
+                return ConvertCompleteLines<Units, LineBreak::Lf>(LineBreak::Lf, numbering, stripper_, from, end, sink);
             }
         }
         return ConvertCompleteLines<Units, LineBreak::None>(LineKind(), numbering, stripper_, from, end, sink);

@@ -9,6 +9,12 @@ namespace conversion {
 
 namespace detail {
 
+// The loop over UTF-16 lines for any break: LF and CR alone, and the rare numbers of the loop
+// made for CR LF.
+template const char* ConvertCompleteLines<Utf16Le, LineBreak::None>(LineBreak, Numbering<Utf16Le>*,
+                                                                    const NumberWordStripperFor<Utf16Le>&, const char*,
+                                                                    const char*, PointerSink&);
+
 namespace {
 
 // Swaps the two bytes of each unit in [from, end), whose length is even.

@@ -44,16 +44,7 @@ class Utf16NumberWordStripper {
 
     ZORVEK_INLINE std::string_view Strip(std::string_view line) const {
         if (line.empty() || !MayLead(Units::At(line.data()))) return line;
-        size_t end = 0;
-        bool digitsOnly = true;
-        for (; end < line.size(); end += kUnit) {
-            const uint32_t unit = Units::At(line.data() + end);
-            if (unit == ' ') break;
-            if (!InNumbers(unit)) return line;
-            digitsOnly = digitsOnly && unit >= '0' && unit <= '9';
-        }
-        if (!digitsOnly && !base::IsNumeric(Utf8Of(line.substr(0, end)), format_)) return line;
-        return line.substr(end == line.size() ? end : end + kUnit);
+        return StripWord(line);
     }
 
     // The same for a line that may be read up to readableEnd: a word of digits before a blank
@@ -102,6 +93,22 @@ class Utf16NumberWordStripper {
 
    private:
     static constexpr size_t kUnit = Units::kUnit;
+
+    // A line that may begin with a number, which the loops over lines rarely meet: apart from
+    // them, so that the loop compiled for speed stays small enough for the program's size.
+    // (In the byte loops the same made numbering a third slower: they keep theirs inline.)
+    [[gnu::noinline]] std::string_view StripWord(std::string_view line) const {
+        size_t end = 0;
+        bool digitsOnly = true;
+        for (; end < line.size(); end += kUnit) {
+            const uint32_t unit = Units::At(line.data() + end);
+            if (unit == ' ') break;
+            if (!InNumbers(unit)) return line;
+            digitsOnly = digitsOnly && unit >= '0' && unit <= '9';
+        }
+        if (!digitsOnly && !base::IsNumeric(Utf8Of(line.substr(0, end)), format_)) return line;
+        return line.substr(end == line.size() ? end : end + kUnit);
+    }
 
     bool MayLead(uint32_t lead) const {
         return (lead >= '0' && lead <= '9') || lead == '+' || lead == '-' || lead == decimalLead_;

@@ -534,6 +534,35 @@ TEST(BuildConvertedText, LinesEndAtTheFilesOwnBreak) {
         Settings("D"));
 }
 
+// A long text of LF lines searched for the one CR LF that makes it a CR LF text: wherever it
+// is (before, within or after the first LF, in any block of the text), and a CR alone
+// anywhere, which changes nothing.
+TEST(BuildConvertedText, OneCrLfAnywhereInALongLfText) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < 12; ++i)
+        lines.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(i) * 5, 'x'));
+    std::string lfText;
+    for (const auto& line : lines) lfText += line + "\n";
+    for (size_t at = 0; at < lfText.size(); at += 3) {
+        if (lfText[at] == '\n') continue;
+        SCOPED_TRACE(testing::Message() << "at " << at);
+        // A CR alone: each LF line keeps its number.
+        const std::string withReturn = lfText.substr(0, at) + "\r" + lfText.substr(at);
+        std::string numbered;
+        int number = 100;
+        for (size_t from = 0, end; from < withReturn.size(); from = end + 1, number += 100) {
+            end = withReturn.find('\n', from);
+            const std::string digits = std::to_string(number);
+            numbered += std::string(5 - digits.size(), '0') + digits + " " + withReturn.substr(from, end + 1 - from);
+        }
+        EXPECT_EQ(FileAfter(withReturn, Settings("S")), numbered);
+        // A CR LF: the lines end there alone.
+        const std::string withCrLf = lfText.substr(0, at) + "\r\n" + lfText.substr(at);
+        EXPECT_EQ(FileAfter(withCrLf, Settings("S")),
+                  "00100 " + lfText.substr(0, at) + "\r\n00200 " + lfText.substr(at) + "\r\n");
+    }
+}
+
 // While a stream has seen LF alone, a number with too many digits may belong to a line that
 // a later CR LF makes longer: the digit test counts the lines of the file's own break.
 TEST(BuildConvertedText, DigitTestCountsTheLinesOfTheFilesOwnBreak) {
