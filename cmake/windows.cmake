@@ -16,14 +16,16 @@ target_compile_options(Zorvek PRIVATE ${ZORVEK_WARNINGS})
 # The product is one file that users download, so its release build is made small: code is
 # optimised for size, each function and datum gets a section of its own so that the linker
 # drops those nothing uses, and the symbol tables and debug sections of the static libraries
-# are stripped. The loop over the lines of ANSI text with CR LF, which nearly every byte of
-# nearly every file goes through, keeps the release optimisation: at -O2 it took about a tenth
-# more time under Wine (bench/run shows its speed). The rest of the conversion (UTF-16, LF
-# and CR alone, the start and end of a piece) is made small: at the release optimisation its
-# copies of the line loop made the program a fifth larger. The Win32 threads flavour of the
-# compiler (cmake/mingw-i686.cmake) keeps the pthread library out. So built, the program is
-# about 335,000 bytes, within its budget of 350,000 (bench/README.md, "The small release
-# build", has the steps).
+# are stripped. The loops over the lines of ANSI text with CR LF or LF alone and of UTF-16
+# text with CR LF, which nearly every byte of nearly every file goes through, keep the release
+# optimisation: at -O2 the CR LF loop took about a tenth more time under Wine, at -Os the LF
+# loop a third more and the UTF-16 loop a quarter more (bench/run shows their speed). The
+# rest of the conversion (CR alone, UTF-16 with LF or CR, numbers that are not whole, the
+# start and end of a piece) is made small: at the release optimisation its copies of the line
+# loop made the program a fifth larger. The Win32 threads flavour of the compiler
+# (cmake/mingw-i686.cmake) keeps the pthread library out. So built, the program is about
+# 348,000 bytes, within its budget of 350,000 (bench/README.md, "The small release build",
+# has the steps).
 # No exe packer: virus scanners flag packed programs.
 foreach(target zorvek_base zorvek_settings zorvek_conversion zorvek_platform zorvek_files zorvek_ui zorvek_app Zorvek)
   target_compile_options(${target} PRIVATE "$<$<CONFIG:Release>:-Os;-ffunction-sections;-fdata-sections>")
