@@ -10,10 +10,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace conversion {
-
-#endif
 
 namespace detail {
 

@@ -11,10 +11,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
 
 namespace conversion {
-
-#endif
 
 // The room one converted piece is written into, kept from piece to piece so that a run does
 // not allocate for each. Not zero-filled: only what was written is read.
