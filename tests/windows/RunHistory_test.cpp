@@ -271,27 +271,12 @@ TEST(DISABLED_UndoChild, DiesAtTheRename) {
     files::UndoLastRun(Utf8(file));
 }
 
-DWORD UndoInChildThatDies(const std::wstring& file, const wchar_t* when) {
+long UndoInChildThatDies(const std::wstring& file, const wchar_t* when) {
     wchar_t self[MAX_PATH * 4] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-    std::wstring commandLine = L"\"" + std::wstring(self) +
-                               L"\" --gtest_also_run_disabled_tests --gtest_filter=DISABLED_UndoChild.DiesAtTheRename";
-    SetEnvironmentVariableW(L"ZORVEK_UNDO_FILE", file.c_str());
-    SetEnvironmentVariableW(L"ZORVEK_DIE_AT", when);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process = {};
-    const BOOL started = CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr,
-                                        nullptr, &startup, &process);
-    SetEnvironmentVariableW(L"ZORVEK_UNDO_FILE", nullptr);
-    SetEnvironmentVariableW(L"ZORVEK_DIE_AT", nullptr);
-    if (!started) return GetLastError();
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return exitCode;
+    const ScopedEnvironment undoFile{L"ZORVEK_UNDO_FILE", file};
+    const ScopedEnvironment dieAt{L"ZORVEK_DIE_AT", when};
+    return RunProgram(self, L"--gtest_also_run_disabled_tests --gtest_filter=DISABLED_UndoChild.DiesAtTheRename");
 }
 
 TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
@@ -324,7 +309,7 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
         }
         Run(file, "S");
         Run(file, "D");
-        ASSERT_EQ(UndoInChildThatDies(file, c.dieAt), 3u);
+        ASSERT_EQ(UndoInChildThatDies(file, c.dieAt), 3);
         if (c.leftByTheKilledUndo != nullptr) {
             EXPECT_EQ(ReadBytes(file), c.leftByTheKilledUndo);
         }
