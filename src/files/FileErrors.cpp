@@ -184,12 +184,6 @@ base::ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t 
                           "」は元の内容のままです。", WindowsErrorNote(windowsError)})};
 }
 
-base::ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
-    return {base::kErrOutOfMemory, base::kAppName,
-            base::Joined({"ファイル「", Shown(utf8Path), "」は大きすぎて（", std::to_string(size),
-                          " バイト）、メモリに読み込めません。ファイルは変更されていません。"})};
-}
-
 base::ErrorRecord SettingsSaveErrorRecord(std::string_view utf8Path, SettingsProblem problem, uint32_t windowsError) {
     std::string text = "オプションを保存できませんでした。";
     int32_t number = base::kErrPermissionDenied;

@@ -85,9 +85,6 @@ std::string InterruptedRewriteKeptText(std::string_view utf8Path, std::string_vi
 base::ErrorRecord RecoveryFolderErrorRecord(std::string_view utf8Path, uint32_t windowsError,
                                             std::string_view utf8Folder);
 
-// The file is larger than memory can hold (or than a 32-bit size can count).
-base::ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size);
-
 // Why the options cannot be saved to the settings file at path.
 enum class SettingsProblem { ReadOnly, Folder, CannotWrite };
 // A save of the options that would be lost: the record names the settings file, the

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/Text.h"
 #include "conversion/ConversionSettings.h"
 #include "files/FileErrors.h"
 #include "files/FileSteps_win.h"
@@ -16,6 +17,13 @@ namespace whole_file {
 using namespace files;
 
 namespace {
+
+// The file is larger than memory can hold (or than a 32-bit size can count).
+base::ErrorRecord FileTooLargeRecord(std::string_view utf8Path, uint64_t size) {
+    return {base::kErrOutOfMemory, base::kAppName,
+            base::Joined({"ファイル「", utf8Path, "」は大きすぎて（", std::to_string(size),
+                          " バイト）、メモリに読み込めません。ファイルは変更されていません。"})};
+}
 
 // Sizes a buffer for a whole file; a file beyond memory is reported, not a crash.
 std::string BufferFor(std::string_view name, uint64_t size) {
