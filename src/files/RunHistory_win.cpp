@@ -23,7 +23,7 @@ constexpr size_t kPieceBytes = size_t{1} << 20;
 constexpr const char* kNoHistory = "」には元に戻せる実行の記録がありません。";
 constexpr const char* kChanged =
     "」は前回の実行の後に変更されたため、元に戻しませんでした。ファイルは変更していません。\n"
-    "実行前の内容は次のファイルにあります。\n";
+    "実行前の内容は次のファイルにあります。\nフォルダー: ";
 
 uint64_t PathHash(const std::wstring& path) {
     ContentHash hash;
@@ -195,7 +195,9 @@ std::string UndoLastRun(const std::string& utf8Path) {
         }
         PutInPlace(api, rewrite.target, rewrite.temp, rewrite.writeOver);
     } else if (!TakenBack(api, target, hash, kept)) {
-        return base::Joined({"「", utf8Path, kChanged, platform::WideToUtf8(kept)});
+        // The folder and the long name on lines of their own, so that the box stays narrow.
+        return base::Joined({"「", utf8Path, kChanged, platform::WideToUtf8(folder),
+                             "\nファイル名: ", platform::WideToUtf8(kept.c_str() + folder.size())});
     }
     // The run is taken back now, or was already (by a -U that died after its rename, or by
     // the user's own undo): its entry goes, and the next -U steps further back.

@@ -165,9 +165,12 @@ TEST_F(RunHistory, UndoAfterAnEditChangesNothingAndNamesTheKeptContent) {
         }
         const std::string notice = Undo(file);
         EXPECT_EQ(ReadBytes(file), edited);
-        const size_t at = notice.find(Utf8(appData_.Path()));
-        ASSERT_NE(at, std::string::npos) << notice;
-        EXPECT_EQ(ReadBytes(Wide(notice.substr(at))), "3 birds\r\n");
+        const size_t folder = notice.find("フォルダー: " + Utf8(appData_.Path()));
+        const size_t name = notice.find("\nファイル名: ");
+        ASSERT_TRUE(folder != std::string::npos && name != std::string::npos && folder < name) << notice;
+        const std::string kept = notice.substr(folder, name - folder).substr(std::string("フォルダー: ").size()) +
+                                 notice.substr(name + std::string("\nファイル名: ").size());
+        EXPECT_EQ(ReadBytes(Wide(kept)), "3 birds\r\n");
     }
 }
 
