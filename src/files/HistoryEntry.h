@@ -51,18 +51,22 @@ bool ParseHistoryEntryName(const Char* name, HistoryEntry& entry) {
 }
 
 // A 64-bit hash of bytes fed in pieces, the same however they are cut: enough to tell the
-// file a run wrote from one edited since. Sixteen bytes at a time in four lanes that do not
-// wait for each other, so that it keeps up with the writer of a large file.
+// file a run wrote from one edited since. Each of sixteen lanes takes every sixteenth word
+// of four bytes in turn, a step that loses nothing (exclusive or, rotate, multiply by an odd
+// number), so a change in one word always shows; the lanes do not wait for each other, four
+// at a time in one register where SSE2 is there, so that it keeps up with the writer of a
+// large file.
 class ContentHash {
    public:
     void Add(std::string_view bytes);
     uint64_t Value() const;
 
    private:
-    static constexpr size_t kBlock = 16;
-    void Mix(const char* block);
+    static constexpr size_t kLanes = 16;
+    static constexpr size_t kBlock = 4 * kLanes;
+    void Mix(const char* blocks, size_t count);
 
-    uint32_t lanes_[4] = {};
+    uint32_t lanes_[kLanes] = {};
     char pending_[kBlock] = {};
     uint32_t pendingSize_ = 0;
     uint32_t length_ = 0;  // modulo 2^32

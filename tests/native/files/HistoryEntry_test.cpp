@@ -77,6 +77,16 @@ TEST(ContentHash, TheSameForAnyCutIntoPiecesAndOtherForOneByteChanged) {
     EXPECT_NE(HashOfPieces({std::string(16, '\0')}), HashOfPieces({std::string(32, '\0')}));
 }
 
+// The history keeps the hash of each run's new content in its entry's name: a hash that
+// changed from one build to the next would make -U refuse every file the older build ran on.
+TEST(ContentHash, KeepsItsValuesFromBuildToBuild) {
+    std::string lines;
+    for (int line = 0; line < 100; ++line) lines += std::to_string(100 * line) + " birds\r\n";
+    EXPECT_EQ(HashOfPieces({""}), 0x00000000d0e9ec33u);
+    EXPECT_EQ(HashOfPieces({"00100 birds\r\n"}), 0xe33b9049a5e6bc28u);
+    EXPECT_EQ(HashOfPieces({lines}), 0xd88095308429d2bcu);
+}
+
 // The conversion may start over from the file's start and cut the file to a shorter end:
 // the hash is of what the file holds then; a gap or an end elsewhere spoils it.
 TEST(WrittenHash, HashesWhatTheFileHoldsAtTheEnd) {
