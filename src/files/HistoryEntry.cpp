@@ -51,6 +51,7 @@ void ContentHash::Mix(const char* blocks, size_t count) {
 }
 
 void ContentHash::Add(std::string_view bytes) {
+    if (bytes.empty()) return;  // its data may be null, which no copy may take
     length_ += static_cast<uint32_t>(bytes.size());
     const char* at = bytes.data();
     const char* const end = at + bytes.size();
