@@ -5,8 +5,8 @@
 // overflow), because the callers above handle errors in one place, not at every call; a
 // question whose answer may be "none" (is this text a number?) returns an empty optional or
 // false, which is an answer and not a failure. The background task hands what its thread
-// threw to the caller that waits for it. SkipOnError is the one way to
-// ignore a failure, for the places that skip a failing step and go on.
+// threw to the caller that waits for it. SkipOnError is the one way to ignore a failure, for
+// the places that skip a failing step and go on.
 #include <cstdint>
 #include <stdexcept>
 #include <string>

@@ -183,11 +183,11 @@ std::string UndoLastRun(const std::string& utf8Path) {
     if (std::string mended = MendFile(utf8Path); !mended.empty()) return mended;
     Rewrite rewrite(api, utf8Path);
     const HeldTarget& target = rewrite.target;
-    const uint64_t hash = HashOf(api, target.Held(), utf8Path);
     // The last run on this very file, or under its name (a run or -U has put a new file there).
     const std::wstring folder = HistoryFolder();
     const HistoryTally tally = Tally(folder, PathHash(target.Path()), &target.State());
     if (tally.count == 0) return base::Joined({"「", utf8Path, kNoHistory});
+    const uint64_t hash = HashOf(api, target.Held(), utf8Path);
     const std::wstring kept = KeptName(folder, tally.newest);
     if (target.Size() == tally.newest.size && hash == tally.newest.hash) {
         if (const DWORD error = rewrite.temp.CopyFrom(kept); error != ERROR_SUCCESS) {
