@@ -6,7 +6,6 @@
 #include "platform/Locale_win.h"
 #include "platform/WinText_win.h"
 #include "platform/WindowLibraries_win.h"
-#include "ui/CaretLine.h"
 #include "ui/FieldChecks.h"
 #include "ui/FieldMessages.h"
 #include "ui/MainDialogLayout.h"
@@ -67,12 +66,13 @@ void TrimText(HWND box) {
 }
 
 void SelectCaretLine(HWND box) {
-    const auto send = [box](UINT message, int32_t value) {
-        return static_cast<int32_t>(SendMessageW(box, message, static_cast<WPARAM>(value), 0));
-    };
-    const int32_t line = send(EM_LINEFROMCHAR, PositionAfterSelection(send(EM_GETSEL, 0)));
-    const SelectionRequest request = CaretLineRequest(send(EM_LINEINDEX, line), send(EM_LINEINDEX, line + 1));
-    SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(request.Start), static_cast<LPARAM>(request.End));
+    DWORD from = 0, caret = 0;
+    SendMessageW(box, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&caret));
+    const LRESULT line = SendMessageW(box, EM_LINEFROMCHAR, caret, 0);
+    const LRESULT start = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line), 0);
+    // Up to the next line's start, less one; on the last line (-1) the -2 reaches the end.
+    const LRESULT end = SendMessageW(box, EM_LINEINDEX, static_cast<WPARAM>(line + 1), 0) - 1;
+    SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(start), end);
 }
 
 LRESULT CALLBACK EditBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR dialog) {
