@@ -189,9 +189,9 @@ void CheckUtf16(std::string_view file, conversion::ConversionSettings settings) 
     const auto units = Utf16Of(file);
     if (!units) return;
     settings.FormatUtf8 = settings.Format;
-    for (const char* mode : {"S", "D"}) {
-        settings.mode =
-            std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
+    for (const conversion::ConversionMode mode :
+         {conversion::ConversionMode::Add, conversion::ConversionMode::Remove}) {
+        settings.mode = mode;
         const Run utf8 = Convert(file, settings);
         for (const bool bigEndian : {false, true}) {
             const Run utf16 = Convert(Utf16File(*units, bigEndian), settings);
@@ -234,9 +234,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int32_t refusal = file.size() % 2 != 0 ? base::kErrInvalidFileFormat
                                 : file.size() == 2   ? base::kErrInvalidArgument
                                                      : 0;
-        for (const char* mode : {"S", "D"}) {
-            settings.mode =
-                std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
+        for (const conversion::ConversionMode mode :
+             {conversion::ConversionMode::Add, conversion::ConversionMode::Remove}) {
+            settings.mode = mode;
             const Run run = Convert(file, settings);
             // A number with too many digits, or past the range, may stop the run before its end,
             // where an odd length shows.

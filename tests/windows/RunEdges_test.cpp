@@ -27,19 +27,18 @@ const std::string kTwice = "1 2 alpha\r\n3 4 beta\r\n";
 const std::string kOnce = "2 alpha\r\n4 beta\r\n";
 const std::string kNone = "alpha\r\nbeta\r\n";
 
-conversion::ConversionOutcome Convert(const std::wstring& path, const char* mode) {
+conversion::ConversionOutcome Convert(const std::wstring& path, conversion::ConversionMode mode) {
     const settings::RunRequest defaults;
-    const conversion::ConversionSettings settings{
-        std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
-        defaults.digits,
-        defaults.first,
-        defaults.step,
-        platform::UserNumberFormatAnsi(),
-        platform::UserNumberFormatUtf8()};
+    const conversion::ConversionSettings settings{mode,
+                                                  defaults.digits,
+                                                  defaults.first,
+                                                  defaults.step,
+                                                  platform::UserNumberFormatAnsi(),
+                                                  platform::UserNumberFormatUtf8()};
     return files::ConvertFile(Utf8(path), settings);
 }
 
-base::ErrorRecord ConvertFails(const std::wstring& path, const char* mode) {
+base::ErrorRecord ConvertFails(const std::wstring& path, conversion::ConversionMode mode) {
     try {
         Convert(path, mode);
         ADD_FAILURE() << "the run succeeded";
@@ -135,7 +134,8 @@ TEST(Links, TheFileALinkNamesIsConvertedInItsFolderAndTheLinkStays) {
         WriteBytes(real, kTwice);
         ASSERT_TRUE(MakeSymbolicLink(link, c.pointsTo)) << c.what;
         run_test::RecordingSeams seams;
-        EXPECT_EQ(Convert(link, "D"), conversion::ConversionOutcome::Converted) << c.what;
+        EXPECT_EQ(Convert(link, conversion::ConversionMode::Remove), conversion::ConversionOutcome::Converted)
+            << c.what;
         EXPECT_EQ(ReadBytes(real), kOnce) << c.what << ": the real file";
         EXPECT_TRUE(LeadsTo(link, real)) << c.what << ": the link is no longer a link";
         EXPECT_EQ(folder.Names(), (std::vector<std::wstring>{L"links", L"real"})) << c.what;
@@ -151,7 +151,8 @@ class Paths : public ::testing::Test {
 
 TEST_F(Paths, NameInAnotherCaseKeepsTheCaseOnDisk) {
     WriteBytes(folder_ / L"unc.txt", kTwice);
-    EXPECT_EQ(Convert(folder_ / L"UNC.TXT", "D"), conversion::ConversionOutcome::Converted);
+    EXPECT_EQ(Convert(folder_ / L"UNC.TXT", conversion::ConversionMode::Remove),
+              conversion::ConversionOutcome::Converted);
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"unc.txt"});
     EXPECT_EQ(ReadBytes(folder_ / L"unc.txt"), kOnce);
 }
@@ -320,7 +321,7 @@ TEST_F(Beside, ReaderThatSharesEverythingDoesNotBlockTheRun) {
     HANDLE reader = CreateFileW(file_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(Convert(file_, "D"), conversion::ConversionOutcome::Converted);
+    EXPECT_EQ(Convert(file_, conversion::ConversionMode::Remove), conversion::ConversionOutcome::Converted);
     EXPECT_EQ(ReadBytes(file_), kOnce);
     CloseHandle(reader);
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});
@@ -352,7 +353,7 @@ TEST_F(Beside, FolderThatTakesTheNameDuringTheReplaceKeepsTheNewContent) {
     seamTarget = file_;
     files::FileApi().RetryBudgetMs = 300;
     files::FileApi().Move = FolderTakesTheName;
-    const base::ErrorRecord record = ConvertFails(file_, "D");
+    const base::ErrorRecord record = ConvertFails(file_, conversion::ConversionMode::Remove);
     const std::wstring kept = file_ + L".zorvek-new";
     EXPECT_EQ(ReadBytes(kept), kOnce);
     EXPECT_NE(record.Description.find("「" + Utf8(kept) + "」に保存"), std::string::npos) << record.Description;
@@ -367,7 +368,7 @@ TEST_F(Beside, WriterInTheMomentBeforeTheRenameKeepsItsContent) {
     seamTarget = file_;
     files::FileApi().RetryBudgetMs = 300;
     files::FileApi().Move = WriterSlipsIn;
-    const base::ErrorRecord record = ConvertFails(file_, "D");
+    const base::ErrorRecord record = ConvertFails(file_, conversion::ConversionMode::Remove);
     EXPECT_NE(record.Description.find("ほかのプログラムに書き換えられました"), std::string::npos) << record.Description;
     EXPECT_EQ(ReadBytes(file_).substr(0, 28), "written by another program\r\n");
     EXPECT_EQ(folder_.Names(), std::vector<std::wstring>{L"a.txt"});

@@ -28,14 +28,9 @@ class RunHistory : public ::testing::Test {
         files::FileApi() = {};
     }
 
-    static void Run(const std::wstring& file, std::string_view mode) {
+    static void Run(const std::wstring& file, conversion::ConversionMode mode) {
         const conversion::ConversionSettings settings{
-            mode == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
-            5,
-            base::FixedPoint::FromWhole(100),
-            base::FixedPoint::FromWhole(100),
-            {},
-            {}};
+            mode, 5, base::FixedPoint::FromWhole(100), base::FixedPoint::FromWhole(100), {}, {}};
         files::ConvertFile(Utf8(file), settings, true);
     }
     // Empty where the file was given back; else why not.
@@ -82,7 +77,7 @@ TEST_F(RunHistory, AddingNumbersThenUndoGivesBackEveryByte) {
         if (c.linked) {
             ASSERT_TRUE(CreateHardLinkW(link.c_str(), file.c_str(), nullptr));
         }
-        Run(file, "S");
+        Run(file, conversion::ConversionMode::Add);
         ASSERT_NE(ReadBytes(file), c.bytes);
         EXPECT_EQ(Undo(file), "");
         EXPECT_EQ(ReadBytes(file), c.bytes);
@@ -106,7 +101,7 @@ TEST_F(RunHistory, ALinkLeftByARunThatDiedIsGoneBeforeTheNextRun) {
     const std::wstring left = history + files::HistoryEntryName<wchar_t>({1, GetCurrentProcessId(), 1}) + L".kept";
     ASSERT_TRUE(CreateHardLinkW(left.c_str(), file.c_str(), nullptr)) << GetLastError();
     const FileIdentity before = IdentityOf(file);
-    Run(file, "S");
+    Run(file, conversion::ConversionMode::Add);
     EXPECT_EQ(ReadBytes(file), "00100 birds\r\n");
     EXPECT_EQ(GetFileAttributesW(left.c_str()), INVALID_FILE_ATTRIBUTES) << "the left link is still there";
     EXPECT_NE(IdentityOf(file), before) << "the run wrote over the file as over a linked one";
@@ -118,9 +113,9 @@ TEST_F(RunHistory, EachUndoStepsOneRunFurtherBack) {
     const std::wstring file = folder_ / L"walk.txt";
     const std::string original = "3 birds\r\n2024 was\r\n";
     ASSERT_TRUE(WriteBytes(file, original));
-    Run(file, "S");
+    Run(file, conversion::ConversionMode::Add);
     const std::string numbered = ReadBytes(file);
-    Run(file, "D");
+    Run(file, conversion::ConversionMode::Remove);
     ASSERT_EQ(ReadBytes(file), "birds\r\nwas\r\n");
     EXPECT_EQ(Undo(file), "");
     EXPECT_EQ(ReadBytes(file), numbered);
@@ -137,7 +132,7 @@ TEST_F(RunHistory, EachEntryNotesItsFilesPathAsGiven) {
     ASSERT_TRUE(CreateDirectoryW((folder_ / L"sub").c_str(), nullptr));
     const std::wstring given = folder_ / L"sub\\..\\名前.txt";
     ASSERT_TRUE(WriteBytes(given, "3 birds\r\n"));
-    Run(given, "S");
+    Run(given, conversion::ConversionMode::Add);
     const std::vector<std::wstring> names = NamesIn(files::HistoryFolder());
     ASSERT_EQ(names.size(), 2u);
     const std::wstring entry = names[0].substr(0, names[0].find(L'.'));
@@ -154,7 +149,7 @@ TEST_F(RunHistory, UndoAfterAnEditChangesNothingAndNamesTheKeptContent) {
         SCOPED_TRACE(replacedByRename ? "saved by rename" : "written over");
         const std::wstring file = folder_ / L"edited.txt";
         ASSERT_TRUE(WriteBytes(file, "3 birds\r\n"));
-        Run(file, "S");
+        Run(file, conversion::ConversionMode::Add);
         const std::string edited = ReadBytes(file) + "my new line\r\n";
         if (replacedByRename) {
             const std::wstring saved = folder_ / L"saved.tmp";
@@ -181,7 +176,7 @@ TEST_F(RunHistory, UndoWithoutHistorySaysSo) {
         const std::wstring file = folder_ / L"never run.txt";
         ASSERT_TRUE(WriteBytes(file, "text\r\n"));
         if (emptied) {
-            Run(file, "S");
+            Run(file, conversion::ConversionMode::Add);
             RemoveTree(files::HistoryFolder());
         }
         const std::string before = ReadBytes(file);
@@ -207,7 +202,8 @@ size_t KeptFiles() {
 TEST_F(RunHistory, EachFileKeepsItsTenNewestRuns) {
     const std::wstring file = folder_ / L"many.txt";
     ASSERT_TRUE(WriteBytes(file, "1 one\r\n"));
-    for (int run = 0; run < 12; ++run) Run(file, run % 2 == 0 ? "S" : "D");
+    for (int run = 0; run < 12; ++run)
+        Run(file, run % 2 == 0 ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove);
     ASSERT_EQ(ReadBytes(file), "one\r\n");
     EXPECT_EQ(KeptFiles(), 10u);
     for (int back = 0; back < 10; ++back) ASSERT_EQ(Undo(file), "") << back;
@@ -224,12 +220,12 @@ TEST_F(RunHistory, TheOldestRunsGoBeyondTheTotalAndAFileLargerThanItKeepsNone) {
     const std::wstring files[] = {folder_ / L"a.txt", folder_ / L"b.txt", folder_ / L"c.txt", folder_ / L"d.txt"};
     for (const std::wstring& file : files) {
         ASSERT_TRUE(WriteBytes(file, line));
-        Run(file, "S");
+        Run(file, conversion::ConversionMode::Add);
     }
     EXPECT_EQ(KeptFiles(), 2u);
     const std::wstring large = folder_ / L"large.txt";
     ASSERT_TRUE(WriteBytes(large, line + line + line));
-    Run(large, "S");
+    Run(large, conversion::ConversionMode::Add);
     EXPECT_EQ(KeptFiles(), 2u);
     EXPECT_TRUE(Contains(Undo(large), "元に戻せる実行の記録がありません"));
     EXPECT_TRUE(Contains(Undo(files[0]), "元に戻せる実行の記録がありません"));
@@ -310,8 +306,8 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
         if (c.linked) {
             ASSERT_TRUE(CreateHardLinkW(link.c_str(), file.c_str(), nullptr));
         }
-        Run(file, "S");
-        Run(file, "D");
+        Run(file, conversion::ConversionMode::Add);
+        Run(file, conversion::ConversionMode::Remove);
         ASSERT_EQ(UndoInChildThatDies(file, c.dieAt), 3);
         if (c.leftByTheKilledUndo != nullptr) {
             EXPECT_EQ(ReadBytes(file), c.leftByTheKilledUndo);
@@ -327,7 +323,7 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
             EXPECT_EQ(ReadBytes(link), "3 birds\r\n");
         }
         // Nothing of the killed -U is left beside the file once a run has been there again.
-        Run(file, "S");
+        Run(file, conversion::ConversionMode::Add);
         for (const std::wstring& name : NamesIn(folder_.Path())) EXPECT_FALSE(name.starts_with(L"~")) << Utf8(name);
     }
 }

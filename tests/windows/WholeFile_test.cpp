@@ -524,16 +524,18 @@ TEST_F(WholeFile, FileWrittenByAnotherProgramDuringTheRunIsLeftAsItWrote) {
 TEST_F(WholeFile, RunThatChangesNothingWritesNothing) {
     struct Case {
         const char* what;
-        const char* mode;
+        conversion::ConversionMode mode;
         std::string content;
         bool changes;
     } cases[] = {
-        {"removing numbers from lines that have none", "D", "abc\r\n\x82\xa0 def\r\n", false},
-        {"numbering lines numbered so", "S", "00100 abc\r\n00200 def\r\n", false},
-        {"large and unchanged", "D", std::string(3 * conversion::kConversionPieceBytes, 'x') + "\r\n", false},
-        {"the last line break missing", "D", "abc\r\ndef", true},
-        {"a change in the last piece", "D", std::string(2 * conversion::kConversionPieceBytes, 'x') + "\r\n12 y\r\n",
-         true},
+        {"removing numbers from lines that have none", conversion::ConversionMode::Remove, "abc\r\n\x82\xa0 def\r\n",
+         false},
+        {"numbering lines numbered so", conversion::ConversionMode::Add, "00100 abc\r\n00200 def\r\n", false},
+        {"large and unchanged", conversion::ConversionMode::Remove,
+         std::string(3 * conversion::kConversionPieceBytes, 'x') + "\r\n", false},
+        {"the last line break missing", conversion::ConversionMode::Remove, "abc\r\ndef", true},
+        {"a change in the last piece", conversion::ConversionMode::Remove,
+         std::string(2 * conversion::kConversionPieceBytes, 'x') + "\r\n12 y\r\n", true},
     };
     for (const auto& c : cases) {
         WriteBytes(target_, c.content);
@@ -544,12 +546,7 @@ TEST_F(WholeFile, RunThatChangesNothingWritesNothing) {
         CloseHandle(file);
         const FileIdentity identity = IdentityOf(target_);
         const conversion::ConversionSettings settings{
-            std::string_view(c.mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
-            5,
-            base::FixedPoint::FromWhole(100),
-            base::FixedPoint::FromWhole(100),
-            {},
-            {}};
+            c.mode, 5, base::FixedPoint::FromWhole(100), base::FixedPoint::FromWhole(100), {}, {}};
         ASSERT_EQ(files::ConvertFile(Utf8(target_), settings), conversion::ConversionOutcome::Converted) << c.what;
         const FILETIME now = LastWriteTime(Utf8(target_));
         EXPECT_EQ(CompareFileTime(&now, &old) != 0, c.changes) << c.what;

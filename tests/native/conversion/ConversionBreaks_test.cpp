@@ -54,8 +54,8 @@ TEST(BuildConvertedText, AddThenRemoveGivesBackTheLines) {
         std::string want;
         for (const auto& line : expected) want += line + "\r\n";
 
-        const std::string numbered = FileAfter(file, Settings("S"));
-        EXPECT_EQ(Printable(FileAfter(numbered, Settings("D"))), Printable(want)) << "file: " << Printable(file);
+        const std::string numbered = FileAfter(file, Settings(Add));
+        EXPECT_EQ(Printable(FileAfter(numbered, Settings(Remove))), Printable(want)) << "file: " << Printable(file);
     }
 }
 
@@ -64,14 +64,14 @@ TEST(BuildConvertedText, Utf8MarkStaysInFront) {
     ExpectConversions({{mark + "alpha\r\n1 beta", mark + "00100 alpha\r\n00200 beta\r\n"},
                        {mark + "00100 alpha\r\n", mark + "00100 alpha\r\n"},
                        {mark + "alpha\nbeta", mark + "00100 alpha\n00200 beta\n"}},
-                      Settings("S"));
+                      Settings(Add));
     ExpectConversions(
         {{mark + "00100 alpha\r\n00200 beta\r\n", mark + "alpha\r\nbeta\r\n"}, {mark + "12 x", mark + "x\r\n"}},
-        Settings("D"));
+        Settings(Remove));
     // UTF-8 without a mark is only bytes: ü and 文 pass through as they are.
-    ExpectConversions({{"\xC3\xBC\r\n\xE6\x96\x87 1", "00100 \xC3\xBC\r\n00200 \xE6\x96\x87 1\r\n"}}, Settings("S"));
+    ExpectConversions({{"\xC3\xBC\r\n\xE6\x96\x87 1", "00100 \xC3\xBC\r\n00200 \xE6\x96\x87 1\r\n"}}, Settings(Add));
     // A mark alone leaves no line to convert, as an empty file does.
-    EXPECT_EQ(RaisedNumber(mark, Settings("S")), base::kErrInvalidArgument);
+    EXPECT_EQ(RaisedNumber(mark, Settings(Add)), base::kErrInvalidArgument);
 }
 
 // The line break is the file's own: CR LF wherever the text holds one, else LF, else CR.
@@ -97,7 +97,7 @@ TEST(BuildConvertedText, LinesEndAtTheFilesOwnBreak) {
             // No break at all: one line, ended with CR LF.
             {"alpha", "00100 alpha\r\n"},
         },
-        Settings("S"));
+        Settings(Add));
     ExpectConversions(
         {
             {"00100 alpha\n00200 beta\n", "alpha\nbeta\n"},
@@ -106,7 +106,7 @@ TEST(BuildConvertedText, LinesEndAtTheFilesOwnBreak) {
             {"12\r", "\r"},
             {"1 a\n2 b\r\n3 c", "a\n2 b\r\nc\r\n"},
         },
-        Settings("D"));
+        Settings(Remove));
 }
 
 // A long text of LF lines searched for the one CR LF that makes it a CR LF text: wherever it
@@ -130,10 +130,10 @@ TEST(BuildConvertedText, OneCrLfAnywhereInALongLfText) {
             const std::string digits = std::to_string(number);
             numbered += std::string(5 - digits.size(), '0') + digits + " " + withReturn.substr(from, end + 1 - from);
         }
-        EXPECT_EQ(FileAfter(withReturn, Settings("S")), numbered);
+        EXPECT_EQ(FileAfter(withReturn, Settings(Add)), numbered);
         // A CR LF: the lines end there alone.
         const std::string withCrLf = lfText.substr(0, at) + "\r\n" + lfText.substr(at);
-        EXPECT_EQ(FileAfter(withCrLf, Settings("S")),
+        EXPECT_EQ(FileAfter(withCrLf, Settings(Add)),
                   "00100 " + lfText.substr(0, at) + "\r\n00200 " + lfText.substr(at) + "\r\n");
     }
 }
@@ -141,7 +141,7 @@ TEST(BuildConvertedText, OneCrLfAnywhereInALongLfText) {
 // While a stream has seen LF alone, a number with too many digits may belong to a line that
 // a later CR LF makes longer: the digit test counts the lines of the file's own break.
 TEST(BuildConvertedText, DigitTestCountsTheLinesOfTheFilesOwnBreak) {
-    const auto narrow = Settings("S", 3, base::FixedPoint::FromWhole(900));
+    const auto narrow = Settings(Add, 3, base::FixedPoint::FromWhole(900));
     EXPECT_FALSE(Converted("a\nb\nc\n", narrow).has_value());
     EXPECT_EQ(Converted("a\nb\nc\r\n", narrow), "900 a\nb\nc\r\n");
     EXPECT_EQ(Converted("a\rb\rc\nd", narrow), std::nullopt);
@@ -149,7 +149,7 @@ TEST(BuildConvertedText, DigitTestCountsTheLinesOfTheFilesOwnBreak) {
     EXPECT_EQ(Converted("a\rb\nc\r\n", narrow), "900 a\rb\nc\r\n");
     // Past the fixed-point range likewise.
     const auto nearTheTop =
-        Settings("S", 18, base::FixedPoint{INT64_MAX - base::FixedPoint::FromWhole(100).TenThousandths});
+        Settings(Add, 18, base::FixedPoint{INT64_MAX - base::FixedPoint::FromWhole(100).TenThousandths});
     EXPECT_EQ(RaisedNumber("a\nb\nc", nearTheTop), base::kErrOverflow);
     EXPECT_EQ(RaisedNumber("a\nb\nc\r\n", nearTheTop), 0);
     EXPECT_EQ(RaisedNumber("a\nb\nc\r\nd", nearTheTop), base::kErrOverflow);

@@ -11,15 +11,18 @@ namespace conversion_cases {
 
 using namespace std::string_literals;
 
-conversion::ConversionSettings Settings(const char* mode, int16_t numLen, base::FixedPoint start,
+conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t numLen, base::FixedPoint start,
                                         base::FixedPoint pitch) {
     conversion::ConversionSettings settings;
-    settings.mode =
-        std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
+    settings.mode = mode;
     settings.digits = numLen;
     settings.first = start;
     settings.step = pitch;
     return settings;
+}
+
+const char* ModeName(conversion::ConversionMode mode) {
+    return mode == conversion::ConversionMode::Add ? "add" : "remove";
 }
 
 // The stream fed the bytes in pieces: cut at the given places (ascending), the rest whole;

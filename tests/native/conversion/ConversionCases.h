@@ -11,7 +11,9 @@
 
 namespace conversion_cases {
 
-conversion::ConversionSettings Settings(const char* mode, int16_t numLen = 5,
+using enum conversion::ConversionMode;
+
+conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t numLen = 5,
                                         base::FixedPoint start = base::FixedPoint::FromWhole(100),
                                         base::FixedPoint pitch = base::FixedPoint::FromWhole(100));
 
@@ -35,6 +37,9 @@ std::optional<std::string> Converted(std::string_view bytes, const conversion::C
 
 // The file as it is after the run.
 std::string FileAfter(std::string_view bytes, const conversion::ConversionSettings& settings);
+
+// "add" or "remove", for the messages of a failed check.
+const char* ModeName(conversion::ConversionMode mode);
 
 // The bytes with CR, LF and other control bytes spelt out.
 std::string Printable(const std::string& bytes);

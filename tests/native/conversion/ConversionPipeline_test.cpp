@@ -16,13 +16,13 @@
 #include "conversion/Conversion.h"
 
 using conversion::ConversionPipeline;
+using enum conversion::ConversionMode;
 
 namespace {
 
-conversion::ConversionSettings Settings(const char* mode, int16_t numLen = 5) {
+conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t numLen = 5) {
     conversion::ConversionSettings settings;
-    settings.mode =
-        std::string_view(mode) == "S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove;
+    settings.mode = mode;
     settings.digits = numLen;
     settings.first = base::FixedPoint::FromWhole(100);
     settings.step = base::FixedPoint::FromWhole(100);
@@ -76,7 +76,7 @@ void NoEnd(uint64_t length) { ADD_FAILURE() << "cut to " << length; }
 
 TEST(ConversionPipeline, WritesWhatTheWholeConversionBuildsWhateverThePieceSize) {
     const std::string file = SampleFile(400);
-    for (const char* mode : {"S", "D"}) {
+    for (const conversion::ConversionMode mode : {Add, Remove}) {
         std::string whole;
         ASSERT_EQ(conversion::BuildConvertedText(file, Settings(mode), whole),
                   conversion::ConversionOutcome::Converted);
@@ -85,8 +85,9 @@ TEST(ConversionPipeline, WritesWhatTheWholeConversionBuildsWhateverThePieceSize)
             FileWriter writer;
             conversion::ConversionPipeline pipeline(
                 std::ref(reader), [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); }, NoEnd, piece);
-            ASSERT_EQ(pipeline.Run(Settings(mode)), conversion::ConversionOutcome::Converted) << mode << " " << piece;
-            EXPECT_EQ(writer.file, whole) << mode << " " << piece;
+            ASSERT_EQ(pipeline.Run(Settings(mode)), conversion::ConversionOutcome::Converted)
+                << (mode == Add ? "add " : "remove ") << piece;
+            EXPECT_EQ(writer.file, whole) << (mode == Add ? "add " : "remove ") << piece;
         }
     }
 }
@@ -97,7 +98,7 @@ TEST(ConversionPipeline, WritesWhatTheWholeConversionBuildsWhateverThePieceSize)
 TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
     const std::string file = SampleFile(300);
     std::string whole;
-    ASSERT_EQ(conversion::BuildConvertedText(file, Settings("S"), whole), conversion::ConversionOutcome::Converted);
+    ASSERT_EQ(conversion::BuildConvertedText(file, Settings(Add), whole), conversion::ConversionOutcome::Converted);
     constexpr size_t kPiece = 97;
     const size_t pieces = (file.size() + kPiece - 1) / kPiece;
     FileReader reader{file};
@@ -116,7 +117,7 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
         EXPECT_EQ(bytes, before) << "piece " << writes;
         written += bytes;
     };
-    ASSERT_EQ(conversion::ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings("S")),
+    ASSERT_EQ(conversion::ConversionPipeline(std::ref(reader), write, NoEnd, kPiece).Run(Settings(Add)),
               conversion::ConversionOutcome::Converted);
     EXPECT_EQ(written, whole);
 }
@@ -126,7 +127,7 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
 TEST(ConversionPipeline, ThePieceReadAheadGoesIntoTheOtherBuffer) {
     const std::string file = SampleFile(300);
     std::string whole;
-    ASSERT_EQ(conversion::BuildConvertedText(file, Settings("S"), whole), conversion::ConversionOutcome::Converted);
+    ASSERT_EQ(conversion::BuildConvertedText(file, Settings(Add), whole), conversion::ConversionOutcome::Converted);
     FileReader reader{file};
     std::vector<const char*> buffers;
     std::vector<std::thread::id> threads;
@@ -138,7 +139,7 @@ TEST(ConversionPipeline, ThePieceReadAheadGoesIntoTheOtherBuffer) {
                       return reader(offset, buffer, capacity);
                   },
                   [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); }, NoEnd, 64)
-                  .Run(Settings("S")),
+                  .Run(Settings(Add)),
               conversion::ConversionOutcome::Converted);
     EXPECT_EQ(writer.file, whole);
     ASSERT_GT(buffers.size(), 2u);
@@ -159,7 +160,7 @@ TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) 
                 if (++writes == 2) throw std::runtime_error("disk full");
             },
             NoEnd, 64);
-        EXPECT_THROW(pipeline.Run(Settings("S")), std::runtime_error);
+        EXPECT_THROW(pipeline.Run(Settings(Add)), std::runtime_error);
         EXPECT_EQ(writes, 2) << "no piece is written after a failed one";
     }
     {
@@ -177,7 +178,7 @@ TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) 
                 writing = false;
             },
             NoEnd, 64);
-        EXPECT_THROW(pipeline.Run(Settings("S")), std::runtime_error);
+        EXPECT_THROW(pipeline.Run(Settings(Add)), std::runtime_error);
         EXPECT_FALSE(writing) << "the write in hand ended before Run let go";
     }
 }
@@ -188,11 +189,11 @@ TEST(ConversionPipeline, DigitCountExceededAndConversionErrorsAreItsOutcome) {
     FileWriter writer;
     const auto write = [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); };
     // Numbers 100..5000 in steps of 100 need four digits.
-    EXPECT_EQ(conversion::ConversionPipeline(std::ref(reader), write, NoEnd, 16).Run(Settings("S", 3)),
+    EXPECT_EQ(conversion::ConversionPipeline(std::ref(reader), write, NoEnd, 16).Run(Settings(Add, 3)),
               conversion::ConversionOutcome::DigitCountExceeded);
     FileReader empty{""};
     try {
-        conversion::ConversionPipeline(std::ref(empty), write, NoEnd).Run(Settings("S"));
+        conversion::ConversionPipeline(std::ref(empty), write, NoEnd).Run(Settings(Add));
         ADD_FAILURE() << "an empty file has no line to number";
     } catch (const base::RaisedError& error) {
         EXPECT_EQ(error.Record().Number, base::kErrInvalidArgument);
@@ -207,7 +208,7 @@ TEST(ConversionPipeline, AFileReadAgainIsWrittenAgainAndCutToItsLength) {
     for (int i = 0; i < 300; ++i) file += "12 x\n";
     file += "last\r\n";
     std::string whole;
-    ASSERT_EQ(conversion::BuildConvertedText(file, Settings("S"), whole), conversion::ConversionOutcome::Converted);
+    ASSERT_EQ(conversion::BuildConvertedText(file, Settings(Add), whole), conversion::ConversionOutcome::Converted);
     ASSERT_EQ(whole, "00100 x\n" + file.substr(5));
     for (const size_t piece : {size_t{1}, size_t{64}, size_t{1000}}) {
         FileReader reader{file};
@@ -220,7 +221,7 @@ TEST(ConversionPipeline, AFileReadAgainIsWrittenAgainAndCutToItsLength) {
                 writer.EndAt(length);
             },
             piece);
-        ASSERT_EQ(pipeline.Run(Settings("S")), conversion::ConversionOutcome::Converted) << piece;
+        ASSERT_EQ(pipeline.Run(Settings(Add)), conversion::ConversionOutcome::Converted) << piece;
         EXPECT_EQ(writer.file, whole) << piece;
         EXPECT_EQ(reader.fromStart, 1u) << piece;
         EXPECT_TRUE(cut) << piece;

@@ -30,53 +30,53 @@ std::string Utf16File(std::u16string_view text, bool bigEndian) {
 // UTF-16 files are numbered in units, in their byte order, by the same rules as bytes.
 TEST(BuildConvertedText, Utf16InBothByteOrders) {
     struct Case {
-        const char* mode;
+        conversion::ConversionMode mode;
         std::u16string before;
         std::u16string after;
     };
     const std::vector<Case> cases = {
-        {"S", u"一行目\r\n二行目\r\n", u"00100 一行目\r\n00200 二行目\r\n"},
-        {"S", u"一行目\n二行目", u"00100 一行目\n00200 二行目\n"},
-        {"S", u"一行目\r二行目\r", u"00100 一行目\r00200 二行目\r"},
-        {"S", u"a\nb\r\nc", u"00100 a\nb\r\n00200 c\r\n"},
-        {"S", u"ひとつ", u"00100 ひとつ\r\n"},
-        {"S", u"00100 a\r\n00200 b\r\n", u"00100 a\r\n00200 b\r\n"},
+        {Add, u"一行目\r\n二行目\r\n", u"00100 一行目\r\n00200 二行目\r\n"},
+        {Add, u"一行目\n二行目", u"00100 一行目\n00200 二行目\n"},
+        {Add, u"一行目\r二行目\r", u"00100 一行目\r00200 二行目\r"},
+        {Add, u"a\nb\r\nc", u"00100 a\nb\r\n00200 c\r\n"},
+        {Add, u"ひとつ", u"00100 ひとつ\r\n"},
+        {Add, u"00100 a\r\n00200 b\r\n", u"00100 a\r\n00200 b\r\n"},
         // Units whose bytes look like CR, LF, a blank or digits are none of them: 㴍 (3D0D),
         // 上 (4E0A), ਊ (0A0A), ℠ (2120), ı (0131), 㐱 (3431).
-        {"S", u"㴍上ਊ\r\n", u"00100 㴍上ਊ\r\n"},
-        {"D", u"1℠ x\n1ı x\n㐱 x\n", u"1℠ x\n1ı x\n㐱 x\n"},
+        {Add, u"㴍上ਊ\r\n", u"00100 㴍上ਊ\r\n"},
+        {Remove, u"1℠ x\n1ı x\n㐱 x\n", u"1℠ x\n1ı x\n㐱 x\n"},
         // Surrogate pairs and lone halves pass through exactly.
-        {"S", u"\U0001F600 \xD800x\n\xDC00\n", u"00100 \U0001F600 \xD800x\n00200 \xDC00\n"},
-        {"D", u"12 \U0001F600\xDBFF\n\xDFFF 1\n", u"\U0001F600\xDBFF\n\xDFFF 1\n"},
+        {Add, u"\U0001F600 \xD800x\n\xDC00\n", u"00100 \U0001F600 \xD800x\n00200 \xDC00\n"},
+        {Remove, u"12 \U0001F600\xDBFF\n\xDFFF 1\n", u"\U0001F600\xDBFF\n\xDFFF 1\n"},
         // The numeric word: sign, separators, decimal part, exponent; full-width digits and an
         // ideographic space after a number are not numbers, as in bytes.
-        {"D", u"-5 a\r\n1,234.5 b\r\n2e-3 c\r\n12a d\r\n１２ e\r\n12　f\r\n12\tg\r\n",
+        {Remove, u"-5 a\r\n1,234.5 b\r\n2e-3 c\r\n12a d\r\n１２ e\r\n12　f\r\n12\tg\r\n",
          u"a\r\nb\r\nc\r\n12a d\r\n１２ e\r\n12　f\r\n12\tg\r\n"},
-        {"D", u"00100 a\n00200 b", u"a\nb\n"},
-        {"D", u"12", u"\r\n"},
+        {Remove, u"00100 a\n00200 b", u"a\nb\n"},
+        {Remove, u"12", u"\r\n"},
     };
     for (const bool bigEndian : {false, true}) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian " : "little-endian ") << c.mode);
+            SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian " : "little-endian ") << ModeName(c.mode));
             ExpectConversions({{Utf16File(c.before, bigEndian), Utf16File(c.after, bigEndian)}}, Settings(c.mode));
         }
         // Renumbering, and adding then removing.
         const std::string file = Utf16File(u"00100 a\n00200 b\n", bigEndian);
-        EXPECT_EQ(FileAfter(file, Settings("S", 5, base::FixedPoint::FromWhole(10), base::FixedPoint::FromWhole(10))),
+        EXPECT_EQ(FileAfter(file, Settings(Add, 5, base::FixedPoint::FromWhole(10), base::FixedPoint::FromWhole(10))),
                   Utf16File(u"00010 a\n00020 b\n", bigEndian));
-        EXPECT_EQ(FileAfter(FileAfter(Utf16File(u"α\nβ\n", bigEndian), Settings("S")), Settings("D")),
+        EXPECT_EQ(FileAfter(FileAfter(Utf16File(u"α\nβ\n", bigEndian), Settings(Add)), Settings(Remove)),
                   Utf16File(u"α\nβ\n", bigEndian));
         // The locale's separators, given in UTF-8: a no-break space groups digits in France.
-        auto french = Settings("D");
+        auto french = Settings(Remove);
         french.FormatUtf8 = {",", "\xC2\xA0"};
         ExpectConversions({{Utf16File(u"1\u00A0234,5 a\n1.5 b\n", bigEndian), Utf16File(u"a\n1.5 b\n", bigEndian)}},
                           french);
         // The digit test, the overflow and an empty file as for bytes.
-        EXPECT_FALSE(Converted(Utf16File(u"a\nb", bigEndian), Settings("S", 3, base::FixedPoint::FromWhole(900))));
-        EXPECT_EQ(FileAfter(Utf16File(u"a", bigEndian), Settings("S", 20)),
+        EXPECT_FALSE(Converted(Utf16File(u"a\nb", bigEndian), Settings(Add, 3, base::FixedPoint::FromWhole(900))));
+        EXPECT_EQ(FileAfter(Utf16File(u"a", bigEndian), Settings(Add, 20)),
                   Utf16File(u"00000000000000000100 a\r\n", bigEndian));
-        EXPECT_EQ(RaisedNumber(Utf16File(u"", bigEndian), Settings("S")), base::kErrInvalidArgument);
-        EXPECT_EQ(RaisedNumber(Utf16File(u"a\nb", bigEndian), Settings("S", 18, {INT64_MAX})), base::kErrOverflow);
+        EXPECT_EQ(RaisedNumber(Utf16File(u"", bigEndian), Settings(Add)), base::kErrInvalidArgument);
+        EXPECT_EQ(RaisedNumber(Utf16File(u"a\nb", bigEndian), Settings(Add, 18, {INT64_MAX})), base::kErrOverflow);
     }
 }
 
@@ -92,7 +92,7 @@ TEST(BuildConvertedText, Utf16RemoveDigitWordsOfEveryLength) {
                       word + u" x\r\n" + word + u"㜠y\r\n" + word + u"ķ z\r\n㜷7 w\r\n" + word + u"\r\n" + word + u" v",
                       bigEndian),
                   Utf16File(u"x\r\n" + word + u"㜠y\r\n" + word + u"ķ z\r\n㜷7 w\r\n\r\nv\r\n", bigEndian)}},
-                Settings("D"));
+                Settings(Remove));
         }
     }
 }
@@ -124,7 +124,7 @@ TEST(BuildConvertedText, Utf16LinesOfLongTexts) {
             }
             SCOPED_TRACE(testing::Message() << (bigEndian ? "big-endian" : "little-endian") << ", "
                                             << (lineBreak.size() == 2 ? "CR LF" : "LF"));
-            EXPECT_TRUE(FileAfter(Utf16File(text, bigEndian), Settings("S", 7)) == Utf16File(numbered, bigEndian));
+            EXPECT_TRUE(FileAfter(Utf16File(text, bigEndian), Settings(Add, 7)) == Utf16File(numbered, bigEndian));
         }
     }
 }
@@ -137,15 +137,15 @@ TEST(BuildConvertedText, Utf16OfOddLengthIsRefused) {
                                     "\0a\0\n\0"s,
                                     "\xFF\xFE"
                                     "a\0\r\0\n\0b"s}) {
-        for (const char* mode : {"S", "D"}) {
+        for (const conversion::ConversionMode mode : {Add, Remove}) {
             EXPECT_EQ(RaisedNumber(file, Settings(mode)), base::kErrInvalidFileFormat)
-                << Printable(file) << " " << mode;
+                << Printable(file) << " " << ModeName(mode);
         }
     }
     // A number with too many digits may stop a stream before the end, where the odd length
     // shows: it comes first however the file is cut.
     EXPECT_FALSE(Converted("\xFF\xFE"
                            "a\0\r\0b\0\r\0c"s,
-                           Settings("S", 3, base::FixedPoint::FromWhole(900)))
+                           Settings(Add, 3, base::FixedPoint::FromWhole(900)))
                      .has_value());
 }

@@ -41,9 +41,9 @@ TEST(BuildConvertedText, AddNumbersEveryLineAndEndsWithOneCrLf) {
             {"7 alpha\r\n123\r\n5  two blanks", "00100 alpha\r\n00200 \r\n00300  two blanks\r\n"},
             {" 12 starts with a blank", "00100  12 starts with a blank\r\n"},
         },
-        Settings("S"));
+        Settings(Add));
     ExpectConversions({{"00100 alpha\r\n00200 beta\r\n", "00010 alpha\r\n00020 beta\r\n"}},
-                      Settings("S", 5, base::FixedPoint::FromWhole(10), base::FixedPoint::FromWhole(10)));
+                      Settings(Add, 5, base::FixedPoint::FromWhole(10), base::FixedPoint::FromWhole(10)));
 }
 
 TEST(BuildConvertedText, RemoveTakesOffALeadingNumericWordAndOneBlank) {
@@ -69,9 +69,9 @@ TEST(BuildConvertedText, RemoveTakesOffALeadingNumericWordAndOneBlank) {
              "1e x\r\n- x\r\n. x\r\n,5 x\r\n5- x\r\n(5) x\r\n0x1F x\r\n\\5 x\r\n"},
             {"00100\nalpha\r\n", "00100\nalpha\r\n"},
         },
-        Settings("D"));
+        Settings(Remove));
 
-    auto commaDecimal = Settings("D");
+    auto commaDecimal = Settings(Remove);
     commaDecimal.Format = {",", "."};
     ExpectConversions({{"1.234,5 x\r\n1,5 y\r\n1.5 z", "x\r\ny\r\nz\r\n"}}, commaDecimal);
 }
@@ -87,18 +87,18 @@ TEST(BuildConvertedText, BytesOutsideTheNumbersPassThroughUnchanged) {
         {"12\0 x\r\n\0\0\r\n3 \0y"s, "12\0 x\r\n\0\0\r\n\0y\r\n"s},
         {"1 a\rb\nc\r\r\r\n\n\n", "a\rb\nc\r\r\r\n\n\n\r\n"},
     };
-    ExpectConversions(removeCases, Settings("D"));
+    ExpectConversions(removeCases, Settings(Remove));
 
     // The text may be a view into a larger buffer: a LF at its start pairs with no CR before it.
     const std::string buffer = "\r\nx\r\n";
-    EXPECT_EQ(FileAfter(std::string_view(buffer).substr(1), Settings("S")), "00100 \nx\r\n");
+    EXPECT_EQ(FileAfter(std::string_view(buffer).substr(1), Settings(Add)), "00100 \nx\r\n");
 
     // LF (10) comes before CR (13): LF alone ends the lines, the CR is a byte of the second.
     std::string allBytes;
     for (int c = 0; c < 256; ++c) allBytes += static_cast<char>(c);
     ExpectConversions({{allBytes, "00100 " + allBytes.substr(0, 11) + "00200 " + allBytes.substr(11) + "\n"}},
-                      Settings("S"));
-    ExpectConversions({{allBytes, allBytes + "\n"}}, Settings("D"));
+                      Settings(Add));
+    ExpectConversions({{allBytes, allBytes + "\n"}}, Settings(Remove));
 }
 
 TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
@@ -126,7 +126,7 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", file "
                                         << Printable(c.before));
-        const auto text = Converted(c.before, Settings("S", c.numLen, base::FixedPoint::FromWhole(c.start)));
+        const auto text = Converted(c.before, Settings(Add, c.numLen, base::FixedPoint::FromWhole(c.start)));
         if (c.after == nullptr) {
             EXPECT_FALSE(text.has_value());
         } else {
@@ -165,7 +165,7 @@ TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start.TenThousandths << ", pitch "
                                         << c.pitch.TenThousandths);
-        const auto text = Converted("a\r\nb\r\nc\r\nd\r\ne", Settings("S", c.numLen, c.start, c.pitch));
+        const auto text = Converted("a\r\nb\r\nc\r\nd\r\ne", Settings(Add, c.numLen, c.start, c.pitch));
         if (c.after == nullptr) {
             EXPECT_FALSE(text.has_value());
         } else {
@@ -176,16 +176,16 @@ TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
 }
 
 TEST(BuildConvertedText, RaisesInvalidArgumentWhenNoLineResultsAndOverflowPastTheRange) {
-    EXPECT_EQ(RaisedNumber("", Settings("S")), base::kErrInvalidArgument);
-    EXPECT_EQ(RaisedNumber("", Settings("D")), base::kErrInvalidArgument);
+    EXPECT_EQ(RaisedNumber("", Settings(Add)), base::kErrInvalidArgument);
+    EXPECT_EQ(RaisedNumber("", Settings(Remove)), base::kErrInvalidArgument);
 
     // The number after the last line still has to be formed: it leaves the range here.
     const base::FixedPoint nearTheTop{INT64_MAX - base::FixedPoint::FromWhole(100).TenThousandths};
-    EXPECT_EQ(RaisedNumber("a", Settings("S", 18, nearTheTop)), 0);
-    EXPECT_EQ(RaisedNumber("a\r\nb", Settings("S", 18, nearTheTop)), base::kErrOverflow);
-    EXPECT_EQ(FileAfter("a", Settings("S", 18, nearTheTop)), "000922337203685378 a\r\n");
+    EXPECT_EQ(RaisedNumber("a", Settings(Add, 18, nearTheTop)), 0);
+    EXPECT_EQ(RaisedNumber("a\r\nb", Settings(Add, 18, nearTheTop)), base::kErrOverflow);
+    EXPECT_EQ(FileAfter("a", Settings(Add, 18, nearTheTop)), "000922337203685378 a\r\n");
     // From 15 digits on the digit test cannot trigger: the largest number fits.
-    EXPECT_EQ(FileAfter("a\r\nb", Settings("S", 15, {INT64_MAX}, {0})), "922337203685478 a\r\n922337203685478 b\r\n");
+    EXPECT_EQ(FileAfter("a\r\nb", Settings(Add, 15, {INT64_MAX}, {0})), "922337203685478 a\r\n922337203685478 b\r\n");
 }
 
 // Thousands of lines, LF bytes by the thousand inside one of them: the room for the numbers
@@ -205,8 +205,8 @@ TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
         numbered += number + kept[kind] + "\r\n";
         stripped += kept[kind] + "\r\n";
     }
-    EXPECT_TRUE(FileAfter(file, Settings("S", 7)) == numbered);
-    EXPECT_TRUE(FileAfter(file, Settings("D")) == stripped);
+    EXPECT_TRUE(FileAfter(file, Settings(Add, 7)) == numbered);
+    EXPECT_TRUE(FileAfter(file, Settings(Remove)) == stripped);
 
     // Nothing but empty lines: every LF ends a line, each one needs its number.
     std::string emptyLines;
@@ -217,7 +217,7 @@ TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
         emptyLines += "\r\n";
         emptyLinesNumbered += number + std::string("\r\n");
     }
-    EXPECT_TRUE(FileAfter(emptyLines, Settings("S", 7)) == emptyLinesNumbered);
+    EXPECT_TRUE(FileAfter(emptyLines, Settings(Add, 7)) == emptyLinesNumbered);
 }
 
 // Whole numbers are moved on in their text, digit by digit with carries: each line's number
@@ -263,7 +263,7 @@ TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
         std::string output;
         const auto outcome = conversion::BuildConvertedText(
             file,
-            Settings("S", c.numLen, base::FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
+            Settings(Add, c.numLen, base::FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
                      base::FixedPoint::FromWhole(static_cast<int64_t>(c.pitch))),
             output);
         if (exceeded) {
@@ -287,6 +287,6 @@ TEST(BuildConvertedText, RemoveDigitWordsOfEveryLength) {
                 {word + "a x\r\n" + word + "\t y\r\n" + word + "-",
                  word + "a x\r\n" + word + "\t y\r\n" + word + "-\r\n"},
             },
-            Settings("D"));
+            Settings(Remove));
     }
 }
