@@ -1,6 +1,6 @@
 // The whole conversion of a file as one process, with plain file I/O: read, number or strip,
 // write. Separators as on a Japanese system.
-//   convert S|D IN OUT [NumLen Start Pitch] [--separate]
+//   convert S|D IN OUT [DIGITS START STEP] [--separate]
 // The file streams through the conversion a piece at a time, as the program reads it;
 // --separate reads it whole and builds the whole new text in a string of its own instead.
 #include <cstdio>
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         --argc;
     }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s S|D IN OUT [NumLen Start Pitch] [--separate]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s S|D IN OUT [DIGITS START STEP] [--separate]\n", argv[0]);
         return 2;
     }
     conversion::ConversionSettings settings;

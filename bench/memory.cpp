@@ -1,7 +1,7 @@
 // The conversion alone, in memory: the file is read whole first, then fed to the conversion
 // in the pieces a run reads, each converted into the same reused buffer, which is not
 // written anywhere. No file I/O is timed.
-//   memory S|D IN NumLen Start Pitch [ROUNDS]
+//   memory S|D IN DIGITS START STEP [ROUNDS]
 // Prints the median and the fastest time of a round in nanoseconds per line of the file.
 // Under callgrind, `--toggle-collect='*ConvertInMemory*'` counts the conversion alone.
 #include <algorithm>
@@ -51,7 +51,7 @@ size_t LinesOf(std::string_view file) {
 
 int main(int argc, char** argv) {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: %s S|D IN NumLen Start Pitch [ROUNDS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s S|D IN DIGITS START STEP [ROUNDS]\n", argv[0]);
         return 2;
     }
     conversion::ConversionSettings settings;

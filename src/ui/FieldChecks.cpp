@@ -56,7 +56,7 @@ std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_v
 }
 
 std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const base::NumberFormat& format) {
-    const std::array<std::string_view, 3> values{texts.Len, texts.Start, texts.Pitch};
+    const std::array<std::string_view, 3> values{texts.Digits, texts.First, texts.Step};
     for (size_t i = 0; i < values.size(); ++i) {
         if (values[i].empty()) return FieldComplaint{kNumberFields[i].Id, kCodeEmpty};
     }

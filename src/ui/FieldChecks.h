@@ -37,7 +37,7 @@ struct FieldComplaint {
 };
 
 struct NumberFieldTexts {
-    std::string_view Len, Start, Pitch;  // already trimmed
+    std::string_view Digits, First, Step;  // already trimmed
 };
 
 // What the add, remove and save buttons find wrong with the three number fields: the first

@@ -11,11 +11,11 @@ namespace conversion_cases {
 
 using namespace std::string_literals;
 
-conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t numLen, base::FixedPoint start,
+conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t digits, base::FixedPoint start,
                                         base::FixedPoint pitch) {
     conversion::ConversionSettings settings;
     settings.mode = mode;
-    settings.digits = numLen;
+    settings.digits = digits;
     settings.first = start;
     settings.step = pitch;
     return settings;

@@ -13,7 +13,7 @@ namespace conversion_cases {
 
 using enum conversion::ConversionMode;
 
-conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t numLen = 5,
+conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t digits = 5,
                                         base::FixedPoint start = base::FixedPoint::FromWhole(100),
                                         base::FixedPoint pitch = base::FixedPoint::FromWhole(100));
 

@@ -20,10 +20,10 @@ using enum conversion::ConversionMode;
 
 namespace {
 
-conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t numLen = 5) {
+conversion::ConversionSettings Settings(conversion::ConversionMode mode, int16_t digits = 5) {
     conversion::ConversionSettings settings;
     settings.mode = mode;
-    settings.digits = numLen;
+    settings.digits = digits;
     settings.first = base::FixedPoint::FromWhole(100);
     settings.step = base::FixedPoint::FromWhole(100);
     return settings;

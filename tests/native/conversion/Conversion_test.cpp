@@ -103,7 +103,7 @@ TEST(BuildConvertedText, BytesOutsideTheNumbersPassThroughUnchanged) {
 
 TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
     struct Case {
-        int16_t numLen;
+        int16_t digits;
         int64_t start;
         const char* before;
         const char* after;  // nullptr: the digit count is exceeded
@@ -124,9 +124,9 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
         {14, 100'000'000'000'000, "a", nullptr},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", file "
+        SCOPED_TRACE(testing::Message() << "digits " << c.digits << ", start " << c.start << ", file "
                                         << Printable(c.before));
-        const auto text = Converted(c.before, Settings(Add, c.numLen, base::FixedPoint::FromWhole(c.start)));
+        const auto text = Converted(c.before, Settings(Add, c.digits, base::FixedPoint::FromWhole(c.start)));
         if (c.after == nullptr) {
             EXPECT_FALSE(text.has_value());
         } else {
@@ -139,7 +139,7 @@ TEST(BuildConvertedText, DigitTestLooksAtTheNumbersOfExistingLines) {
 TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
     constexpr auto Tenths = [](int64_t tenths) { return base::FixedPoint{tenths * base::FixedPoint::kScale / 10}; };
     struct Case {
-        int16_t numLen;
+        int16_t digits;
         base::FixedPoint start;
         base::FixedPoint pitch;
         const char* after;  // of five lines a..e; nullptr: the digit count is exceeded
@@ -163,9 +163,9 @@ TEST(BuildConvertedText, AnyStartAndIncrementFractionsRoundedHalfAwayFromZero) {
         {1, Tenths(-4), Tenths(4), "0 a\r\n0 b\r\n0 c\r\n1 d\r\n1 e\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start.TenThousandths << ", pitch "
+        SCOPED_TRACE(testing::Message() << "digits " << c.digits << ", start " << c.start.TenThousandths << ", pitch "
                                         << c.pitch.TenThousandths);
-        const auto text = Converted("a\r\nb\r\nc\r\nd\r\ne", Settings(Add, c.numLen, c.start, c.pitch));
+        const auto text = Converted("a\r\nb\r\nc\r\nd\r\ne", Settings(Add, c.digits, c.start, c.pitch));
         if (c.after == nullptr) {
             EXPECT_FALSE(text.has_value());
         } else {
@@ -225,7 +225,7 @@ TEST(BuildConvertedText, ManyLinesAndManyLoneLineFeeds) {
 // number needs one digit more.
 TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
     struct Case {
-        int16_t numLen;
+        int16_t digits;
         uint64_t start;
         uint64_t pitch;
         size_t lines;
@@ -247,7 +247,7 @@ TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
         {14, 1, 98'765'432'109'876, 2},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "NumLen " << c.numLen << ", start " << c.start << ", pitch " << c.pitch
+        SCOPED_TRACE(testing::Message() << "digits " << c.digits << ", start " << c.start << ", pitch " << c.pitch
                                         << ", lines " << c.lines);
         std::string file;
         std::string numbered;
@@ -255,15 +255,15 @@ TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
         bool exceeded = false;
         for (size_t i = 0; i < c.lines; ++i, number += c.pitch) {
             const std::string digits = std::to_string(number);
-            exceeded = exceeded || digits.size() > static_cast<size_t>(c.numLen);
+            exceeded = exceeded || digits.size() > static_cast<size_t>(c.digits);
             file += "line\r\n";
-            const auto width = static_cast<size_t>(c.numLen);
+            const auto width = static_cast<size_t>(c.digits);
             numbered += std::string(width - std::min(digits.size(), width), '0') + digits + " line\r\n";
         }
         std::string output;
         const auto outcome = conversion::BuildConvertedText(
             file,
-            Settings(Add, c.numLen, base::FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
+            Settings(Add, c.digits, base::FixedPoint::FromWhole(static_cast<int64_t>(c.start)),
                      base::FixedPoint::FromWhole(static_cast<int64_t>(c.pitch))),
             output);
         if (exceeded) {
