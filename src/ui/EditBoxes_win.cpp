@@ -144,7 +144,7 @@ bool MainDialog::OnEnter(HWND box) {
     } else if (IsNumberField(id)) {
         const EnterOutcome outcome =
             NumberFieldEnter(id, platform::WideToUtf8(WindowTextOf(box)), platform::UserNumberFormatUtf8());
-        if (outcome.Action == EnterAction::Complain) Complain(id, outcome.Code, outcome.BoundText);
+        if (outcome.Action == EnterAction::Complain) Complain(id, outcome.Problem, outcome.BoundText);
         moveOn = outcome.Action == EnterAction::MoveOn;
     }
     if (moveOn) SendMessageW(hwnd_, WM_NEXTDLGCTL, 0, FALSE);
@@ -158,10 +158,10 @@ bool MainDialog::OnEnter(HWND box) {
 bool MainDialog::OnCharacter(HWND box, wchar_t character) {
     if (character == L'\t' || character == L'\r' || character == L'\n') return true;
     if (!IsNumberField(GetDlgCtrlID(box))) return false;
-    const auto code = TypedCharacterComplaint(character, platform::UserNumberFormatUtf8().DecimalSeparator);
-    if (!code) return false;
+    const auto problem = TypedCharacterComplaint(character, platform::UserNumberFormatUtf8().DecimalSeparator);
+    if (!problem) return false;
     // The selection stays as it is, so that the next digit replaces nothing.
-    SayInRed(GetDlgCtrlID(box), {}, FieldMessage(*code, kNoBound));
+    SayInRed(GetDlgCtrlID(box), {}, FieldMessage(*problem, kNoBound));
     return true;
 }
 

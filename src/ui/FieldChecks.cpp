@@ -29,8 +29,8 @@ const std::array<NumberField, 3> kNumberFields{{
 // error.
 std::optional<FieldComplaint> ValueComplaint(const NumberField& field, const base::NumberParts& parts, bool rounded) {
     const settings::NumberOption& option = field.Option;
-    const FieldComplaint below{field.Id, kCodeBelowLower, option.LowerText};
-    const FieldComplaint above{field.Id, kCodeAboveUpper, option.UpperText};
+    const FieldComplaint below{field.Id, FieldProblem::BelowLower, option.LowerText};
+    const FieldComplaint above{field.Id, FieldProblem::AboveUpper, option.UpperText};
     const auto value = base::ExactDecimal::FromParts(parts);
     const auto whole = value ? value->ScaledRounded(0) : std::nullopt;
     if (!value || (rounded && !whole)) return parts.Negative ? below : above;
@@ -39,31 +39,31 @@ std::optional<FieldComplaint> ValueComplaint(const NumberField& field, const bas
     if (rounded ? *whole < option.Lower() : *value < lower) return below;
     if (rounded ? *whole > option.Upper() : *value > upper) return above;
     if (!option.Rounds && (!whole || base::ExactDecimal::FromInteger(*whole) != *value)) {
-        return FieldComplaint{field.Id, kCodeNotWhole};
+        return FieldComplaint{field.Id, FieldProblem::NotWhole};
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<int32_t> TypedCharacterComplaint(uint16_t character, std::string_view decimalSeparator) {
+std::optional<FieldProblem> TypedCharacterComplaint(uint16_t character, std::string_view decimalSeparator) {
     constexpr uint16_t kFirstPrintable = 0x20, kDeleteCharacter = 0x7F;
     if (character < kFirstPrintable || character == kDeleteCharacter) return std::nullopt;
     if (character >= '0' && character <= '9') return std::nullopt;
     const bool separator = character == '.' || (decimalSeparator.size() == 1 &&
                                                 character == static_cast<unsigned char>(decimalSeparator.front()));
-    return separator ? kCodeNotWhole : kCodeNotNumeric;
+    return separator ? FieldProblem::NotWhole : FieldProblem::NotNumeric;
 }
 
 std::optional<FieldComplaint> NumberFieldsComplaint(const NumberFieldTexts& texts, const base::NumberFormat& format) {
     const std::array<std::string_view, 3> values{texts.Digits, texts.First, texts.Step};
     for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].empty()) return FieldComplaint{kNumberFields[i].Id, kCodeEmpty};
+        if (values[i].empty()) return FieldComplaint{kNumberFields[i].Id, FieldProblem::Empty};
     }
     std::array<base::NumberParts, 3> parts;
     for (size_t i = 0; i < values.size(); ++i) {
         auto parsed = base::ParseNumericText(values[i], format);
-        if (!parsed) return FieldComplaint{kNumberFields[i].Id, kCodeNotNumeric};
+        if (!parsed) return FieldComplaint{kNumberFields[i].Id, FieldProblem::NotNumeric};
         parts[i] = std::move(*parsed);
     }
     for (size_t i = 0; i < values.size(); ++i) {
@@ -81,7 +81,7 @@ EnterOutcome NumberFieldEnter(int field, std::string_view text, const base::Numb
         if (!parts) return {};
         const auto complaint = ValueComplaint(number, *parts, false);
         if (!complaint) return {EnterAction::MoveOn};
-        return {EnterAction::Complain, complaint->Code, complaint->BoundText};
+        return {EnterAction::Complain, complaint->Problem, complaint->BoundText};
     }
     return {};
 }

@@ -8,23 +8,22 @@ std::string GuideHint(int32_t maxLength) {
     return "を " + base::FullWidth(std::to_string(maxLength)) + "桁以内で入力してください。";
 }
 
-std::string FieldMessage(int32_t code, std::string_view boundText) {
-    switch (code) {
-        case 1:
+std::string FieldMessage(FieldProblem problem, std::string_view boundText) {
+    switch (problem) {
+        case FieldProblem::Empty:
             return "は\"必ず\"入力してください。";
-        case 2:
+        case FieldProblem::NotNumeric:
             return "は\"数字\"で入力してください。";
-        case 7:
+        case FieldProblem::NotFound:
             return "が存在しません。";
-        case 10:
+        case FieldProblem::BelowLower:
             return "は\"" + base::FullWidth(boundText) + "以上\"で入力してください。";
-        case 11:
+        case FieldProblem::AboveUpper:
             return "は\"" + base::FullWidth(boundText) + "以下\"で入力してください。";
-        case 20:  // a number with a fraction where only whole numbers are taken
+        case FieldProblem::NotWhole:
             return "は\"整数\"で入力してください。";
-        default:
-            return {};
     }
+    return {};
 }
 
 }  // namespace ui

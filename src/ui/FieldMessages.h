@@ -16,8 +16,18 @@ inline constexpr uint32_t kMessageColor = 0x0000FF;
 // What follows an edit box's tooltip in its guidance: the most characters it takes.
 std::string GuideHint(int32_t maxLength);
 
-// What follows the tooltip in the message of a code; a code without a text of its own (99,
-// whose line the window composes itself) leaves the tooltip alone.
-std::string FieldMessage(int32_t code, std::string_view boundText);
+// What is wrong with a field, as its message in the guidance line says it. The values are the
+// messages' numbers, which the tests print.
+enum class FieldProblem : int32_t {
+    Empty = 1,
+    NotNumeric = 2,
+    NotFound = 7,
+    BelowLower = 10,
+    AboveUpper = 11,
+    NotWhole = 20,  // a fraction where only whole numbers are taken
+};
+
+// What follows the field's tooltip in the message of the problem.
+std::string FieldMessage(FieldProblem problem, std::string_view boundText);
 
 }  // namespace ui

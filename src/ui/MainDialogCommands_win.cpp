@@ -95,10 +95,10 @@ bool MainDialog::CheckTargetPath() {
         case files::TargetProblem::None:
             return true;
         case files::TargetProblem::Empty:
-            Complain(IDC_PATH, kCodeEmpty, kNoBound);
+            Complain(IDC_PATH, FieldProblem::Empty, kNoBound);
             break;
         case files::TargetProblem::NotFound:
-            Complain(IDC_PATH, kCodeNotFound, kNoBound);
+            Complain(IDC_PATH, FieldProblem::NotFound, kNoBound);
             break;
         case files::TargetProblem::Wildcard:
             ComplainComposed(IDC_PATH, kComposedBefore, kWildcardAfter);
@@ -120,7 +120,7 @@ bool MainDialog::ValidateInputs() {
     const std::string digits = FieldText(IDC_DIGITS), first = FieldText(IDC_FIRST), step = FieldText(IDC_STEP);
     const auto complaint = NumberFieldsComplaint({digits, first, step}, platform::UserNumberFormatUtf8());
     if (!complaint) return true;
-    Complain(complaint->Field, complaint->Code, complaint->BoundText);
+    Complain(complaint->Field, complaint->Problem, complaint->BoundText);
     return false;
 }
 
@@ -133,9 +133,9 @@ void MainDialog::StoreInputs() {
 }
 
 // Moves the focus to the field, selects its line for the correction and says what is wrong
-// with it: the field's tooltip and the code's text.
-void MainDialog::Complain(int field, int32_t code, std::string_view boundText) {
-    ComplainComposed(field, {}, FieldMessage(code, boundText));
+// with it: the field's tooltip and the problem's text.
+void MainDialog::Complain(int field, FieldProblem problem, std::string_view boundText) {
+    ComplainComposed(field, {}, FieldMessage(problem, boundText));
 }
 
 // The window is shown again after a box, or opened from the command line: the user sees at

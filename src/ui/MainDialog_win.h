@@ -15,6 +15,7 @@
 #include "base/ErrorRecord.h"
 #include "base/SkipOnError.h"
 #include "settings/RunRequest.h"
+#include "ui/FieldMessages.h"
 #include "ui/MainWindow_win.h"
 
 namespace ui {
@@ -75,7 +76,7 @@ class MainDialog {
     bool ValidateInputs();
     void StoreInputs();
     std::string FieldText(int id) const;
-    void Complain(int field, int32_t code, std::string_view boundText);
+    void Complain(int field, FieldProblem problem, std::string_view boundText);
     void ComplainComposed(int field, std::string_view before, std::string_view ending);
     void DiscardPendingInput();
     void SetGuidance(std::string_view text, uint32_t color);

@@ -27,7 +27,7 @@ std::string FieldName(int id) {
 
 std::string Describe(const std::optional<ui::FieldComplaint>& complaint) {
     if (!complaint) return "pass";
-    return FieldName(complaint->Field) + " " + std::to_string(complaint->Code) + " " +
+    return FieldName(complaint->Field) + " " + std::to_string(static_cast<int>(complaint->Problem)) + " " +
            std::string(complaint->BoundText);
 }
 
@@ -106,18 +106,18 @@ TEST(NumberFieldEnter, ComparesTheExactValueOfEveryField) {
     const Case cases[] = {
         {ui::IDC_DIGITS, "5", moveOn},
         {ui::IDC_DIGITS, "18", moveOn},
-        {ui::IDC_DIGITS, "0", {ui::EnterAction::Complain, 10, "1"}},
-        {ui::IDC_DIGITS, "19", {ui::EnterAction::Complain, 11, "18"}},
+        {ui::IDC_DIGITS, "0", {ui::EnterAction::Complain, ui::FieldProblem::BelowLower, "1"}},
+        {ui::IDC_DIGITS, "19", {ui::EnterAction::Complain, ui::FieldProblem::AboveUpper, "18"}},
         // Unlike the buttons, Enter does not round the digit count.
-        {ui::IDC_DIGITS, "18.5", {ui::EnterAction::Complain, 11, "18"}},
-        {ui::IDC_DIGITS, ".5", {ui::EnterAction::Complain, 10, "1"}},
+        {ui::IDC_DIGITS, "18.5", {ui::EnterAction::Complain, ui::FieldProblem::AboveUpper, "18"}},
+        {ui::IDC_DIGITS, ".5", {ui::EnterAction::Complain, ui::FieldProblem::BelowLower, "1"}},
         {ui::IDC_FIRST, "100000", moveOn},
-        {ui::IDC_FIRST, "100001", {ui::EnterAction::Complain, 11, "100000"}},
+        {ui::IDC_FIRST, "100001", {ui::EnterAction::Complain, ui::FieldProblem::AboveUpper, "100000"}},
         {ui::IDC_STEP, "1", moveOn},
-        {ui::IDC_STEP, "-3", {ui::EnterAction::Complain, 10, "1"}},
-        {ui::IDC_STEP, "1e400", {ui::EnterAction::Complain, 11, "100000"}},
-        {ui::IDC_FIRST, "1.5", {ui::EnterAction::Complain, 20, "0"}},
-        {ui::IDC_STEP, "0.5", {ui::EnterAction::Complain, 10, "1"}},
+        {ui::IDC_STEP, "-3", {ui::EnterAction::Complain, ui::FieldProblem::BelowLower, "1"}},
+        {ui::IDC_STEP, "1e400", {ui::EnterAction::Complain, ui::FieldProblem::AboveUpper, "100000"}},
+        {ui::IDC_FIRST, "1.5", {ui::EnterAction::Complain, ui::FieldProblem::NotWhole, "0"}},
+        {ui::IDC_STEP, "0.5", {ui::EnterAction::Complain, ui::FieldProblem::BelowLower, "1"}},
         {ui::IDC_STEP, "2.0", moveOn},
         // Empty or not a number: no message, no move.
         {ui::IDC_FIRST, "", stay},
@@ -137,14 +137,22 @@ TEST(TypedCharacterComplaint, DigitsAndEditingKeysPassEveryOtherCharacterIsRefus
     struct Case {
         uint16_t character;
         const char* separator;
-        std::optional<int32_t> expected;
+        std::optional<ui::FieldProblem> expected;
     };
     const Case cases[] = {
-        {'0', ".", std::nullopt},           {'9', ".", std::nullopt},        {'\b', ".", std::nullopt},
-        {0x16, ".", std::nullopt},          {0x7F, ".", std::nullopt},       {'.', ".", ui::kCodeNotWhole},
-        {',', ",", ui::kCodeNotWhole},      {'.', ",", ui::kCodeNotWhole},   {',', ".", ui::kCodeNotNumeric},
-        {'-', ".", ui::kCodeNotNumeric},    {'a', ".", ui::kCodeNotNumeric}, {' ', ".", ui::kCodeNotNumeric},
-        {0xFF11, ".", ui::kCodeNotNumeric},
+        {'0', ".", std::nullopt},
+        {'9', ".", std::nullopt},
+        {'\b', ".", std::nullopt},
+        {0x16, ".", std::nullopt},
+        {0x7F, ".", std::nullopt},
+        {'.', ".", ui::FieldProblem::NotWhole},
+        {',', ",", ui::FieldProblem::NotWhole},
+        {'.', ",", ui::FieldProblem::NotWhole},
+        {',', ".", ui::FieldProblem::NotNumeric},
+        {'-', ".", ui::FieldProblem::NotNumeric},
+        {'a', ".", ui::FieldProblem::NotNumeric},
+        {' ', ".", ui::FieldProblem::NotNumeric},
+        {0xFF11, ".", ui::FieldProblem::NotNumeric},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ui::TypedCharacterComplaint(c.character, c.separator), c.expected) << c.character;
