@@ -11,12 +11,13 @@
 #include "files/WholeFile_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunRequest.h"
+#include "support/DialogDriver.h"
 #include "support/FileBytes.h"
-#include "support/FormDriver.h"
 #include "support/MessageBoxWatcher.h"
 #include "support/PausedClock.h"
 #include "support/ScratchFolder.h"
 #include "ui/FieldMessages.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -25,8 +26,6 @@ namespace {
 
 std::vector<std::string> effects;
 int beeps = 0;
-
-enum Button : int16_t { kAdd = 0, kRemove = 1, kSave = 2 };
 
 class Commands : public WindowTest {
    protected:
@@ -48,7 +47,7 @@ class Commands : public WindowTest {
         };
         app::Seams().PressKey = [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); };
         app::Seams().EndProcess = [] { effects.push_back("EndProcess"); };
-        form_ = &Open();
+        dialog_ = &Open();
     }
     void TearDown() override {
         ui::SetBeepListener(nullptr);
@@ -58,28 +57,28 @@ class Commands : public WindowTest {
     }
 
     void Fill(const std::wstring& file, const wchar_t* len, const wchar_t* start, const wchar_t* pitch) {
-        SetWindowTextW(ControlHandle("txtFile"), file.c_str());
-        SetWindowTextW(ControlHandle("txtLen"), len);
-        SetWindowTextW(ControlHandle("txtStart"), start);
-        SetWindowTextW(ControlHandle("txtPitch"), pitch);
+        SetWindowTextW(Control(ui::IDC_PATH), file.c_str());
+        SetWindowTextW(Control(ui::IDC_DIGITS), len);
+        SetWindowTextW(Control(ui::IDC_FIRST), start);
+        SetWindowTextW(Control(ui::IDC_STEP), pitch);
     }
-    void Click(int16_t button) { ClickOn(ControlHandle("cmdFunc", button)); }
-    std::wstring Guidance() { return Text(ControlHandle("lblTip")); }
+    void Click(int button) { ClickOn(Control(button)); }
+    std::wstring Guidance() { return Text(Control(ui::IDC_GUIDANCE)); }
     // A complaint: one beep, the message in red, the focus in the field, nothing run.
-    void ExpectComplaint(const char* field, const char* message) {
-        EXPECT_EQ(GetFocus(), ControlHandle(field)) << "focus in " << field;
+    void ExpectComplaint(int field, const char* message) {
+        EXPECT_EQ(GetFocus(), Control(field)) << "focus in " << IdName(field);
         EXPECT_EQ(Guidance(), platform::Utf8ToWide(message));
-        EXPECT_EQ(form_->GuidanceColor(), ui::kMessageColor);
+        EXPECT_EQ(dialog_->GuidanceColor(), ui::kMessageColor);
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(effects, std::vector<std::string>{}) << "nothing may run";
-        EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
+        EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
     }
 
     // A file another program holds is given up on after the retry time, which passes at once.
     PausedClock clock_;
     ScratchFolder folder_;
     const std::wstring file_ = folder_ / L"memo.txt";
-    ui::MainDialog* form_ = nullptr;
+    ui::MainDialog* dialog_ = nullptr;
     app::RunSeams savedEffects_{};
     files::WholeFileApi savedFileApi_{};
 };
@@ -90,36 +89,37 @@ const std::string kText = "a\r\nb\r\n";
 
 TEST_F(Commands, EachCheckNamesTheFirstFaultAndFocusesItsField) {
     struct Case {
-        int16_t button;
+        int button;
         const wchar_t* file;  // "*" stands for the existing file
         const wchar_t *len, *start, *pitch;
-        const char* field;
+        int field;
         const char* message;
     };
     const Case cases[] = {
-        {kAdd, L"", L"5", L"100", L"100", "txtFile", "ファイルのパスは\"必ず\"入力してください。"},
-        {kRemove, L"missing.txt", L"5", L"100", L"100", "txtFile", "ファイルのパスが存在しません。"},
+        {ui::IDC_ADD, L"", L"5", L"100", L"100", ui::IDC_PATH, "ファイルのパスは\"必ず\"入力してください。"},
+        {ui::IDC_REMOVE, L"missing.txt", L"5", L"100", L"100", ui::IDC_PATH, "ファイルのパスが存在しません。"},
         // The buttons check the path as typed: blanks around it hide the file.
-        {kAdd, L" *", L"5", L"100", L"100", "txtFile", "ファイルのパスが存在しません。"},
+        {ui::IDC_ADD, L" *", L"5", L"100", L"100", ui::IDC_PATH, "ファイルのパスが存在しません。"},
         // Every empty field before the first field that is not a number.
-        {kAdd, L"*", L"", L"x", L"100", "txtLen", "行番号の桁数は\"必ず\"入力してください。"},
-        {kAdd, L"*", L"x", L"", L"100", "txtStart", "行番号の始まりは\"必ず\"入力してください。"},
-        {kAdd, L"*", L"5", L"  ", L"100", "txtStart", "行番号の始まりは\"必ず\"入力してください。"},
-        {kAdd, L"*", L"5", L"100", L"1-", "txtPitch", "行番号の増分値は\"数字\"で入力してください。"},
-        {kAdd, L"*", L"0", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
-        {kAdd, L"*", L"19", L"100", L"100", "txtLen", "行番号の桁数は\"１８以下\"で入力してください。"},
-        {kAdd, L"*", L".5", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
-        {kRemove, L"*", L"5", L"100001", L"100", "txtStart",
+        {ui::IDC_ADD, L"*", L"", L"x", L"100", ui::IDC_DIGITS, "行番号の桁数は\"必ず\"入力してください。"},
+        {ui::IDC_ADD, L"*", L"x", L"", L"100", ui::IDC_FIRST, "行番号の始まりは\"必ず\"入力してください。"},
+        {ui::IDC_ADD, L"*", L"5", L"  ", L"100", ui::IDC_FIRST, "行番号の始まりは\"必ず\"入力してください。"},
+        {ui::IDC_ADD, L"*", L"5", L"100", L"1-", ui::IDC_STEP, "行番号の増分値は\"数字\"で入力してください。"},
+        {ui::IDC_ADD, L"*", L"0", L"100", L"100", ui::IDC_DIGITS, "行番号の桁数は\"１以上\"で入力してください。"},
+        {ui::IDC_ADD, L"*", L"19", L"100", L"100", ui::IDC_DIGITS, "行番号の桁数は\"１８以下\"で入力してください。"},
+        {ui::IDC_ADD, L"*", L".5", L"100", L"100", ui::IDC_DIGITS, "行番号の桁数は\"１以上\"で入力してください。"},
+        {ui::IDC_REMOVE, L"*", L"5", L"100001", L"100", ui::IDC_FIRST,
          "行番号の始まりは\"１０００００以下\"で入力してください。"},
-        {kAdd, L"*", L"5", L"100", L"0", "txtPitch", "行番号の増分値は\"１以上\"で入力してください。"},
-        {kAdd, L"*", L"5", L"-5", L"100", "txtStart", "行番号の始まりは\"１以上\"で入力してください。"},
-        {kAdd, L"*", L"5", L"1e400", L"100", "txtStart", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        {ui::IDC_ADD, L"*", L"5", L"100", L"0", ui::IDC_STEP, "行番号の増分値は\"１以上\"で入力してください。"},
+        {ui::IDC_ADD, L"*", L"5", L"-5", L"100", ui::IDC_FIRST, "行番号の始まりは\"１以上\"で入力してください。"},
+        {ui::IDC_ADD, L"*", L"5", L"1e400", L"100", ui::IDC_FIRST,
+         "行番号の始まりは\"１０００００以下\"で入力してください。"},
         // The first number and the increment are whole numbers.
-        {kAdd, L"*", L"5", L"1.5", L"100", "txtStart", "行番号の始まりは\"整数\"で入力してください。"},
-        {kSave, L"", L"5", L"100", L"0.5", "txtPitch", "行番号の増分値は\"１以上\"で入力してください。"},
-        {kSave, L"", L"5", L"100", L"7.25", "txtPitch", "行番号の増分値は\"整数\"で入力してください。"},
+        {ui::IDC_ADD, L"*", L"5", L"1.5", L"100", ui::IDC_FIRST, "行番号の始まりは\"整数\"で入力してください。"},
+        {ui::IDC_SAVE, L"", L"5", L"100", L"0.5", ui::IDC_STEP, "行番号の増分値は\"１以上\"で入力してください。"},
+        {ui::IDC_SAVE, L"", L"5", L"100", L"7.25", ui::IDC_STEP, "行番号の増分値は\"整数\"で入力してください。"},
         // Saving checks the number fields only, not the path.
-        {kSave, L"", L"0", L"100", L"100", "txtLen", "行番号の桁数は\"１以上\"で入力してください。"},
+        {ui::IDC_SAVE, L"", L"0", L"100", L"100", ui::IDC_DIGITS, "行番号の桁数は\"１以上\"で入力してください。"},
     };
     WriteBytes(file_, kText);
     for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST_F(Commands, EachCheckNamesTheFirstFaultAndFocusesItsField) {
                                   : std::wstring(c.file).empty()  ? L""
                                                                   : folder_ / c.file;
         SCOPED_TRACE(Utf8(file) + " | " + Utf8(c.len) + " | " + Utf8(c.start) + " | " + Utf8(c.pitch));
-        SetFocus(ControlHandle("cmdFunc", 3));
+        SetFocus(Control(ui::IDC_EXIT));
         PumpPending();
         Fill(file, c.len, c.start, c.pitch);
         beeps = 0;
@@ -171,11 +171,11 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.path));
         Fill(c.path, L"5", L"100", L"100");
-        SetFocus(ControlHandle("txtLen"));
+        SetFocus(Control(ui::IDC_DIGITS));
         PumpPending();
         beeps = 0;
-        Click(kAdd);
-        ExpectComplaint("txtFile", c.message);
+        Click(ui::IDC_ADD);
+        ExpectComplaint(ui::IDC_PATH, c.message);
     }
     EXPECT_EQ(ReadBytes(folder_ / L"locked.txt"), kText);
     EXPECT_EQ(ReadBytes(folder_ / L"sub\\inner.txt"), kText);
@@ -185,23 +185,23 @@ TEST_F(Commands, APathThatIsNoWritableFileGetsItsOwnLine) {
 
 TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
     struct Case {
-        int16_t button;
+        int button;
         const wchar_t *len, *start, *pitch;
         const char* before;
         const char* after;
     };
     const Case cases[] = {
-        {kAdd, L" 3 ", L"10", L"5", "a\r\nb", "010 a\r\n015 b\r\n"},
+        {ui::IDC_ADD, L" 3 ", L"10", L"5", "a\r\nb", "010 a\r\n015 b\r\n"},
         // The largest values the fields take.
-        {kAdd, L"18", L"100000", L"100000", "a\r\n", "000000000000100000 a\r\n"},
-        {kRemove, L"5", L"100", L"2.0", "00100 a\r\n00200 b\r\n", "a\r\nb\r\n"},
+        {ui::IDC_ADD, L"18", L"100000", L"100000", "a\r\n", "000000000000100000 a\r\n"},
+        {ui::IDC_REMOVE, L"5", L"100", L"2.0", "00100 a\r\n00200 b\r\n", "a\r\nb\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before);
         effects.clear();
         WriteBytes(file_, c.before);
-        ui::MainDialog& form = Open();
-        const HWND window = form.hWnd();
+        ui::MainDialog& dialog = Open();
+        const HWND window = dialog.hWnd();
         Fill(file_, c.len, c.start, c.pitch);
         Click(c.button);
         EXPECT_EQ(effects, (std::vector<std::string>{"PressKey 116", "EndProcess"}));
@@ -214,18 +214,18 @@ TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
 TEST_F(Commands, TooManyDigitsBringsTheWindowBackWithTheFieldsAsTypedTrimmed) {
     WriteBytes(file_, "a\r\nb\r\nc\r\n");
     Fill(file_, L" 1 ", L"8", L"1 ");  // 8, 9, 10: the third needs two digits
-    const HWND window = form_->hWnd();
-    Click(kAdd);
+    const HWND window = dialog_->hWnd();
+    Click(ui::IDC_ADD);
     EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
     EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
     EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(Text(ControlHandle("txtLen")), L"1");
-    EXPECT_EQ(Text(ControlHandle("txtStart")), L"8");
-    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"1");
+    EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"1");
+    EXPECT_EQ(Text(Control(ui::IDC_FIRST)), L"8");
+    EXPECT_EQ(Text(Control(ui::IDC_STEP)), L"1");
     // The window works as before: a wider digit count now runs.
-    SetWindowTextW(ControlHandle("txtLen"), L"2");
-    Click(kAdd);
+    SetWindowTextW(Control(ui::IDC_DIGITS), L"2");
+    Click(ui::IDC_ADD);
     EXPECT_EQ(effects, (std::vector<std::string>{"DigitCountMessage", "PressKey 116", "EndProcess"}));
     EXPECT_EQ(ReadBytes(file_), "08 a\r\n09 b\r\n10 c\r\n");
 }
@@ -244,17 +244,17 @@ TEST_F(Commands, ClicksWaitingWhileARunShowsItsMessageRunNothing) {
         app::Seams().ShowDigitCountMessage = [] {
             effects.push_back("DigitCountMessage");
             if (effects.size() > 1) return;
-            const HWND add = ControlHandle("cmdFunc", kAdd);
+            const HWND add = Control(ui::IDC_ADD);
             for (int click = 0; click < 2; ++click) {
                 PostMessageW(add, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
                 PostMessageW(add, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
             }
             if (pumpInside) PumpPending();
         };
-        Click(kAdd);
+        Click(ui::IDC_ADD);
         PumpPending();
         EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
-        EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
+        EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
         EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
     }
 }
@@ -264,11 +264,11 @@ TEST_F(Commands, AFileHeldByAnotherProgramIsReportedAndTheWindowComesBack) {
     const HANDLE held = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Fill(file_, L"5", L"100", L"100");
-    Click(kAdd);
+    Click(ui::IDC_ADD);
     CloseHandle(held);
     EXPECT_EQ(effects, std::vector<std::string>{"ReportError " + std::to_string(base::kErrPermissionDenied)})
         << "the file is in use";
-    EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
+    EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
     EXPECT_EQ(ReadBytes(file_), kText);
 }
 
@@ -297,7 +297,7 @@ TEST_F(Commands, ASaveThatFailsLeavesTheSettingsFileAndSaysSo) {
     std::vector<SeenBox> boxes;
     {
         BoxWatcher watcher;
-        Click(kSave);
+        Click(ui::IDC_SAVE);
         boxes = watcher.Boxes();
     }
     ASSERT_EQ(boxes.size(), 1u);
@@ -307,8 +307,8 @@ TEST_F(Commands, ASaveThatFailsLeavesTheSettingsFileAndSaysSo) {
         EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
     }
     EXPECT_EQ(ReadBytes(ini), bytes);
-    EXPECT_TRUE(IsWindowVisible(form_->hWnd()));
-    EXPECT_EQ(Text(ControlHandle("txtStart")), L"12");
+    EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
+    EXPECT_EQ(Text(Control(ui::IDC_FIRST)), L"12");
     if (hadIni) {
         WriteBytes(ini, kept);
     } else {
@@ -320,23 +320,23 @@ TEST_F(Commands, ASaveThatFailsLeavesTheSettingsFileAndSaysSo) {
 TEST_F(Commands, PastedTextIsCheckedAsTypedText) {
     WriteBytes(file_, kText);
     struct Case {
-        const char* box;
+        int box;
         const wchar_t* clipboard;
         const wchar_t* inBox;
         const char* message;
     };
     const Case cases[] = {
-        {"txtStart", L"-5", L"-5", "行番号の始まりは\"１以上\"で入力してください。"},
-        {"txtLen", L"ab", L"ab", "行番号の桁数は\"数字\"で入力してください。"},
-        {"txtPitch", L"１２", L"１２", "行番号の増分値は\"数字\"で入力してください。"},
-        {"txtPitch", L"9e9999", L"9e9999", "行番号の増分値は\"１０００００以下\"で入力してください。"},
-        {"txtStart", L"12345678", L"123456", "行番号の始まりは\"１０００００以下\"で入力してください。"},
-        {"txtLen", L"3\r\n4", L"3", nullptr},  // one line only; 3 digits then run
+        {ui::IDC_FIRST, L"-5", L"-5", "行番号の始まりは\"１以上\"で入力してください。"},
+        {ui::IDC_DIGITS, L"ab", L"ab", "行番号の桁数は\"数字\"で入力してください。"},
+        {ui::IDC_STEP, L"１２", L"１２", "行番号の増分値は\"数字\"で入力してください。"},
+        {ui::IDC_STEP, L"9e9999", L"9e9999", "行番号の増分値は\"１０００００以下\"で入力してください。"},
+        {ui::IDC_FIRST, L"12345678", L"123456", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        {ui::IDC_DIGITS, L"3\r\n4", L"3", nullptr},  // one line only; 3 digits then run
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.box);
+        SCOPED_TRACE(IdName(c.box));
         Fill(file_, L"5", L"100", L"100");
-        const HWND box = ControlHandle(c.box);
+        const HWND box = Control(c.box);
         SetWindowTextW(box, L"");
         SetFocus(box);
         PumpPending();
@@ -344,7 +344,7 @@ TEST_F(Commands, PastedTextIsCheckedAsTypedText) {
         PressWith(VK_CONTROL, 'V');
         EXPECT_EQ(Text(box), c.inBox);
         beeps = 0;
-        Click(kAdd);
+        Click(ui::IDC_ADD);
         if (c.message != nullptr) {
             ExpectComplaint(c.box, c.message);
         } else {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "support/FormDriver.h"
+#include "support/DialogDriver.h"
 #include "ui/FieldMessages.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -50,43 +51,44 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ui::MainDialog& form = Open();
-        const HWND pathBox = ControlHandle("txtFile");
-        const HWND tip = ControlHandle("lblTip");
+        ui::MainDialog& dialog = Open();
+        const HWND pathBox = Control(ui::IDC_PATH);
+        const HWND tip = Control(ui::IDC_GUIDANCE);
         SetFocus(pathBox);
         ASSERT_TRUE(PumpUntil([&] { return GetFocus() == pathBox && !Text(tip).empty(); }));
         const std::wstring pathGuidance = Text(tip);
 
         // The focus elsewhere, with a message in red there.
-        SetFocus(ControlHandle("txtLen"));
-        ASSERT_TRUE(PumpUntil([] { return GetFocus() == ControlHandle("txtLen"); }));
-        SendMessageW(ControlHandle("txtLen"), WM_CHAR, L'x', 0);  // refused: not a digit
-        ASSERT_EQ(form.GuidanceColor(), ui::kMessageColor);
+        SetFocus(Control(ui::IDC_DIGITS));
+        ASSERT_TRUE(PumpUntil([] { return GetFocus() == Control(ui::IDC_DIGITS); }));
+        SendMessageW(Control(ui::IDC_DIGITS), WM_CHAR, L'x', 0);  // refused: not a digit
+        ASSERT_EQ(dialog.GuidanceColor(), ui::kMessageColor);
         if (c.anotherWindowInFront) {
             extraWindows_.push_back(OpenFrontWindow({500, 500, 700, 600}));
             ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == extraWindows_.back(); }));
         }
 
-        PostMessageW(c.ontoPathBox ? pathBox : form.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(c.files)), 0);
+        PostMessageW(c.ontoPathBox ? pathBox : dialog.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(c.files)),
+                     0);
         PumpUntil([&] { return Text(pathBox) == first && GetFocus() == pathBox; });
 
         EXPECT_EQ(Text(pathBox), first);
-        EXPECT_EQ(GetForegroundWindow(), form.hWnd());
+        EXPECT_EQ(GetForegroundWindow(), dialog.hWnd());
         EXPECT_EQ(GetFocus(), pathBox);
         const auto end = static_cast<DWORD>(first.size());
         EXPECT_EQ(Selection(pathBox), std::make_pair(end, end)) << "the caret after the path";
         EXPECT_EQ(Text(tip), pathGuidance);
-        EXPECT_EQ(form.GuidanceColor(), ui::kGuideColor);
+        EXPECT_EQ(dialog.GuidanceColor(), ui::kGuideColor);
         ui::CloseMainWindow();
     }
 }
 
 // The window has nothing to take from a drop without a file: it stays as it was.
 TEST_F(Drop, AnEmptyDropChangesNothing) {
-    ui::MainDialog& form = Open();
-    const HWND pathBox = ControlHandle("txtFile");
+    ui::MainDialog& dialog = Open();
+    const HWND pathBox = Control(ui::IDC_PATH);
     SetWindowTextW(pathBox, L"C:\\before.txt");
-    PostMessageW(form.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({})), 0);
+    PostMessageW(dialog.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({})), 0);
     ASSERT_TRUE(PumpUntil([] {
         MSG waiting;
         return !PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE);

@@ -4,8 +4,9 @@
 #include <string>
 
 #include "platform/WinText_win.h"
-#include "support/FormDriver.h"
+#include "support/DialogDriver.h"
 #include "ui/FieldMessages.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -21,17 +22,17 @@ class Guidance : public WindowTest {
         WindowTest::SetUp();
         beeps = 0;
         ui::SetBeepListener(&CountBeep);
-        form_ = &Open();
+        dialog_ = &Open();
     }
     void TearDown() override {
         ui::SetBeepListener(nullptr);
         WindowTest::TearDown();
     }
 
-    HWND Tip() { return ControlHandle("lblTip"); }
+    HWND Tip() { return Control(ui::IDC_GUIDANCE); }
 
-    void Focus(const char* name, int16_t index = -1) {
-        const HWND control = ControlHandle(name, index);
+    void Focus(int id) {
+        const HWND control = Control(id);
         SetFocus(control);
         ASSERT_TRUE(PumpUntil([control] { return GetFocus() == control; }));
     }
@@ -39,7 +40,7 @@ class Guidance : public WindowTest {
     // The colour the window gives the guidance line to paint its text with.
     COLORREF PaintedColour() {
         HDC dc = CreateCompatibleDC(nullptr);
-        SendMessageW(form_->hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Tip()));
+        SendMessageW(dialog_->hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Tip()));
         const COLORREF colour = GetTextColor(dc);
         DeleteDC(dc);
         return colour;
@@ -50,7 +51,7 @@ class Guidance : public WindowTest {
         int red = 0, dark = 0, other = 0, background = 0;
     };
     Pixels ScreenPixels() {
-        UpdateWindow(form_->hWnd());
+        UpdateWindow(dialog_->hWnd());
         PumpPending();
         RECT area;
         GetWindowRect(Tip(), &area);
@@ -75,7 +76,7 @@ class Guidance : public WindowTest {
         return pixels;
     }
 
-    ui::MainDialog* form_ = nullptr;
+    ui::MainDialog* dialog_ = nullptr;
 };
 
 std::wstring W(const char* utf8) { return platform::Utf8ToWide(utf8); }
@@ -84,34 +85,34 @@ std::wstring W(const char* utf8) { return platform::Utf8ToWide(utf8); }
 
 TEST_F(Guidance, AFocusedBoxShowsItsNameAndLengthInTheWindowTextColour) {
     struct Case {
-        const char* box;
+        int box;
         const char* guidance;
     };
     const Case cases[] = {
-        {"txtFile", "ファイルのパスを ２５０桁以内で入力してください。"},
-        {"txtLen", "行番号の桁数を ２桁以内で入力してください。"},
-        {"txtStart", "行番号の始まりを ６桁以内で入力してください。"},
-        {"txtPitch", "行番号の増分値を ６桁以内で入力してください。"},
+        {ui::IDC_PATH, "ファイルのパスを ２５０桁以内で入力してください。"},
+        {ui::IDC_DIGITS, "行番号の桁数を ２桁以内で入力してください。"},
+        {ui::IDC_FIRST, "行番号の始まりを ６桁以内で入力してください。"},
+        {ui::IDC_STEP, "行番号の増分値を ６桁以内で入力してください。"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.box);
+        SCOPED_TRACE(IdName(c.box));
         // Red first, in another box, so the colour has to change back.
-        const char* other = std::string(c.box) == "txtLen" ? "txtStart" : "txtLen";
+        const int other = c.box == ui::IDC_DIGITS ? ui::IDC_FIRST : ui::IDC_DIGITS;
         Focus(other);
-        SendMessageW(ControlHandle(other), WM_CHAR, L'x', 0);
-        ASSERT_EQ(form_->GuidanceColor(), ui::kMessageColor);
+        SendMessageW(Control(other), WM_CHAR, L'x', 0);
+        ASSERT_EQ(dialog_->GuidanceColor(), ui::kMessageColor);
         Focus(c.box);
         EXPECT_EQ(Text(Tip()), W(c.guidance));
-        EXPECT_EQ(form_->GuidanceColor(), ui::kGuideColor);
+        EXPECT_EQ(dialog_->GuidanceColor(), ui::kGuideColor);
         EXPECT_EQ(PaintedColour(), GetSysColor(COLOR_WINDOWTEXT));
     }
     EXPECT_EQ(beeps, 4) << "guidance never beeps; only the four messages did";
 }
 
 TEST_F(Guidance, AFocusedButtonEmptiesTheGuidanceLine) {
-    Focus("txtLen");
+    Focus(ui::IDC_DIGITS);
     ASSERT_FALSE(Text(Tip()).empty());
-    Focus("cmdFunc", 2);
+    Focus(ui::IDC_SAVE);
     EXPECT_EQ(Text(Tip()), L"");
     const Pixels pixels = ScreenPixels();
     EXPECT_EQ(pixels.dark + pixels.red, 0) << "the old text must not stay on the screen";
@@ -122,25 +123,25 @@ TEST_F(Guidance, AFocusedButtonEmptiesTheGuidanceLine) {
 // field's line selected for the correction.
 TEST_F(Guidance, AMessageNamesTheFieldInRedWithABeepAndSelectsItsLine) {
     struct Case {
-        const char* box;
+        int box;
         const wchar_t* text;
         const char* message;
     };
     const Case cases[] = {
-        {"txtLen", L"0", "行番号の桁数は\"\uFF11以上\"で入力してください。"},
-        {"txtStart", L"100001", "行番号の始まりは\"１０００００以下\"で入力してください。"},
-        {"txtFile", L"", "ファイルのパスは\"必ず\"入力してください。"},
+        {ui::IDC_DIGITS, L"0", "行番号の桁数は\"\uFF11以上\"で入力してください。"},
+        {ui::IDC_FIRST, L"100001", "行番号の始まりは\"１０００００以下\"で入力してください。"},
+        {ui::IDC_PATH, L"", "ファイルのパスは\"必ず\"入力してください。"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.box);
-        const HWND box = ControlHandle(c.box);
+        SCOPED_TRACE(IdName(c.box));
+        const HWND box = Control(c.box);
         Focus(c.box);
         SetWindowTextW(box, c.text);
         SendMessageW(box, EM_SETSEL, 1, 1);
         beeps = 0;
         Press(VK_RETURN);
         EXPECT_EQ(Text(Tip()), W(c.message));
-        EXPECT_EQ(form_->GuidanceColor(), ui::kMessageColor);
+        EXPECT_EQ(dialog_->GuidanceColor(), ui::kMessageColor);
         EXPECT_EQ(PaintedColour(), RGB(255, 0, 0));
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(GetFocus(), box);

@@ -8,10 +8,11 @@
 
 #include "platform/WinText_win.h"
 #include "settings/RunRequest.h"
+#include "support/DialogDriver.h"
 #include "support/FileBytes.h"
-#include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
 #include "ui/FieldMessages.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -32,16 +33,16 @@ class Keys : public WindowTest {
         WindowTest::TearDown();
     }
     // The box gets the focus anew, so that its focus handler runs.
-    HWND FocusWithText(const char* box, const std::wstring& text) {
-        const HWND handle = ControlHandle(box);
+    HWND FocusWithText(int box, const std::wstring& text) {
+        const HWND handle = Control(box);
         SetWindowTextW(handle, text.c_str());
-        SetFocus(ControlHandle("cmdFunc", 3));
+        SetFocus(Control(ui::IDC_EXIT));
         PumpPending();
         SetFocus(handle);
         PumpPending();
         return handle;
     }
-    static std::wstring Guidance() { return Text(ControlHandle("lblTip")); }
+    static std::wstring Guidance() { return Text(Control(ui::IDC_GUIDANCE)); }
     static bool WholeTextSelected(HWND box) {
         return Selection(box) == std::make_pair(DWORD{0}, static_cast<DWORD>(Text(box).size()));
     }
@@ -59,55 +60,53 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
     WriteBytes(readOnly, "a\r\n");
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
     struct Case {
-        const char* box;
+        int box;
         std::wstring text;
         std::wstring textAfter;
-        const char* focusName;  // where the focus is afterwards
-        int16_t focusIndex;
+        int focus;             // where the focus is afterwards
         const char* guidance;  // nullptr: the guidance of the box the focus went to
         int expectedBeeps;
     };
     const Case cases[] = {
-        {"txtLen", L"5", L"5", "txtStart", -1, nullptr, 0},
-        {"txtLen", L"18", L"18", "txtStart", -1, nullptr, 0},
-        {"txtLen", L"0", L"0", "txtLen", -1, "行番号の桁数は\"１以上\"で入力してください。", 1},
-        {"txtLen", L"19", L"19", "txtLen", -1, "行番号の桁数は\"１８以下\"で入力してください。", 1},
+        {ui::IDC_DIGITS, L"5", L"5", ui::IDC_FIRST, nullptr, 0},
+        {ui::IDC_DIGITS, L"18", L"18", ui::IDC_FIRST, nullptr, 0},
+        {ui::IDC_DIGITS, L"0", L"0", ui::IDC_DIGITS, "行番号の桁数は\"１以上\"で入力してください。", 1},
+        {ui::IDC_DIGITS, L"19", L"19", ui::IDC_DIGITS, "行番号の桁数は\"１８以下\"で入力してください。", 1},
         // Enter compares the exact value; the buttons would round this one to 18.
-        {"txtLen", L"18.5", L"18.5", "txtLen", -1, "行番号の桁数は\"１８以下\"で入力してください。", 1},
-        {"txtStart", L"100000", L"100000", "txtPitch", -1, nullptr, 0},
-        {"txtStart", L" 7 ", L"7", "txtPitch", -1, nullptr, 0},
-        {"txtStart", L"100001", L"100001", "txtStart", -1, "行番号の始まりは\"１０００００以下\"で入力してください。",
+        {ui::IDC_DIGITS, L"18.5", L"18.5", ui::IDC_DIGITS, "行番号の桁数は\"１８以下\"で入力してください。", 1},
+        {ui::IDC_FIRST, L"100000", L"100000", ui::IDC_STEP, nullptr, 0},
+        {ui::IDC_FIRST, L" 7 ", L"7", ui::IDC_STEP, nullptr, 0},
+        {ui::IDC_FIRST, L"100001", L"100001", ui::IDC_FIRST, "行番号の始まりは\"１０００００以下\"で入力してください。",
          1},
-        {"txtPitch", L"1", L"1", "cmdFunc", 2, "", 0},
-        {"txtPitch", L"-1", L"-1", "txtPitch", -1, "行番号の増分値は\"１以上\"で入力してください。", 1},
+        {ui::IDC_STEP, L"1", L"1", ui::IDC_SAVE, "", 0},
+        {ui::IDC_STEP, L"-1", L"-1", ui::IDC_STEP, "行番号の増分値は\"１以上\"で入力してください。", 1},
         // Whole numbers only: a pasted fraction is refused like any other unusable value.
-        {"txtStart", L"1.5", L"1.5", "txtStart", -1, "行番号の始まりは\"整数\"で入力してください。", 1},
-        {"txtPitch", L"0.5", L"0.5", "txtPitch", -1, "行番号の増分値は\"１以上\"で入力してください。", 1},
+        {ui::IDC_FIRST, L"1.5", L"1.5", ui::IDC_FIRST, "行番号の始まりは\"整数\"で入力してください。", 1},
+        {ui::IDC_STEP, L"0.5", L"0.5", ui::IDC_STEP, "行番号の増分値は\"１以上\"で入力してください。", 1},
         // Empty or no number: no message, no move.
-        {"txtPitch", L"", L"", "txtPitch", -1, "行番号の増分値を ６桁以内で入力してください。", 0},
-        {"txtStart", L"abc", L"abc", "txtStart", -1, "行番号の始まりを ６桁以内で入力してください。", 0},
-        {"txtFile", L"  " + file + L" ", file, "cmdFunc", 0, "", 0},
-        {"txtFile", readOnly, readOnly, "txtFile", -1, "指定されたファイルのパスは、読み取り専用です。", 1},
-        {"txtFile", L"", L"", "txtFile", -1, "ファイルのパスは\"必ず\"入力してください。", 1},
+        {ui::IDC_STEP, L"", L"", ui::IDC_STEP, "行番号の増分値を ６桁以内で入力してください。", 0},
+        {ui::IDC_FIRST, L"abc", L"abc", ui::IDC_FIRST, "行番号の始まりを ６桁以内で入力してください。", 0},
+        {ui::IDC_PATH, L"  " + file + L" ", file, ui::IDC_ADD, "", 0},
+        {ui::IDC_PATH, readOnly, readOnly, ui::IDC_PATH, "指定されたファイルのパスは、読み取り専用です。", 1},
+        {ui::IDC_PATH, L"", L"", ui::IDC_PATH, "ファイルのパスは\"必ず\"入力してください。", 1},
     };
     Open();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + Utf8(c.text));
+        SCOPED_TRACE(std::string(IdName(c.box)) + " " + Utf8(c.text));
         const HWND box = FocusWithText(c.box, c.text);
         beeps = 0;
         Press(VK_RETURN);
         // The window moves the focus itself: no Tab is synthesised, none is left held down.
         EXPECT_EQ(GetAsyncKeyState(VK_TAB) & 0x8000, 0) << "Tab is held down for the whole system";
-        const HWND expectedFocus = ControlHandle(c.focusName, c.focusIndex);
-        EXPECT_EQ(GetFocus(), expectedFocus) << "focus in " << c.focusName << " " << c.focusIndex;
+        const HWND expectedFocus = Control(c.focus);
+        EXPECT_EQ(GetFocus(), expectedFocus) << "focus in " << IdName(c.focus);
         EXPECT_EQ(Text(box), c.textAfter) << "trimmed, and no line break typed";
         EXPECT_EQ(beeps, c.expectedBeeps);
         if (c.guidance != nullptr) {
             EXPECT_EQ(Guidance(), W(c.guidance));
         } else {
-            EXPECT_EQ(Guidance(),
-                      W(c.focusName == std::string("txtStart") ? "行番号の始まりを ６桁以内で入力してください。"
-                                                               : "行番号の増分値を ６桁以内で入力してください。"));
+            EXPECT_EQ(Guidance(), W(c.focus == ui::IDC_FIRST ? "行番号の始まりを ６桁以内で入力してください。"
+                                                             : "行番号の増分値を ６桁以内で入力してください。"));
             EXPECT_TRUE(WholeTextSelected(expectedFocus)) << "a field entered by Enter has its text selected";
         }
     }
@@ -119,21 +118,21 @@ TEST_F(Keys, EnterChecksTheFieldThenMovesOnInTabOrder) {
 // on where the caret was.
 TEST_F(Keys, ACharacterThatIsNoDigitIsRefusedWithItsReason) {
     struct Case {
-        const char* box;
+        int box;
         const wchar_t* typed;
         const wchar_t* textAfter;
         const char* guidance;
         int expectedBeeps;
     };
     const Case cases[] = {
-        {"txtStart", L"7.", L"7", "行番号の始まりは\"整数\"で入力してください。", 1},
-        {"txtPitch", L"1a", L"1", "行番号の増分値は\"数字\"で入力してください。", 1},
-        {"txtLen", L"2.", L"2", "行番号の桁数は\"整数\"で入力してください。", 1},
-        {"txtStart", L"12", L"12", "行番号の始まりを ６桁以内で入力してください。", 0},
+        {ui::IDC_FIRST, L"7.", L"7", "行番号の始まりは\"整数\"で入力してください。", 1},
+        {ui::IDC_STEP, L"1a", L"1", "行番号の増分値は\"数字\"で入力してください。", 1},
+        {ui::IDC_DIGITS, L"2.", L"2", "行番号の桁数は\"整数\"で入力してください。", 1},
+        {ui::IDC_FIRST, L"12", L"12", "行番号の始まりを ６桁以内で入力してください。", 0},
     };
     Open();
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.box) + " " + Utf8(c.typed));
+        SCOPED_TRACE(std::string(IdName(c.box)) + " " + Utf8(c.typed));
         const HWND box = FocusWithText(c.box, L"");
         beeps = 0;
         TypeText(c.typed);
@@ -144,7 +143,7 @@ TEST_F(Keys, ACharacterThatIsNoDigitIsRefusedWithItsReason) {
         EXPECT_EQ(GetFocus(), box);
     }
     // The digits typed after a refused point go on after the 7, replacing nothing.
-    const HWND start = FocusWithText("txtStart", L"");
+    const HWND start = FocusWithText(ui::IDC_FIRST, L"");
     TypeText(L"7.25");
     PumpPending();
     EXPECT_EQ(Text(start), L"725");
@@ -157,32 +156,31 @@ TEST_F(Keys, EnterInThePathMovesToTheRemoveButtonWhenAddIsDisabled) {
     WriteBytes(file, "a\r\n");
     request_.mode = settings::RunMode::Remove;
     Open();
-    FocusWithText("txtFile", file);
+    FocusWithText(ui::IDC_PATH, file);
     Press(VK_RETURN);
-    EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", 1));
+    EXPECT_EQ(GetFocus(), Control(ui::IDC_REMOVE));
 }
 
 TEST_F(Keys, EnterOnAButtonClicksIt) {
     Open();
-    SetWindowTextW(ControlHandle("txtFile"), L"");
-    SetFocus(ControlHandle("cmdFunc", 0));
+    SetWindowTextW(Control(ui::IDC_PATH), L"");
+    SetFocus(Control(ui::IDC_ADD));
     PumpPending();
     Press(VK_RETURN);
-    EXPECT_EQ(GetFocus(), ControlHandle("txtFile")) << "the add button checked the path";
+    EXPECT_EQ(GetFocus(), Control(ui::IDC_PATH)) << "the add button checked the path";
     EXPECT_EQ(Guidance(), W("ファイルのパスは\"必ず\"入力してください。"));
-    SetFocus(ControlHandle("cmdFunc", 3));
+    SetFocus(Control(ui::IDC_EXIT));
     PumpPending();
     Press(VK_RETURN);
     EXPECT_TRUE(!ui::IsMainWindowOpen()) << "the exit button unloaded the window";
 }
 
 TEST_F(Keys, EscEndsTheWindowFromEveryKindOfControl) {
-    for (const auto& [name, index] : {std::pair{"txtFile", int16_t{-1}}, std::pair{"txtPitch", int16_t{-1}},
-                                      std::pair{"cmdFunc", int16_t{0}}, std::pair{"cmdFunc", int16_t{3}}}) {
-        SCOPED_TRACE(std::string(name) + " " + std::to_string(index));
-        ui::MainDialog& form = Open();
-        const HWND window = form.hWnd();
-        SetFocus(ControlHandle(name, index));
+    for (const int id : {ui::IDC_PATH, ui::IDC_STEP, ui::IDC_ADD, ui::IDC_EXIT}) {
+        SCOPED_TRACE(IdName(id));
+        ui::MainDialog& dialog = Open();
+        const HWND window = dialog.hWnd();
+        SetFocus(Control(id));
         PumpPending();
         Press(VK_ESCAPE);
         EXPECT_FALSE(IsWindow(window));
@@ -192,24 +190,24 @@ TEST_F(Keys, EscEndsTheWindowFromEveryKindOfControl) {
 
 TEST_F(Keys, DeleteAtTheEndTakesTheLastCharacterElsewhereAsUsual) {
     struct Case {
-        const char* box;
+        int box;
         const wchar_t* text;
         DWORD from, to;
         bool shift;
         const wchar_t* after;
     };
     const Case cases[] = {
-        {"txtStart", L"123", 3, 3, false, L"12"},
-        {"txtFile", L"abc", 3, 3, false, L"ab"},
-        {"txtStart", L"123", 1, 1, false, L"13"},
-        {"txtStart", L"123", 0, 0, false, L"23"},
-        {"txtStart", L"", 0, 0, false, L""},
-        {"txtStart", L"123", 0, 3, false, L""},
-        {"txtStart", L"123", 1, 2, false, L"13"},
+        {ui::IDC_FIRST, L"123", 3, 3, false, L"12"},
+        {ui::IDC_PATH, L"abc", 3, 3, false, L"ab"},
+        {ui::IDC_FIRST, L"123", 1, 1, false, L"13"},
+        {ui::IDC_FIRST, L"123", 0, 0, false, L"23"},
+        {ui::IDC_FIRST, L"", 0, 0, false, L""},
+        {ui::IDC_FIRST, L"123", 0, 3, false, L""},
+        {ui::IDC_FIRST, L"123", 1, 2, false, L"13"},
         // Shift+Delete with nothing selected takes the character before the caret.
-        {"txtFile", L"abc", 3, 3, true, L"ab"},
+        {ui::IDC_PATH, L"abc", 3, 3, true, L"ab"},
         // A character of two units goes whole.
-        {"txtFile", L"ab\U0001F600", 4, 4, false, L"ab"},
+        {ui::IDC_PATH, L"ab\U0001F600", 4, 4, false, L"ab"},
     };
     Open();
     for (const Case& c : cases) {
@@ -227,9 +225,9 @@ TEST_F(Keys, DeleteAtTheEndTakesTheLastCharacterElsewhereAsUsual) {
 
 TEST_F(Keys, NoKeyPutsALineBreakOrTabIntoABox) {
     Open();
-    for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
-        SCOPED_TRACE(name);
-        const HWND box = FocusWithText(name, L"");
+    for (const int id : {ui::IDC_PATH, ui::IDC_DIGITS, ui::IDC_FIRST, ui::IDC_STEP}) {
+        SCOPED_TRACE(IdName(id));
+        const HWND box = FocusWithText(id, L"");
         TypeText(L"12");
         PressWith(VK_CONTROL, VK_RETURN);
         PressWith(VK_CONTROL, 'J');
@@ -246,23 +244,22 @@ TEST_F(Keys, NoKeyPutsALineBreakOrTabIntoABox) {
 
 TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
     struct Case {
-        const char* box;
-        const char* before;  // the control before it in tab order
-        int16_t beforeIndex;
+        int box;
+        int before;  // the control before it in tab order
         const char* guidance;
     };
     const Case cases[] = {
-        {"txtFile", "cmdFunc", 3, "ファイルのパスを ２５０桁以内で入力してください。"},
-        {"txtLen", "cmdFunc", 1, "行番号の桁数を ２桁以内で入力してください。"},
-        {"txtStart", "txtLen", -1, "行番号の始まりを ６桁以内で入力してください。"},
-        {"txtPitch", "txtStart", -1, "行番号の増分値を ６桁以内で入力してください。"},
+        {ui::IDC_PATH, ui::IDC_EXIT, "ファイルのパスを ２５０桁以内で入力してください。"},
+        {ui::IDC_DIGITS, ui::IDC_REMOVE, "行番号の桁数を ２桁以内で入力してください。"},
+        {ui::IDC_FIRST, ui::IDC_DIGITS, "行番号の始まりを ６桁以内で入力してください。"},
+        {ui::IDC_STEP, ui::IDC_FIRST, "行番号の増分値を ６桁以内で入力してください。"},
     };
     Open();
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.box);
-        const HWND box = ControlHandle(c.box);
+        SCOPED_TRACE(IdName(c.box));
+        const HWND box = Control(c.box);
         SetWindowTextW(box, L"1234");
-        SetFocus(ControlHandle("cmdFunc", 2));
+        SetFocus(Control(ui::IDC_SAVE));
         PumpPending();
         RECT area;
         GetWindowRect(box, &area);
@@ -274,7 +271,7 @@ TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
         EXPECT_EQ(from, 0u);
         EXPECT_EQ(Guidance(), W(c.guidance));
 
-        SetFocus(ControlHandle(c.before, c.beforeIndex));
+        SetFocus(Control(c.before));
         PumpPending();
         Press(VK_TAB);
         ASSERT_EQ(GetFocus(), box);
@@ -284,12 +281,12 @@ TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
 }
 
 TEST_F(Keys, TheWindowItselfHandsTheFocusToTheFirstField) {
-    ui::MainDialog& form = Open();
-    SetWindowTextW(ControlHandle("txtFile"), L"abc");
-    SetFocus(form.hWnd());
+    ui::MainDialog& dialog = Open();
+    SetWindowTextW(Control(ui::IDC_PATH), L"abc");
+    SetFocus(dialog.hWnd());
     PumpPending();
-    EXPECT_EQ(GetFocus(), ControlHandle("txtFile"));
-    EXPECT_TRUE(WholeTextSelected(ControlHandle("txtFile")));
+    EXPECT_EQ(GetFocus(), Control(ui::IDC_PATH));
+    EXPECT_TRUE(WholeTextSelected(Control(ui::IDC_PATH)));
 }
 
 TEST_F(Keys, PastingKeepsABoxToOneLineAndToItsLength) {
@@ -308,7 +305,7 @@ TEST_F(Keys, PastingKeepsABoxToOneLineAndToItsLength) {
     for (const bool shiftInsert : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(Utf8(c.clipboard).substr(0, 20) + (shiftInsert ? " Shift+Insert" : " Ctrl+V"));
-            const HWND box = FocusWithText("txtFile", L"");
+            const HWND box = FocusWithText(ui::IDC_PATH, L"");
             SetClipboard(c.clipboard);
             if (shiftInsert) {
                 PressWith(VK_SHIFT, VK_INSERT);

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "settings/RunRequest.h"
-#include "support/FormDriver.h"
+#include "support/DialogDriver.h"
 #include "ui/IconResource.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialogLayout_win.h"
 #include "ui/MainDialog_win.h"
 
@@ -22,8 +23,7 @@ namespace {
 class Layout : public WindowTest {};
 
 struct ExpectedControl {
-    const char* name;
-    int16_t index;
+    int id;
     const wchar_t* windowClass;
     RECT pixels;  // left, top, right, bottom in the client area at 96 dpi
     const wchar_t* caption;
@@ -32,19 +32,19 @@ struct ExpectedControl {
 
 // The layout at 15 twips per pixel.
 const ExpectedControl kControls[] = {
-    {"txtFile", -1, L"Edit", {8, 8, 341, 45}, nullptr, L"ファイルのパス"},
-    {"cmdFunc", 0, L"Button", {236, 52, 341, 77}, L"行番号追加", nullptr},
-    {"cmdFunc", 1, L"Button", {236, 76, 341, 101}, L"行番号削除", nullptr},
-    {"Label3", -1, L"Static", {20, 68, 92, 80}, L"行番号の桁数", nullptr},
-    {"txtLen", -1, L"Edit", {116, 64, 205, 85}, nullptr, L"行番号の桁数"},
-    {"Label4", -1, L"Static", {20, 96, 100, 108}, L"行番号の始まり", nullptr},
-    {"txtStart", -1, L"Edit", {116, 92, 205, 113}, nullptr, L"行番号の始まり"},
-    {"Label5", -1, L"Static", {20, 124, 104, 136}, L"行番号の増分値", nullptr},
-    {"txtPitch", -1, L"Edit", {116, 120, 205, 141}, nullptr, L"行番号の増分値"},
-    {"cmdFunc", 2, L"Button", {236, 100, 341, 125}, L"オプションの保存", nullptr},
-    {"cmdFunc", 3, L"Button", {236, 124, 341, 149}, L"終了", nullptr},
-    {"Label1", -1, L"Static", {8, 156, 341, 177}, L"", L"メッセージ"},
-    {"lblTip", -1, L"Static", {16, 160, 333, 173}, nullptr, L"メッセージ"},  // shows the guidance
+    {ui::IDC_PATH, L"Edit", {8, 8, 341, 45}, nullptr, L"ファイルのパス"},
+    {ui::IDC_ADD, L"Button", {236, 52, 341, 77}, L"行番号追加", nullptr},
+    {ui::IDC_REMOVE, L"Button", {236, 76, 341, 101}, L"行番号削除", nullptr},
+    {ui::IDC_DIGITS_LABEL, L"Static", {20, 68, 92, 80}, L"行番号の桁数", nullptr},
+    {ui::IDC_DIGITS, L"Edit", {116, 64, 205, 85}, nullptr, L"行番号の桁数"},
+    {ui::IDC_FIRST_LABEL, L"Static", {20, 96, 100, 108}, L"行番号の始まり", nullptr},
+    {ui::IDC_FIRST, L"Edit", {116, 92, 205, 113}, nullptr, L"行番号の始まり"},
+    {ui::IDC_STEP_LABEL, L"Static", {20, 124, 104, 136}, L"行番号の増分値", nullptr},
+    {ui::IDC_STEP, L"Edit", {116, 120, 205, 141}, nullptr, L"行番号の増分値"},
+    {ui::IDC_SAVE, L"Button", {236, 100, 341, 125}, L"オプションの保存", nullptr},
+    {ui::IDC_EXIT, L"Button", {236, 124, 341, 149}, L"終了", nullptr},
+    {ui::IDC_PANEL, L"Static", {8, 156, 341, 177}, L"", L"メッセージ"},
+    {ui::IDC_GUIDANCE, L"Static", {16, 160, 333, 173}, nullptr, L"メッセージ"},  // shows the guidance
 };
 
 std::wstring ToolTipOf(HWND toolTips, HWND owner, HWND control) {
@@ -61,32 +61,32 @@ std::wstring ToolTipOf(HWND toolTips, HWND owner, HWND control) {
 }  // namespace
 
 TEST_F(Layout, WindowFrameTitleAndClientSize) {
-    ui::MainDialog& form = Open();
-    ASSERT_EQ(form.Dpi(), 96) << "these tests expect a screen of 96 dpi";
-    EXPECT_EQ(Text(form.hWnd()), L"Zorvek");
+    ui::MainDialog& dialog = Open();
+    ASSERT_EQ(dialog.Dpi(), 96) << "these tests expect a screen of 96 dpi";
+    EXPECT_EQ(Text(dialog.hWnd()), L"Zorvek");
     RECT client;
-    GetClientRect(form.hWnd(), &client);
+    GetClientRect(dialog.hWnd(), &client);
     EXPECT_EQ(client.right, 350);
     EXPECT_EQ(client.bottom, 185);
 
-    const auto style = static_cast<DWORD>(GetWindowLongW(form.hWnd(), GWL_STYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongW(dialog.hWnd(), GWL_STYLE));
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU) << "close box";
     EXPECT_FALSE(style & WS_THICKFRAME) << "fixed size";
     EXPECT_FALSE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_EQ(GetWindow(form.hWnd(), GW_OWNER), nullptr);
-    EXPECT_EQ(GetParent(form.hWnd()), nullptr);
+    EXPECT_EQ(GetWindow(dialog.hWnd(), GW_OWNER), nullptr);
+    EXPECT_EQ(GetParent(dialog.hWnd()), nullptr);
 }
 
 TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
-    ui::MainDialog& form = Open();
-    ASSERT_NE(form.ToolTips(), nullptr);
+    ui::MainDialog& dialog = Open();
+    ASSERT_NE(dialog.ToolTips(), nullptr);
     for (const ExpectedControl& expected : kControls) {
-        SCOPED_TRACE(std::string(expected.name) + " " + std::to_string(expected.index));
-        const HWND control = ControlHandle(expected.name, expected.index);
+        SCOPED_TRACE(IdName(expected.id));
+        const HWND control = Control(expected.id);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(GetParent(control), form.hWnd());
+        EXPECT_EQ(GetParent(control), dialog.hWnd());
         EXPECT_EQ(ClassName(control), expected.windowClass);
         const RECT rect = RectInParentClient(control);
         EXPECT_EQ(rect.left, expected.pixels.left);
@@ -96,7 +96,7 @@ TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
         if (expected.caption != nullptr) {
             EXPECT_EQ(Text(control), expected.caption);
         }
-        EXPECT_EQ(ToolTipOf(form.ToolTips(), form.hWnd(), control), expected.toolTip ? expected.toolTip : L"");
+        EXPECT_EQ(ToolTipOf(dialog.ToolTips(), dialog.hWnd(), control), expected.toolTip ? expected.toolTip : L"");
     }
 }
 
@@ -106,17 +106,16 @@ TEST_F(Layout, ScreenReadersNameEveryControl) {
     ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
     Open();
     const struct {
-        const char* name;
-        int16_t index;
+        int id;
         const wchar_t* accessibleName;
-    } cases[] = {{"txtFile", -1, L"ファイルのパス"},  {"txtLen", -1, L"行番号の桁数"},
-                 {"txtStart", -1, L"行番号の始まり"}, {"txtPitch", -1, L"行番号の増分値"},
-                 {"cmdFunc", 0, L"行番号追加"},       {"cmdFunc", 1, L"行番号削除"},
-                 {"cmdFunc", 2, L"オプションの保存"}, {"cmdFunc", 3, L"終了"}};
+    } cases[] = {{ui::IDC_PATH, L"ファイルのパス"},   {ui::IDC_DIGITS, L"行番号の桁数"},
+                 {ui::IDC_FIRST, L"行番号の始まり"},  {ui::IDC_STEP, L"行番号の増分値"},
+                 {ui::IDC_ADD, L"行番号追加"},        {ui::IDC_REMOVE, L"行番号削除"},
+                 {ui::IDC_SAVE, L"オプションの保存"}, {ui::IDC_EXIT, L"終了"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.index));
+        SCOPED_TRACE(IdName(c.id));
         IAccessible* accessible = nullptr;
-        ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(ControlHandle(c.name, c.index), OBJID_CLIENT, IID_IAccessible,
+        ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(Control(c.id), OBJID_CLIENT, IID_IAccessible,
                                                          reinterpret_cast<void**>(&accessible))));
         VARIANT self{};
         self.vt = VT_I4;
@@ -127,7 +126,7 @@ TEST_F(Layout, ScreenReadersNameEveryControl) {
         SysFreeString(name);
         accessible->Release();
     }
-    const HWND pathLabel = GetWindow(ControlHandle("txtFile"), GW_HWNDPREV);
+    const HWND pathLabel = GetWindow(Control(ui::IDC_PATH), GW_HWNDPREV);
     EXPECT_EQ(ClassName(pathLabel), L"Static");
     EXPECT_FALSE(IsWindowVisible(pathLabel)) << "no pixel of the window changes";
     CoUninitialize();
@@ -135,22 +134,22 @@ TEST_F(Layout, ScreenReadersNameEveryControl) {
 
 TEST_F(Layout, TextBoxesAreMultiLineEditsWithLimitsAlignmentAndFont) {
     struct Box {
-        const char* name;
+        int id;
         int limit;
         bool numberOnly;
         bool right;
         bool hScroll;
     };
     const Box boxes[] = {
-        {"txtFile", 250, false, false, true},
-        {"txtLen", 2, true, true, false},
-        {"txtStart", 6, true, true, false},
-        {"txtPitch", 6, true, true, false},
+        {ui::IDC_PATH, 250, false, false, true},
+        {ui::IDC_DIGITS, 2, true, true, false},
+        {ui::IDC_FIRST, 6, true, true, false},
+        {ui::IDC_STEP, 6, true, true, false},
     };
     Open();
     for (const Box& box : boxes) {
-        SCOPED_TRACE(box.name);
-        const HWND edit = ControlHandle(box.name);
+        SCOPED_TRACE(IdName(box.id));
+        const HWND edit = Control(box.id);
         const auto style = static_cast<DWORD>(GetWindowLongW(edit, GWL_STYLE));
         EXPECT_TRUE(style & ES_MULTILINE);
         EXPECT_EQ((style & ES_NUMBER) != 0, box.numberOnly);
@@ -170,12 +169,12 @@ TEST_F(Layout, TextBoxesAreMultiLineEditsWithLimitsAlignmentAndFont) {
 
 TEST_F(Layout, NumberBoxesHaveNoInputMethodAndThePathBoxStartsWithItClosed) {
     Open();
-    for (const char* name : {"txtLen", "txtStart", "txtPitch"}) {
-        const HIMC context = ImmGetContext(ControlHandle(name));
-        EXPECT_EQ(context, nullptr) << name;
-        if (context != nullptr) ImmReleaseContext(ControlHandle(name), context);
+    for (const int id : {ui::IDC_DIGITS, ui::IDC_FIRST, ui::IDC_STEP}) {
+        const HIMC context = ImmGetContext(Control(id));
+        EXPECT_EQ(context, nullptr) << IdName(id);
+        if (context != nullptr) ImmReleaseContext(Control(id), context);
     }
-    const HWND path = ControlHandle("txtFile");
+    const HWND path = Control(ui::IDC_PATH);
     SetFocus(path);
     PumpPending();
     const HIMC context = ImmGetContext(path);
@@ -186,9 +185,9 @@ TEST_F(Layout, NumberBoxesHaveNoInputMethodAndThePathBoxStartsWithItClosed) {
 
 TEST_F(Layout, TheTextOfEveryBoxIsInsetByOnePixel) {
     Open();
-    for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
-        SCOPED_TRACE(name);
-        const HWND edit = ControlHandle(name);
+    for (const int id : {ui::IDC_PATH, ui::IDC_DIGITS, ui::IDC_FIRST, ui::IDC_STEP}) {
+        SCOPED_TRACE(IdName(id));
+        const HWND edit = Control(id);
         RECT left, whole, client;
         SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&left));
         // The control fits its own border and margins into any rectangle it is given, so
@@ -209,59 +208,63 @@ TEST_F(Layout, TheTextOfEveryBoxIsInsetByOnePixel) {
 
 TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
     struct Case {
-        const char* runMode;
-        std::vector<std::pair<const char*, int16_t>> order;
+        const char* what;
+        settings::RunMode mode;
+        std::vector<int> order;
     };
     const Case cases[] = {
-        {"",
-         {{"cmdFunc", 0},
-          {"cmdFunc", 1},
-          {"txtLen", -1},
-          {"txtStart", -1},
-          {"txtPitch", -1},
-          {"cmdFunc", 2},
-          {"cmdFunc", 3},
-          {"txtFile", -1}}},
-        {"S", {{"cmdFunc", 0}, {"txtLen", -1}}},
-        {"D", {{"cmdFunc", 1}, {"txtLen", -1}}},
+        {"no mode",
+         settings::RunMode::None,
+         {ui::IDC_ADD, ui::IDC_REMOVE, ui::IDC_DIGITS, ui::IDC_FIRST, ui::IDC_STEP, ui::IDC_SAVE, ui::IDC_EXIT,
+          ui::IDC_PATH}},
+        {"add", settings::RunMode::Add, {ui::IDC_ADD, ui::IDC_DIGITS}},
+        {"remove", settings::RunMode::Remove, {ui::IDC_REMOVE, ui::IDC_DIGITS}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string("RunMode ") + c.runMode);
-        request_.mode = settings::ModeOfOption(c.runMode);
-        ui::MainDialog& form = Open();
-        ASSERT_EQ(GetFocus(), ControlHandle("txtFile")) << "the first control takes the focus";
-        for (const auto& [name, index] : c.order) {
+        SCOPED_TRACE(c.what);
+        request_.mode = c.mode;
+        ui::MainDialog& dialog = Open();
+        ASSERT_EQ(GetFocus(), Control(ui::IDC_PATH)) << "the first control takes the focus";
+        for (const int id : c.order) {
             Press(VK_TAB);
-            EXPECT_EQ(GetFocus(), ControlHandle(name, index)) << name << " " << index;
+            EXPECT_EQ(GetFocus(), Control(id)) << IdName(id);
         }
         // Shift+Tab goes back.
-        SetFocus(ControlHandle("txtLen"));
+        SetFocus(Control(ui::IDC_DIGITS));
         PumpPending();
         Press(VK_TAB, true);
-        EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", c.runMode == std::string("S") ? 0 : 1));
+        EXPECT_EQ(GetFocus(), Control(c.mode == settings::RunMode::Add ? ui::IDC_ADD : ui::IDC_REMOVE));
         // No tab character ever lands in a box.
-        EXPECT_EQ(Text(ControlHandle("txtFile")).find(L'\t'), std::wstring::npos);
-        EXPECT_EQ(Text(ControlHandle("txtLen")).find(L'\t'), std::wstring::npos);
-        form.Unload();
+        EXPECT_EQ(Text(Control(ui::IDC_PATH)).find(L'\t'), std::wstring::npos);
+        EXPECT_EQ(Text(Control(ui::IDC_DIGITS)).find(L'\t'), std::wstring::npos);
+        dialog.Unload();
     }
 }
 
 TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
     struct Case {
-        const char* runMode;
+        const char* what;
+        settings::RunMode mode;
         bool addEnabled, removeEnabled;
     };
     const Case cases[] = {
-        {"S", true, false}, {"D", false, true}, {"", true, true}, {"s", true, true}, {"X", true, true}};
+        {"add", settings::RunMode::Add, true, false},
+        {"remove", settings::RunMode::Remove, false, true},
+        {"no mode", settings::RunMode::None, true, true},
+        // The command line's option letters count in upper case only: these open the window
+        // with no mode.
+        {"option s", settings::ModeOfOption("s"), true, true},
+        {"option X", settings::ModeOfOption("X"), true, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.runMode);
-        request_.mode = settings::ModeOfOption(c.runMode);
-        ui::MainDialog& form = Open();
-        EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 0)) != FALSE, c.addEnabled);
-        EXPECT_EQ(IsWindowEnabled(ControlHandle("cmdFunc", 1)) != FALSE, c.removeEnabled);
-        EXPECT_TRUE(IsWindowEnabled(ControlHandle("cmdFunc", 2)));
-        EXPECT_TRUE(IsWindowEnabled(ControlHandle("cmdFunc", 3)));
-        form.Unload();
+        SCOPED_TRACE(c.what);
+        request_.mode = c.mode;
+        ui::MainDialog& dialog = Open();
+        EXPECT_EQ(IsWindowEnabled(Control(ui::IDC_ADD)) != FALSE, c.addEnabled);
+        EXPECT_EQ(IsWindowEnabled(Control(ui::IDC_REMOVE)) != FALSE, c.removeEnabled);
+        EXPECT_TRUE(IsWindowEnabled(Control(ui::IDC_SAVE)));
+        EXPECT_TRUE(IsWindowEnabled(Control(ui::IDC_EXIT)));
+        dialog.Unload();
     }
 }
 
@@ -271,23 +274,23 @@ TEST_F(Layout, FieldsAreFilledFromTheRunSettings) {
     request_.first = base::FixedPoint::FromWhole(100);
     request_.step = base::FixedPoint{15000};  // 1.5
     Open();
-    EXPECT_EQ(Text(ControlHandle("txtFile")), L"C:\\文書\\メモ.txt");
-    EXPECT_EQ(Text(ControlHandle("txtLen")), L"18");
-    EXPECT_EQ(Text(ControlHandle("txtStart")), L"100");
-    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"1.5");  // the locale's separator
+    EXPECT_EQ(Text(Control(ui::IDC_PATH)), L"C:\\文書\\メモ.txt");
+    EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"18");
+    EXPECT_EQ(Text(Control(ui::IDC_FIRST)), L"100");
+    EXPECT_EQ(Text(Control(ui::IDC_STEP)), L"1.5");  // the locale's separator
 }
 
 TEST_F(Layout, NegativeDigitCountIsShownWithItsSign) {
     request_.digits = -3;
     Open();
-    EXPECT_EQ(Text(ControlHandle("txtLen")), L"-3");
+    EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"-3");
 }
 
 TEST_F(Layout, APathLongerThanTheLimitIsShownWholeAndOnlyTypingIsLimited) {
     const std::string longPath = "C:\\" + std::string(297, 'a');
     request_.path = longPath;
     Open();
-    const HWND path = ControlHandle("txtFile");
+    const HWND path = Control(ui::IDC_PATH);
     EXPECT_EQ(Text(path), std::wstring(longPath.begin(), longPath.end()));
     SendMessageW(path, EM_SETSEL, 0, -1);
     SendMessageW(path, WM_CHAR, L'x', 0);  // typing over the selection works
@@ -296,31 +299,31 @@ TEST_F(Layout, APathLongerThanTheLimitIsShownWholeAndOnlyTypingIsLimited) {
 
 TEST_F(Layout, AHugePathStillOpensAUsableWindow) {
     request_.path = std::string(40000, 'b');
-    ui::MainDialog& form = Open();
-    EXPECT_EQ(Text(ControlHandle("txtFile")).size(), 40000u);
+    ui::MainDialog& dialog = Open();
+    EXPECT_EQ(Text(Control(ui::IDC_PATH)).size(), 40000u);
     Press(VK_TAB);
-    EXPECT_EQ(GetFocus(), ControlHandle("cmdFunc", 0));
-    EXPECT_TRUE(IsWindowVisible(form.hWnd()));
+    EXPECT_EQ(GetFocus(), Control(ui::IDC_ADD));
+    EXPECT_TRUE(IsWindowVisible(dialog.hWnd()));
 }
 
 TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
-    ui::MainDialog& form = Open();
-    const HWND panel = ControlHandle("Label1");
-    const HWND tip = ControlHandle("lblTip");
+    ui::MainDialog& dialog = Open();
+    const HWND panel = Control(ui::IDC_PANEL);
+    const HWND tip = Control(ui::IDC_GUIDANCE);
     // Above in the stacking order: the panel comes after the guidance line.
     bool panelBelow = false;
     for (HWND w = GetWindow(tip, GW_HWNDNEXT); w != nullptr; w = GetWindow(w, GW_HWNDNEXT)) panelBelow |= w == panel;
     EXPECT_TRUE(panelBelow);
 
-    // What the form tells the labels to paint with.
+    // What the dialog tells the labels to paint with.
     HDC dc = CreateCompatibleDC(nullptr);
     const auto panelBrush = reinterpret_cast<HBRUSH>(
-        SendMessageW(form.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(panel)));
+        SendMessageW(dialog.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(panel)));
     LOGBRUSH brush{};
     ASSERT_TRUE(GetObjectW(panelBrush, sizeof brush, &brush));
     EXPECT_EQ(brush.lbColor, GetSysColor(COLOR_INFOBK));
     const auto tipBrush = reinterpret_cast<HBRUSH>(
-        SendMessageW(form.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(tip)));
+        SendMessageW(dialog.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(tip)));
     EXPECT_EQ(tipBrush, GetStockObject(NULL_BRUSH));
     EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
     DeleteDC(dc);

@@ -2,7 +2,8 @@
 #include <windows.h>
 
 #include "settings/RunRequest.h"
-#include "support/FormDriver.h"
+#include "support/DialogDriver.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -11,7 +12,7 @@ namespace {
 
 class Lifecycle : public WindowTest {
    protected:
-    static bool IsLoadedForm(ui::MainDialog* form) { return form->IsLoaded() && ui::IsMainWindowOpen(); }
+    static bool IsLoadedDialog(ui::MainDialog* dialog) { return dialog->IsLoaded() && ui::IsMainWindowOpen(); }
 
     // Expects the window and everything it owned to be gone.
     static void ExpectUnloaded(HWND window, const std::vector<HWND>& children, HWND toolTips) {
@@ -22,9 +23,9 @@ class Lifecycle : public WindowTest {
         EXPECT_FALSE(ui::TheMainDialog()->IsLoaded());
     }
 
-    static std::vector<HWND> Children(ui::MainDialog& form) {
+    static std::vector<HWND> Children(ui::MainDialog& dialog) {
         std::vector<HWND> children;
-        for (HWND child = GetWindow(form.hWnd(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = GetWindow(dialog.hWnd(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
             children.push_back(child);
         }
         return children;
@@ -47,32 +48,32 @@ POINT CloseBoxPoint(HWND window) {
 
 TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
     app::ShowProgramWindow(request_);  // no message is pumped: showing does not wait
-    ui::MainDialog* form = ui::TheMainDialog();
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(IsWindowVisible(form->hWnd()));
-    EXPECT_TRUE(IsLoadedForm(form));
-    EXPECT_EQ(GetWindow(form->hWnd(), GW_OWNER), nullptr);
+    ui::MainDialog* dialog = ui::TheMainDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(IsWindowVisible(dialog->hWnd()));
+    EXPECT_TRUE(IsLoadedDialog(dialog));
+    EXPECT_EQ(GetWindow(dialog->hWnd(), GW_OWNER), nullptr);
 }
 
 TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
-    ui::MainDialog& form = Open();
-    const HWND window = form.hWnd();
-    SetWindowTextW(ControlHandle("txtLen"), L"7");
-    form.Hide();
+    ui::MainDialog& dialog = Open();
+    const HWND window = dialog.hWnd();
+    SetWindowTextW(Control(ui::IDC_DIGITS), L"7");
+    dialog.Hide();
     EXPECT_TRUE(PumpUntil([window] { return !IsWindowVisible(window); }));
-    EXPECT_TRUE(IsLoadedForm(&form)) << "hidden, not unloaded";
+    EXPECT_TRUE(IsLoadedDialog(&dialog)) << "hidden, not unloaded";
     request_.digits = 9;
     app::ShowProgramWindow(request_);
     EXPECT_TRUE(PumpUntil([window] { return IsWindowVisible(window); }));
     EXPECT_EQ(ui::TheMainDialog()->hWnd(), window) << "the same window";
-    EXPECT_EQ(Text(ControlHandle("txtLen")), L"7") << "not filled again";
+    EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"7") << "not filled again";
 }
 
 TEST_F(Lifecycle, TheCloseBoxUnloadsEverything) {
-    ui::MainDialog& form = Open();
-    const HWND window = form.hWnd();
-    const auto children = Children(form);
-    const HWND toolTips = form.ToolTips();
+    ui::MainDialog& dialog = Open();
+    const HWND window = dialog.hWnd();
+    const auto children = Children(dialog);
+    const HWND toolTips = dialog.ToolTips();
     const POINT closeBox = CloseBoxPoint(window);
     ASSERT_GE(closeBox.x, 0) << "no close box on the title bar";
     ClickAt(closeBox);
@@ -83,12 +84,12 @@ TEST_F(Lifecycle, TheCloseBoxUnloadsEverything) {
 TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
     for (const bool byButton : {true, false}) {
         SCOPED_TRACE(byButton ? "exit button" : "SC_CLOSE");
-        ui::MainDialog& form = Open();
-        const HWND window = form.hWnd();
-        const auto children = Children(form);
-        const HWND toolTips = form.ToolTips();
+        ui::MainDialog& dialog = Open();
+        const HWND window = dialog.hWnd();
+        const auto children = Children(dialog);
+        const HWND toolTips = dialog.ToolTips();
         if (byButton) {
-            SendMessageW(ControlHandle("cmdFunc", 3), BM_CLICK, 0, 0);
+            SendMessageW(Control(ui::IDC_EXIT), BM_CLICK, 0, 0);
         } else {
             SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
@@ -97,18 +98,18 @@ TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
     }
 }
 
-TEST_F(Lifecycle, UnloadingAllFormsFromOutsideAndTwiceIsHarmless) {
-    ui::MainDialog& form = Open();
-    const HWND window = form.hWnd();
+TEST_F(Lifecycle, UnloadingTheDialogFromOutsideAndTwiceIsHarmless) {
+    ui::MainDialog& dialog = Open();
+    const HWND window = dialog.hWnd();
     ui::CloseMainWindow();
     ui::CloseMainWindow();
-    form.Unload();
+    dialog.Unload();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(!ui::IsMainWindowOpen());
     // A later request opens a new, working window.
     ui::MainDialog& again = Open();
     EXPECT_TRUE(IsWindowVisible(again.hWnd()));
-    EXPECT_EQ(Text(ControlHandle("txtLen")), L"5");
+    EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"5");
 }
 
 TEST(Fonts, AMissingFaceStillGivesAJapaneseFont) {

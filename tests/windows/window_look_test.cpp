@@ -8,10 +8,11 @@
 
 #include "platform/WinText_win.h"
 #include "settings/RunRequest.h"
+#include "support/DialogDriver.h"
 #include "support/FileBytes.h"
-#include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
 #include "ui/IconResource.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -81,28 +82,28 @@ class Look : public WindowTest {};
 
 TEST_F(Look, CaptionsFitTheirControls) {
     Open();
-    for (const char* name : {"Label3", "Label4", "Label5"}) {
-        const HWND label = ControlHandle(name);
+    for (const int id : {ui::IDC_DIGITS_LABEL, ui::IDC_FIRST_LABEL, ui::IDC_STEP_LABEL}) {
+        const HWND label = Control(id);
         const SIZE size = TextSize(label, Text(label));
-        EXPECT_LE(size.cx, ClientWidth(label)) << name;
+        EXPECT_LE(size.cx, ClientWidth(label)) << IdName(id);
     }
-    for (int16_t index = 0; index < 4; ++index) {
-        const HWND button = ControlHandle("cmdFunc", index);
-        EXPECT_LE(TextSize(button, Text(button)).cx, ClientWidth(button) - 6) << index;
+    for (const int id : {ui::IDC_ADD, ui::IDC_REMOVE, ui::IDC_SAVE, ui::IDC_EXIT}) {
+        const HWND button = Control(id);
+        EXPECT_LE(TextSize(button, Text(button)).cx, ClientWidth(button) - 6) << IdName(id);
     }
 }
 
 TEST_F(Look, TheBoxesShowTheirLongestNumbersAndTheGuidanceFitsItsLine) {
     Open();
-    for (const char* name : {"txtStart", "txtPitch"}) {
-        const HWND box = ControlHandle(name);
-        EXPECT_LE(TextSize(box, L"100000").cx, ClientWidth(box) - 8) << name;
+    for (const int id : {ui::IDC_FIRST, ui::IDC_STEP}) {
+        const HWND box = Control(id);
+        EXPECT_LE(TextSize(box, L"100000").cx, ClientWidth(box) - 8) << IdName(id);
     }
-    const HWND tip = ControlHandle("lblTip");
-    for (const char* name : {"txtFile", "txtLen", "txtStart", "txtPitch"}) {
-        SetFocus(ControlHandle(name));
+    const HWND tip = Control(ui::IDC_GUIDANCE);
+    for (const int id : {ui::IDC_PATH, ui::IDC_DIGITS, ui::IDC_FIRST, ui::IDC_STEP}) {
+        SetFocus(Control(id));
         PumpPending();
-        EXPECT_LE(TextSize(tip, Text(tip)).cx, ClientWidth(tip)) << name;
+        EXPECT_LE(TextSize(tip, Text(tip)).cx, ClientWidth(tip)) << IdName(id);
     }
 }
 
@@ -114,7 +115,7 @@ TEST_F(Look, TheReasonsTheWindowGivesAtOnceFitTheGuidanceLine) {
     SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
     WriteBytes(folder / L"中身.txt", "a\r\n");
     Open();
-    const HWND tip = ControlHandle("lblTip");
+    const HWND tip = Control(ui::IDC_GUIDANCE);
     const struct {
         std::wstring path;
         ui::WindowReason reason;
@@ -127,7 +128,7 @@ TEST_F(Look, TheReasonsTheWindowGivesAtOnceFitTheGuidanceLine) {
         {L"", ui::WindowReason::TooManyDigits},
     };
     for (const auto& c : cases) {
-        SetWindowTextW(ControlHandle("txtFile"), c.path.c_str());
+        SetWindowTextW(Control(ui::IDC_PATH), c.path.c_str());
         ui::ShowReason(c.reason);
         PumpPending();
         SCOPED_TRACE(Utf8(Text(tip)));
@@ -141,20 +142,20 @@ TEST_F(Look, Pictures) {
     const char* buildFolder = std::getenv("ZORVEK_BUILD_DIR");
     const std::string folder = shotFolder ? shotFolder : buildFolder ? buildFolder : ".";
     request_.path = "C:\\文書\\議事録.txt";
-    ui::MainDialog& form = Open();
+    ui::MainDialog& dialog = Open();
     // This program carries no icon; show the one of the product.
     if (const char* exe = std::getenv("ZORVEK_EXE")) {
         if (const HMODULE product = LoadLibraryExA(exe, nullptr, LOAD_LIBRARY_AS_DATAFILE)) {
             const auto icon =
                 static_cast<HICON>(LoadImageW(product, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-            SendMessageW(form.hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-            SendMessageW(form.hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(dialog.hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(dialog.hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         }
     }
-    EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window.bmp"));
-    SetFocus(ControlHandle("txtPitch"));
-    SetWindowTextW(ControlHandle("txtPitch"), L"0");
+    EXPECT_TRUE(SaveWindowPicture(dialog.hWnd(), folder + "/window.bmp"));
+    SetFocus(Control(ui::IDC_STEP));
+    SetWindowTextW(Control(ui::IDC_STEP), L"0");
     Press(VK_RETURN);  // refused: below 1
-    EXPECT_TRUE(SaveWindowPicture(form.hWnd(), folder + "/window-message.bmp"));
+    EXPECT_TRUE(SaveWindowPicture(dialog.hWnd(), folder + "/window-message.bmp"));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "support/FormDriver.h"
+#include "support/DialogDriver.h"
 
 using namespace window_test;
 
@@ -63,14 +63,14 @@ TEST_F(Placement, CentresOverTheWindowInFront) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.front.left) + "," + std::to_string(c.front.top));
         Front(c.front);
-        ui::MainDialog& form = Open();
-        const POINT topLeft = TopLeft(form.hWnd());
+        ui::MainDialog& dialog = Open();
+        const POINT topLeft = TopLeft(dialog.hWnd());
         EXPECT_EQ(topLeft.x, c.topLeft.x);
         EXPECT_EQ(topLeft.y, c.topLeft.y);
         RECT client;
-        GetClientRect(form.hWnd(), &client);
+        GetClientRect(dialog.hWnd(), &client);
         EXPECT_EQ(client.right, 350) << "moving keeps the size";
-        form.Unload();
+        dialog.Unload();
     }
 }
 
@@ -89,11 +89,11 @@ TEST_F(Placement, TheDesktopAndTheTaskbarInFrontLeaveTheDefaultPosition) {
         SCOPED_TRACE(c.findClass ? c.findClass : c.findTitle);
         const HWND front = FrontOfClass(c.className, c.title, {100, 100, 900, 700});
         ASSERT_EQ(FindWindowA(c.findClass, c.findTitle), front);
-        ui::MainDialog& form = Open();
-        const POINT topLeft = TopLeft(form.hWnd());
+        ui::MainDialog& dialog = Open();
+        const POINT topLeft = TopLeft(dialog.hWnd());
         EXPECT_FALSE(topLeft.x == 325 && topLeft.y == 308) << "centred although it should not be";
-        EXPECT_TRUE(OnTheScreen(form.hWnd()));
-        form.Unload();
+        EXPECT_TRUE(OnTheScreen(dialog.hWnd()));
+        dialog.Unload();
         DestroyWindow(front);
         PumpPending();
     }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/WinText_win.h"
+#include "support/DialogDriver.h"
 #include "support/FileBytes.h"
-#include "support/FormDriver.h"
 #include "support/ScratchFolder.h"
 
 using namespace window_test;

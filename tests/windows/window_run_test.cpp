@@ -6,7 +6,8 @@
 #include "app/Startup_win.h"
 #include "platform/WinText_win.h"
 #include "settings/RunRequest.h"
-#include "support/FormDriver.h"
+#include "support/DialogDriver.h"
+#include "ui/MainDialogLayout.h"
 #include "ui/MainDialog_win.h"
 
 using namespace window_test;
@@ -55,11 +56,11 @@ class WindowAndRun : public WindowTest {
     }
     // As the add button leaves things: the user's fields, the window hidden.
     ui::MainDialog& OpenAndHide() {
-        ui::MainDialog& form = Open();
-        SetWindowTextW(ControlHandle("txtPitch"), L"7");
-        form.Hide();
+        ui::MainDialog& dialog = Open();
+        SetWindowTextW(Control(ui::IDC_STEP), L"7");
+        dialog.Hide();
         PumpPending();
-        return form;
+        return dialog;
     }
 
     app::RunSeams saved_{};
@@ -71,8 +72,8 @@ class WindowAndRun : public WindowTest {
 TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     const std::string content = "a\r\nb\r\nc\r\n";
     WriteTarget(content);
-    ui::MainDialog& form = OpenAndHide();
-    const HWND window = form.hWnd();
+    ui::MainDialog& dialog = OpenAndHide();
+    const HWND window = dialog.hWnd();
     request_.path = platform::WideToUtf8(path_);
     request_.mode = settings::RunMode::Add;
     request_.digits = 1;
@@ -83,19 +84,19 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     EXPECT_EQ(digitCountMessages, 1);
     EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
     EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"7") << "the fields as the user left them";
+    EXPECT_EQ(Text(Control(ui::IDC_STEP)), L"7") << "the fields as the user left them";
     EXPECT_EQ(ReadTarget(), content);
 }
 
 TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
-    ui::MainDialog& form = OpenAndHide();
+    ui::MainDialog& dialog = OpenAndHide();
     request_.path = platform::WideToUtf8(path_);  // no such file
     request_.mode = settings::RunMode::Remove;
     app::RunConversion(request_, app::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(reportedErrors, 1);
-    EXPECT_TRUE(IsWindowVisible(form.hWnd()));
-    EXPECT_EQ(Text(ControlHandle("txtPitch")), L"7");
+    EXPECT_TRUE(IsWindowVisible(dialog.hWnd()));
+    EXPECT_EQ(Text(Control(ui::IDC_STEP)), L"7");
 }
 
 TEST_F(WindowAndRun, AnErrorInARunFromTheCommandLineOpensNoWindow) {

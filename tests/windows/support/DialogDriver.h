@@ -4,7 +4,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,11 +23,11 @@ std::pair<DWORD, DWORD> Selection(HWND edit);
 std::wstring Text(HWND window);
 std::wstring ClassName(HWND window);
 RECT RectInParentClient(HWND child);
-// The tests name the controls as they always have: the boxes txtFile, txtLen, txtStart and
-// txtPitch, the buttons cmdFunc 0 to 3 (add, remove, save, exit), the labels Label3 to 5, the
-// panel Label1 and the guidance line lblTip. The dialog's id of such a name.
-int ControlId(std::string_view name, int16_t index = -1);
-HWND ControlHandle(const char* name, int16_t index = -1);
+// The open window's control of the id (ui::IDC_PATH and the others of ui/MainDialogLayout.h);
+// nullptr while no window is loaded.
+HWND Control(int id);
+// The id's name, IDC_PATH and so on, for the messages of a failed check.
+const char* IdName(int id);
 
 // A plain top-level window at the rectangle, shown and brought to the front.
 HWND OpenFrontWindow(RECT rect);

@@ -1,6 +1,4 @@
-#include "support/FormDriver.h"
-
-#include <map>
+#include "support/DialogDriver.h"
 
 #include "settings/RunRequest.h"
 #include "ui/MainDialogLayout.h"
@@ -37,24 +35,29 @@ RECT RectInParentClient(HWND child) {
     return rect;
 }
 
-int ControlId(std::string_view name, int16_t index) {
-    static const std::map<std::string_view, int> ids = {
-        {"txtFile", ui::IDC_PATH},      {"txtLen", ui::IDC_DIGITS},       {"txtStart", ui::IDC_FIRST},
-        {"txtPitch", ui::IDC_STEP},     {"Label3", ui::IDC_DIGITS_LABEL}, {"Label4", ui::IDC_FIRST_LABEL},
-        {"Label5", ui::IDC_STEP_LABEL}, {"Label1", ui::IDC_PANEL},        {"lblTip", ui::IDC_GUIDANCE},
-    };
-    if (name == "cmdFunc") {
-        constexpr int buttons[] = {ui::IDC_ADD, ui::IDC_REMOVE, ui::IDC_SAVE, ui::IDC_EXIT};
-        return index >= 0 && index < 4 ? buttons[index] : 0;
-    }
-    const auto found = ids.find(name);
-    return found != ids.end() ? found->second : 0;
+HWND Control(int id) {
+    ui::MainDialog* dialog = ui::TheMainDialog();
+    if (dialog == nullptr || !dialog->IsLoaded()) return nullptr;
+    return dialog->Control(id);
 }
 
-HWND ControlHandle(const char* name, int16_t index) {
-    ui::MainDialog* form = ui::TheMainDialog();
-    if (form == nullptr || !form->IsLoaded()) return nullptr;
-    return form->Control(ControlId(name, index));
+const char* IdName(int id) {
+    static constexpr struct {
+        int id;
+        const char* name;
+    } kNames[] = {
+        {IDC_EXIT, "IDC_EXIT"},     {IDC_PATH_LABEL, "IDC_PATH_LABEL"},
+        {IDC_PATH, "IDC_PATH"},     {IDC_ADD, "IDC_ADD"},
+        {IDC_REMOVE, "IDC_REMOVE"}, {IDC_DIGITS_LABEL, "IDC_DIGITS_LABEL"},
+        {IDC_DIGITS, "IDC_DIGITS"}, {IDC_FIRST_LABEL, "IDC_FIRST_LABEL"},
+        {IDC_FIRST, "IDC_FIRST"},   {IDC_STEP_LABEL, "IDC_STEP_LABEL"},
+        {IDC_STEP, "IDC_STEP"},     {IDC_SAVE, "IDC_SAVE"},
+        {IDC_PANEL, "IDC_PANEL"},   {IDC_GUIDANCE, "IDC_GUIDANCE"},
+    };
+    for (const auto& entry : kNames) {
+        if (entry.id == id) return entry.name;
+    }
+    return "no control";
 }
 
 HWND OpenFrontWindow(RECT rect) {
@@ -88,12 +91,13 @@ void WindowTest::TearDown() {
 
 ui::MainDialog& WindowTest::Open() {
     app::ShowProgramWindow(request_);
-    ui::MainDialog* form = ui::TheMainDialog();
-    EXPECT_NE(form, nullptr);
-    EXPECT_TRUE(PumpUntil([form] { return GetActiveWindow() == form->hWnd() && IsChild(form->hWnd(), GetFocus()); }))
-        << "the window did not become active";
+    ui::MainDialog* dialog = ui::TheMainDialog();
+    EXPECT_NE(dialog, nullptr);
+    EXPECT_TRUE(PumpUntil([dialog] {
+        return GetActiveWindow() == dialog->hWnd() && IsChild(dialog->hWnd(), GetFocus());
+    })) << "the window did not become active";
     PumpPending();
-    return *form;
+    return *dialog;
 }
 
 }  // namespace window_test
