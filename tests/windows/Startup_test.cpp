@@ -37,9 +37,9 @@ class RunTest : public ::testing::Test {
 };
 
 const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
-const std::vector<std::string> kWindowOnly = {"ShowMainForm"};
-const std::vector<std::string> kWindowWithReason = {"ShowMainForm", "Reason path"};
-const std::vector<std::string> kDigitCount = {"DigitCountMessage", "ShowMainForm", "Reason digits"};
+const std::vector<std::string> kWindowOnly = {"ShowWindow"};
+const std::vector<std::string> kWindowWithReason = {"ShowWindow", "Reason path"};
+const std::vector<std::string> kDigitCount = {"DigitCountMessage", "ShowWindow", "Reason digits"};
 
 using Usability = RunTest;
 
@@ -187,7 +187,7 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
         {false, 2, "alpha", kDigitCount, app::ExitCode::TooManyDigits},
         {true, 2, "alpha", kDigitCount, app::ExitCode::TooManyDigits},
         {false, 5, "", {"ReportError 5"}, app::ExitCode::NotConverted},
-        {true, 5, "", {"ReportError 5", "ShowMainForm"}, app::ExitCode::NotConverted},
+        {true, 5, "", {"ReportError 5", "ShowWindow"}, app::ExitCode::NotConverted},
         {true, 5, "alpha", {"Unload", "PressKey 116", "EndProcess"}, app::ExitCode::Converted},
     };
     for (const auto& c : cases) {
@@ -216,7 +216,7 @@ TEST_F(RunConversion, FileHeldByAnotherProgramIsReportedAndLeftAlone) {
     app::RunConversion(request_, app::RunFrom::Window);
     CloseHandle(holder);
     const std::vector<std::string> expected = {"ReportError " + std::to_string(base::kErrPermissionDenied),
-                                               "ShowMainForm"};
+                                               "ShowWindow"};
     EXPECT_EQ(effects, expected);
     EXPECT_EQ(ReadBytes(file_), "alpha");
 }

@@ -32,7 +32,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox) : savedEffects_(app::Seams()),
         RecordedCommandLine,
         [](const settings::RunRequest& request) {
             shownRequest = request;
-            effects.push_back("ShowMainForm");
+            effects.push_back("ShowWindow");
         },
         [](ui::WindowReason reason) {
             effects.push_back(reason == ui::WindowReason::UnusablePath ? "Reason path" : "Reason digits");

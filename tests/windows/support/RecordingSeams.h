@@ -9,7 +9,7 @@
 
 namespace run_test {
 
-// What the run's seams saw, in order ("ShowMainForm", "ReportError 53", "PressKey 116", ...).
+// What the run's seams saw, in order ("ShowWindow", "ReportError 53", "PressKey 116", ...).
 extern std::vector<std::string> effects;
 // The whole command line the run sees in place of the process's own.
 extern std::wstring commandLine;
