@@ -179,7 +179,7 @@ using RunConversion = RunTest;
 TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) {
     struct Case {
         bool fromWindow;
-        int16_t numLen;
+        int16_t digits;
         std::string content;
         std::vector<std::string> effects;
         app::ExitCode exitCode;  // what the process ends with, unless it ends at once
@@ -194,11 +194,11 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
         WriteBytes(file_, c.content);
         request_.path = Utf8(file_);
         request_.mode = settings::RunMode::Add;
-        request_.digits = c.numLen;
+        request_.digits = c.digits;
         effects.clear();
         app::RunConversion(request_, c.fromWindow ? app::RunFrom::Window : app::RunFrom::CommandLine);
-        EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.numLen << " " << c.content;
-        EXPECT_EQ(app::ProcessExitCode(), c.exitCode) << c.fromWindow << " " << c.numLen << " " << c.content;
+        EXPECT_EQ(effects, c.effects) << c.fromWindow << " " << c.digits << " " << c.content;
+        EXPECT_EQ(app::ProcessExitCode(), c.exitCode) << c.fromWindow << " " << c.digits << " " << c.content;
         if (c.effects.back() != "EndProcess") {
             EXPECT_EQ(ReadBytes(file_), c.content);
         }

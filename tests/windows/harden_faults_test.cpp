@@ -41,7 +41,13 @@ using run_test::effects;
 
 const std::vector<std::string> kCompleted = {"PressKey 116", "EndProcess"};
 
-std::vector<std::string> Reported(int32_t number) { return {"ReportError " + std::to_string(number)}; }
+// Appended rather than joined with +, over which GCC 12 warns of an overlap where none is
+// (its bug 105329).
+std::vector<std::string> Reported(int32_t number) {
+    std::string effect = "ReportError ";
+    effect += std::to_string(number);
+    return {effect};
+}
 
 // A text of many short lines.
 std::string Lines(int count) {
