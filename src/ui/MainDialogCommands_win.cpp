@@ -14,6 +14,17 @@
 
 namespace ui {
 
+namespace {
+void (*beepListener)() = nullptr;
+}  // namespace
+
+void SystemBeep() {
+    MessageBeep(MB_OK);
+    if (beepListener != nullptr) beepListener();
+}
+
+void SetBeepListener(void (*listener)()) { beepListener = listener; }
+
 void MainDialog::FillFields() {
     const std::string separator = platform::UserNumberFormatUtf8().DecimalSeparator;
     SetWindowTextW(Control(IDC_PATH), platform::Utf8ToWide(request_.path).c_str());

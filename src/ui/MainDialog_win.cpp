@@ -1,5 +1,6 @@
 // The dialog itself: its procedure with one small handler per message, its look and where it
-// opens.
+// opens; and the window as the program sees it (MainWindow_win.h): the one dialog, made on
+// first use.
 #include "ui/MainDialog_win.h"
 
 #include <string>
@@ -20,6 +21,8 @@ namespace ui {
 namespace {
 
 constexpr const wchar_t* kWindowClass = L"ZorvekMainWindow";
+
+MainDialog* theDialog = nullptr;  // the program's one window, made on first use
 
 int ScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -248,6 +251,38 @@ void MainDialog::OnNcDestroy() {
     DeleteObject(font_);
     hwnd_ = toolTips_ = lastFocus_ = nullptr;
     boxFont_ = font_ = nullptr;
+}
+
+// The window as the program sees it.
+
+MainDialog* TheMainDialog() { return theDialog; }
+
+void ShowMainWindow(const settings::RunRequest& request, const MainWindowCommands& commands) {
+    if (theDialog == nullptr) theDialog = new MainDialog;  // lives as long as the process
+    theDialog->SetCommands(commands);
+    if (!theDialog->IsLoaded() && !theDialog->Create(request)) {
+        // Only a system out of window resources refuses a window.
+        throw base::RaisedError({base::kErrOutOfMemory, base::kAppName,
+                                 "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。"});
+    }
+    theDialog->Show();
+}
+
+void ShowReason(WindowReason reason) {
+    if (theDialog != nullptr && theDialog->IsLoaded()) AtHandlerEdge([reason] { theDialog->ShowReason(reason); });
+}
+
+bool IsMainWindowOpen() { return theDialog != nullptr && theDialog->IsLoaded(); }
+
+HWND MainWindowHandle() { return theDialog != nullptr ? theDialog->hWnd() : nullptr; }
+
+void CloseMainWindow() {
+    if (theDialog != nullptr) theDialog->Unload();
+}
+
+bool TakeDialogMessage(MSG& message) {
+    const HWND dialog = MainWindowHandle();
+    return dialog != nullptr && IsDialogMessageW(dialog, &message);
 }
 
 }  // namespace ui
