@@ -132,6 +132,9 @@ void RunConversion(const settings::RunRequest& request, RunFrom from) {
         // there; the thread ends before anything else happens: a message, the key or the
         // end of the process.
         platform::Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
+        // What an interrupted run left is mended first, and the user hears of it before the
+        // file is converted further or its last run taken back.
+        if (const std::string mended = files::MendFile(request.path); !mended.empty()) effects.ShowNotice(mended);
         if (request.mode == settings::RunMode::Undo) {
             // The last run is taken back; where the file is no longer what that run left,
             // nothing changes and the box says where the replaced content is.
@@ -143,9 +146,6 @@ void RunConversion(const settings::RunRequest& request, RunFrom from) {
                 return;
             }
         } else {
-            // What an interrupted run left is mended first, and the user hears of it before the
-            // file is converted further.
-            if (const std::string mended = files::MendFile(request.path); !mended.empty()) effects.ShowNotice(mended);
             const conversion::ConversionOutcome outcome =
                 files::ConvertFile(request.path, ConversionSettingsOf(request), request.keepHistory);
             keyboard.Wait();

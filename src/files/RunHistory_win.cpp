@@ -178,9 +178,6 @@ void ReplacedContent::Record(const WholeFileApi& api, const std::wstring& path, 
 // what is checked is what is replaced; it goes back the way a run puts its new content.
 std::string UndoLastRun(const std::string& utf8Path) {
     const WholeFileApi& api = FileApi();
-    // A write over the file that was interrupted is mended first; the user hears of it, and
-    // the next -U takes the run back from there.
-    if (std::string mended = MendFile(utf8Path); !mended.empty()) return mended;
     Rewrite rewrite(api, utf8Path);
     const HeldTarget& target = rewrite.target;
     // The last run on this very file, or under its name (a run or -U has put a new file there).

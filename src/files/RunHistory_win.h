@@ -58,7 +58,8 @@ class ReplacedContent {
 
 // Puts back the content from before the last run on the file, when the file is still
 // exactly what that run left, and returns nothing; otherwise changes nothing and returns
-// why, in Japanese, for the user.
+// why, in Japanese, for the user. What an interrupted run left is mended before (MendFile),
+// as for a conversion.
 std::string UndoLastRun(const std::string& utf8Path);
 
 }  // namespace files

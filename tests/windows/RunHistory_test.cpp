@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Startup_win.h"
 #include "conversion/ConversionSettings.h"
 #include "files/HistoryEntry.h"
 #include "files/RecoveryFolder_win.h"
@@ -15,6 +16,7 @@
 #include "support/ChildProcess.h"
 #include "support/Environment.h"
 #include "support/FileBytes.h"
+#include "support/RecordingSeams.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -35,6 +37,20 @@ class RunHistory : public ::testing::Test {
     }
     // Empty where the file was given back; else why not.
     static std::string Undo(const std::wstring& file) { return files::UndoLastRun(Utf8(file)); }
+    // -U as the program runs it from the command line, what an interrupted run left mended
+    // first: what its boxes say, empty where it said nothing.
+    static std::string UndoAsTheProgram(const std::wstring& file) {
+        const run_test::RecordingSeams seams;
+        settings::RunRequest request;
+        request.path = Utf8(file);
+        request.mode = settings::RunMode::Undo;
+        app::RunConversion(request, app::RunFrom::CommandLine);
+        std::string said;
+        for (const std::string& effect : run_test::effects) {
+            if (effect.starts_with("Notice ")) said += effect.substr(7);
+        }
+        return said;
+    }
 
     ScratchFolder appData_{L"appdata"};
     ScopedEnvironment localAppData_{L"LOCALAPPDATA", appData_.Path()};
@@ -239,8 +255,9 @@ TEST_F(RunHistory, TheOldestRunsGoBeyondTheTotalAndAFileLargerThanItKeepsNone) {
 // A -U killed at its rename, just before or just after it, or, on a file with a second name,
 // halfway through its write over the file (this test program started again, running only the
 // disabled test below). The file is the one the runs left or the given-back one, never
-// anything between: a write over the file is mended by the next -U, which says so; a -U that
-// died after its rename did its work, and the next one steps further back.
+// anything between, and the -U after it leaves the file one run back, as a completed run: a
+// write over the file is mended by it, which says so, and then the run is taken back; a -U
+// that died after its rename did its work, and the next one only drops its entry.
 BOOL WINAPI DyingMove(LPCWSTR from, LPCWSTR to, DWORD flags) {
     if (Environment(L"ZORVEK_DIE_AT") == L"after") MoveFileExW(from, to, flags);
     TerminateProcess(GetCurrentProcess(), 3);
@@ -293,10 +310,7 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
         {L"before", false, "birds\r\n", {{"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
         // The killed -U did its work: the next one only says so by changing nothing.
         {L"after", false, "00100 birds\r\n", {{"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
-        {L"writing",
-         true,
-         nullptr,
-         {{"処理前の内容に戻しました", "birds\r\n"}, {"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
+        {L"writing", true, nullptr, {{"処理前の内容に戻しました", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.dieAt));
@@ -313,11 +327,14 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
             EXPECT_EQ(ReadBytes(file), c.leftByTheKilledUndo);
         }
         for (const Step& step : c.steps) {
-            const std::string notice = Undo(file);
+            const std::string notice = UndoAsTheProgram(file);
             EXPECT_TRUE(*step.notice ? Contains(notice, step.notice) : notice.empty()) << notice;
             EXPECT_EQ(ReadBytes(file), step.file);
+            // The file is as the user asked: the run ended well, and the editor reloads it.
+            EXPECT_EQ(app::ProcessExitCode(), app::ExitCode::Converted) << notice;
         }
-        EXPECT_TRUE(Contains(Undo(file), "元に戻せる実行の記録がありません"));
+        EXPECT_TRUE(Contains(UndoAsTheProgram(file), "元に戻せる実行の記録がありません"));
+        EXPECT_EQ(app::ProcessExitCode(), app::ExitCode::NotConverted);
         if (c.linked) {
             EXPECT_EQ(IdentityOf(link), IdentityOf(file));
             EXPECT_EQ(ReadBytes(link), "3 birds\r\n");
