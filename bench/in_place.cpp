@@ -18,7 +18,7 @@ int wmain(int argc, wchar_t** argv) {
     const files::WholeFileApi api;
     try {
         if (argc == 3 && std::wstring(argv[1]) == L"--mend") {
-            const std::string told = files::MendInterruptedRewrite(api, argv[2]);
+            const std::string told = files::MendInterruptedRewrite(api, argv[2]).told;
             std::printf("mend: %s\n", told.empty() ? "nothing" : told.c_str());
             return 0;
         }

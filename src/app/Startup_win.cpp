@@ -134,15 +134,23 @@ void RunConversion(const settings::RunRequest& request, RunFrom from) {
         platform::Keyboard::KeyboardWarmUp keyboard(NoteEditorProcess);
         // What an interrupted run left is mended first, and the user hears of it before the
         // file is converted further or its last run taken back.
-        if (const std::string mended = files::MendFile(request.path); !mended.empty()) effects.ShowNotice(mended);
+        const files::MendOutcome mend = files::MendFile(request.path);
+        if (!mend.told.empty()) effects.ShowNotice(mend.told);
         if (request.mode == settings::RunMode::Undo) {
-            // The last run is taken back; where the file is no longer what that run left,
-            // nothing changes and the box says where the replaced content is.
-            const std::string notRestored = files::UndoLastRun(request.path);
+            // A mend has put back what the file held before the interrupted run: as far as one
+            // -U goes. Where it kept someone's newer text instead, nothing is given back.
+            bool givenBack = mend.putBack;
+            std::string notRestored;
+            if (mend.told.empty()) {
+                // Where the file is no longer what the last run left, nothing changes and the
+                // box says where the replaced content is.
+                notRestored = files::UndoLastRun(request.path);
+                givenBack = notRestored.empty();
+            }
             keyboard.Wait();
-            if (!notRestored.empty()) {
+            if (!givenBack) {
                 exitCode = ExitCode::NotConverted;
-                effects.ShowNotice(notRestored);
+                if (!notRestored.empty()) effects.ShowNotice(notRestored);
                 return;
             }
         } else {

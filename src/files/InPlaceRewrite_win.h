@@ -23,10 +23,9 @@ void RewriteInPlace(const WholeFileApi& api, HANDLE held, const std::wstring& ta
                     ReplacedContent* replaced = nullptr);
 
 // Restores the old content of `target` from a backup that an interrupted rewrite left, and
-// removes stale records whose process is gone. Returns a Japanese text for the user saying
-// what was done, or empty when nothing was to mend. To be called before the run opens the
+// removes stale records whose process is gone. To be called before the run opens the
 // target, since the target is opened here for writing. Throws RaisedError naming the backup
 // when the old content cannot be put back: the run must then leave the file alone.
-std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target);
+MendOutcome MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target);
 
 }  // namespace files

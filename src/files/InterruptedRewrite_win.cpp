@@ -85,12 +85,12 @@ void WaitForWriter(const WholeFileApi& api, const RewriteRecord& record, const s
 // Records are looked at in both recovery folders: where the backup went depended on which
 // folder took it then. A record is the file's when it names the file's identity, whatever
 // name the file has now.
-std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target) {
+MendOutcome MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& target) {
     const std::wstring full = FullPath(target);
     const std::string name = platform::WideToUtf8(target);
     FileState seen;
     const bool present = StateAt(api, full, seen) == ERROR_SUCCESS;
-    std::string told;
+    MendOutcome outcome;
     for (const std::wstring& folder : {RecoveryFolder(), FallbackRecoveryFolder()}) {
         if (folder.empty()) continue;
         for (const FolderEntry& entry : present ? FilesIn(folder, kRecordEnd) : std::vector<FolderEntry>{}) {
@@ -112,16 +112,16 @@ std::string MendInterruptedRewrite(const WholeFileApi& api, const std::wstring& 
             const Mended mended = asLeft ? PutBackInterrupted(api, full, seen, *record, backupPath) : Mended{};
             if (mended.putBack) {
                 RemoveOwnFile(api, backupPath);
-                told = InterruptedRewriteMendedText(name, platform::WideToUtf8(mended.found));
+                outcome = {InterruptedRewriteMendedText(name, platform::WideToUtf8(mended.found)), true};
             } else {
-                told = InterruptedRewriteKeptText(name, record->backup);
+                outcome = {InterruptedRewriteKeptText(name, record->backup), false};
             }
             RemoveOwnFile(api, entry.path);
             StateAt(api, full, seen);
         }
         RemoveLeftovers(api, folder);
     }
-    return told;
+    return outcome;
 }
 
 }  // namespace files

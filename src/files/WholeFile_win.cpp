@@ -60,7 +60,7 @@ class SameAsOld {
 
 }  // namespace
 
-std::string MendFile(const std::string& utf8Path) {
+MendOutcome MendFile(const std::string& utf8Path) {
     const WholeFileApi& api = FileApi();
     std::wstring path;
     if (ResolveFinalPath(api, FullPath(platform::Utf8ToWide(utf8Path)), path, Deadline(api)) != ERROR_SUCCESS)

@@ -45,9 +45,16 @@ struct WholeFileApi {
 
 WholeFileApi& FileApi();
 
-// Mends what an interrupted run left on the file; a Japanese text saying what was done, or
-// empty when there was nothing to mend. Called before the file is opened for a run.
-std::string MendFile(const std::string& utf8Path);
+// What a mend did: a Japanese text for the user saying so (empty when nothing was to mend),
+// and whether it put the old content back (else it left someone's newer text as it was).
+struct MendOutcome {
+    std::string told;
+    bool putBack = false;
+};
+
+// Mends what an interrupted run left on the file (MendInterruptedRewrite). Called before the
+// file is opened for a run.
+MendOutcome MendFile(const std::string& utf8Path);
 // Streams the file through the conversion into a new file that then takes its place (or is
 // copied over it where the file must keep its identity), so that a run holds only a piece
 // of the file in memory. The file is held from the first read to the last write: others may

@@ -96,7 +96,8 @@ bool Strikes(HANDLE file, LPOVERLAPPED at) {
 BOOL WINAPI FaultyWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED at) {
     if (file == fault.file && fault.mendDuring != nullptr) {
         try {
-            fault.mended = files::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget);
+            fault.mended =
+                files::MendInterruptedRewrite(*std::exchange(fault.mendDuring, nullptr), fault.mendTarget).told;
         } catch (const base::RaisedError& error) {
             fault.mended = error.Record().Description;
         }
@@ -465,13 +466,13 @@ TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
         // touched is of no use and goes.
         const std::wstring other = folder_ / L"other.txt";
         WriteBytes(other, "other");
-        EXPECT_EQ(files::MendInterruptedRewrite(api_, other), "") << what;
+        EXPECT_EQ(files::MendInterruptedRewrite(api_, other).told, "") << what;
         EXPECT_EQ(ReadBytes(other), "other") << what;
         EXPECT_EQ(NamesIn(Recovery()).size(), c.mended ? 2u : 0u) << what;
 
         // The same file, named with the long-path prefix and in other case.
         const std::wstring sameFile = L"\\\\?\\" + (folder_ / L"A.TXT");
-        const std::string told = files::MendInterruptedRewrite(api_, sameFile);
+        const std::string told = files::MendInterruptedRewrite(api_, sameFile).told;
         EXPECT_TRUE(ReadBytes(target_) == old) << what;
         if (c.mended) {
             const std::wstring found = OneEndingIn(Recovery(), L".found");
@@ -484,7 +485,7 @@ TEST_F(InPlaceRewrite, WriteCutOffByTheProcessDyingIsMendedByTheNextRun) {
             EXPECT_EQ(told, "") << what;
         }
         EXPECT_EQ(NamesIn(Recovery()), std::vector<std::wstring>{}) << what;
-        EXPECT_EQ(files::MendInterruptedRewrite(api_, target_), "") << what << ": mended twice";
+        EXPECT_EQ(files::MendInterruptedRewrite(api_, target_).told, "") << what << ": mended twice";
     }
 }
 
@@ -540,7 +541,7 @@ TEST_F(InPlaceRewrite, MendNeverTakesNewerData) {
         const std::wstring next = c.after(target_, linkName, awayName);
         const std::string before = ReadBytes(next);
 
-        const std::string told = files::MendInterruptedRewrite(api_, next);
+        const std::string told = files::MendInterruptedRewrite(api_, next).told;
         if (c.mended) {
             EXPECT_TRUE(ReadBytes(next) == old) << c.what;
             EXPECT_TRUE(ReadBytes(target_) == old) << c.what;
@@ -558,7 +559,7 @@ TEST_F(InPlaceRewrite, MendNeverTakesNewerData) {
             } else {
                 EXPECT_EQ(told, "") << c.what;
                 // The crashed file under its new name is still found, and mended.
-                EXPECT_TRUE(Contains(files::MendInterruptedRewrite(api_, awayName), "処理前の内容に戻しました"))
+                EXPECT_TRUE(Contains(files::MendInterruptedRewrite(api_, awayName).told, "処理前の内容に戻しました"))
                     << c.what;
                 EXPECT_TRUE(ReadBytes(awayName) == old) << c.what;
                 EXPECT_TRUE(ReadBytes(target_) == newer) << c.what;
@@ -596,7 +597,7 @@ TEST_F(InPlaceRewrite, FileThatALiveRunLeftDamagedIsNotConverted) {
     TerminateProcess(writer, 1);
     WaitForSingleObject(writer, 10000);
     CloseHandle(writer);
-    EXPECT_TRUE(Contains(files::MendInterruptedRewrite(api_, target_), "処理前の内容に戻しました"));
+    EXPECT_TRUE(Contains(files::MendInterruptedRewrite(api_, target_).told, "処理前の内容に戻しました"));
     EXPECT_TRUE(ReadBytes(target_) == old);
 }
 
@@ -651,7 +652,7 @@ TEST_F(InPlaceRewrite, LeftoversGoOnceTheirProcessIsGoneAndTheyAreOld) {
 
     const std::wstring other = folder_ / L"other.txt";
     WriteBytes(other, "other");
-    EXPECT_EQ(files::MendInterruptedRewrite(api_, other), "");
+    EXPECT_EQ(files::MendInterruptedRewrite(api_, other).told, "");
     std::vector<std::wstring> expected = {gone + L"6.backup", gone + L"6.record"};
     for (const auto& c : cases) {
         if (c.stays) expected.push_back(c.name);

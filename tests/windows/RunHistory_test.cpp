@@ -253,11 +253,11 @@ TEST_F(RunHistory, TheOldestRunsGoBeyondTheTotalAndAFileLargerThanItKeepsNone) {
 }
 
 // A -U killed at its rename, just before or just after it, or, on a file with a second name,
-// halfway through its write over the file (this test program started again, running only the
-// disabled test below). The file is the one the runs left or the given-back one, never
-// anything between, and the -U after it leaves the file one run back, as a completed run: a
-// write over the file is mended by it, which says so, and then the run is taken back; a -U
-// that died after its rename did its work, and the next one only drops its entry.
+// halfway through its write over the file, as is a run that adds numbers (this test program
+// started again, running only the disabled test below). The file is the one the runs left or the given-back one, never
+// anything between, and each -U after it ends as a completed run: a write over the file is
+// mended by the next -U, which says so and goes no further; a -U that died after its rename
+// did its work, and the next one steps further back.
 BOOL WINAPI DyingMove(LPCWSTR from, LPCWSTR to, DWORD flags) {
     if (Environment(L"ZORVEK_DIE_AT") == L"after") MoveFileExW(from, to, flags);
     TerminateProcess(GetCurrentProcess(), 3);
@@ -276,15 +276,23 @@ BOOL WINAPI DyingWrite(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, L
     return WriteFile(file, data, size, written, at);
 }
 
+// "converting": a run that adds numbers, rather than a -U, dies halfway through its write.
 TEST(DISABLED_UndoChild, DiesAtTheRename) {
     const std::wstring file = Environment(L"ZORVEK_UNDO_FILE");
-    if (Environment(L"ZORVEK_DIE_AT") == L"writing") {
+    const std::wstring dieAt = Environment(L"ZORVEK_DIE_AT");
+    if (dieAt == L"writing" || dieAt == L"converting") {
         dyingTarget = IdentityOf(file);
         files::FileApi().Write = DyingWrite;
     } else {
         files::FileApi().Move = DyingMove;
     }
-    files::UndoLastRun(Utf8(file));
+    if (dieAt == L"converting") {
+        const conversion::ConversionSettings add{conversion::ConversionMode::Add,  5,  base::FixedPoint::FromWhole(100),
+                                                 base::FixedPoint::FromWhole(100), {}, {}};
+        files::ConvertFile(Utf8(file), add, true);
+    } else {
+        files::UndoLastRun(Utf8(file));
+    }
 }
 
 long UndoInChildThatDies(const std::wstring& file, const wchar_t* when) {
@@ -310,7 +318,16 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
         {L"before", false, "birds\r\n", {{"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
         // The killed -U did its work: the next one only says so by changing nothing.
         {L"after", false, "00100 birds\r\n", {{"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
-        {L"writing", true, nullptr, {{"処理前の内容に戻しました", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
+        {L"writing",
+         true,
+         nullptr,
+         {{"処理前の内容に戻しました", "birds\r\n"}, {"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
+        // The mend alone takes the killed run back: the -U goes no further, or it would take
+        // back a run the user never asked to.
+        {L"converting",
+         true,
+         nullptr,
+         {{"処理前の内容に戻しました", "birds\r\n"}, {"", "00100 birds\r\n"}, {"", "3 birds\r\n"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Utf8(c.dieAt));

@@ -79,7 +79,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::string path = platform::WideToUtf8(argv[1]);
     const settings::RunRequest defaults;
     try {
-        const std::string mended = files::MendFile(path);
+        const std::string mended = files::MendFile(path).told;
         if (!mended.empty()) std::fprintf(stderr, "mended: %s\n", mended.c_str());
         const conversion::ConversionSettings settings{
             std::wstring_view(argv[2]) == L"S" ? conversion::ConversionMode::Add : conversion::ConversionMode::Remove,
