@@ -168,7 +168,7 @@ void LoadOptions(settings::RunRequest& options) {
     // The profile functions read a file they cannot open as an empty one: the user would
     // number with the defaults and never learn why. A missing file is no failure.
     if (const DWORD error = SettingsReadError(path); error != ERROR_SUCCESS) {
-        Seams().ShowNotice(files::SettingsLoadFailedText(path, error));
+        Seams().ShowWarning(files::SettingsLoadFailedText(path, error));
         return;
     }
     LoadOptionsFrom(path, options);

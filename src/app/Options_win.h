@@ -7,7 +7,7 @@ namespace app {
 
 // Sets the options' digits, first and step to their defaults, then to the acceptable values
 // of Zorvek.ini beside the executable. A file that is there but cannot be read is said in a
-// notice (Seams().ShowNotice), and the defaults stay. May raise (a value too large for a
+// warning (Seams().ShowWarning), and the defaults stay. May raise (a value too large for a
 // number), with the keys read before it kept; start-up ignores the failure.
 void LoadOptions(settings::RunRequest& options);
 // Writes the options' digits, first and step to Zorvek.ini beside the executable, as a whole

@@ -73,8 +73,8 @@ std::string CommandText() {
 
 RunSeams& Seams() {
     static RunSeams effects{
-        LoadOptions, ::GetCommandLineW, ShowProgramWindow, ui::ShowReason, ShowDigitCountMessage,
-        ShowNotice,  ui::ReportError,   PressKeyForEditor, EndProcessNow,  ui::CloseMainWindow,
+        LoadOptions, ::GetCommandLineW, ShowProgramWindow, ui::ShowReason, ShowDigitCountMessage, ShowNotice,
+        ShowWarning, ui::ReportError,   PressKeyForEditor, EndProcessNow,  ui::CloseMainWindow,
     };
     return effects;
 }
@@ -84,10 +84,18 @@ void ShowDigitCountMessage() {
                 platform::Utf8ToWide(base::kAppName).c_str(), MB_OK);
 }
 
-void ShowNotice(const std::string& text) {
+namespace {
+
+void ShowBox(const std::string& text, UINT icon) {
     MessageBoxW(nullptr, platform::Utf8ToWide(text).c_str(), platform::Utf8ToWide(base::kAppName).c_str(),
-                MB_OK | MB_ICONINFORMATION);
+                MB_OK | icon);
 }
+
+}  // namespace
+
+void ShowNotice(const std::string& text) { ShowBox(text, MB_ICONINFORMATION); }
+
+void ShowWarning(const std::string& text) { ShowBox(text, MB_ICONWARNING); }
 
 bool IsUsableTarget(std::string_view utf8Path) { return files::CheckTarget(utf8Path) == files::TargetProblem::None; }
 
@@ -150,7 +158,7 @@ void RunConversion(const settings::RunRequest& request, RunFrom from) {
             keyboard.Wait();
             if (!givenBack) {
                 exitCode = ExitCode::NotConverted;
-                if (!notRestored.empty()) effects.ShowNotice(notRestored);
+                if (!notRestored.empty()) effects.ShowWarning(notRestored);
                 return;
             }
         } else {

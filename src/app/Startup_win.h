@@ -36,6 +36,7 @@ struct RunSeams {
     void (*ShowReason)(ui::WindowReason reason);              // why the window is shown, in the window
     void (*ShowDigitCountMessage)();                          // the modal "too many digits" box
     void (*ShowNotice)(const std::string& text);              // a modal box titled with the app's name
+    void (*ShowWarning)(const std::string& text);             // the same, for what could not be done
     void (*ReportError)(const base::ErrorRecord& record);     // the modal error box
     void (*PressKey)(uint8_t virtualKey);                     // the key press, when the editor is in front
     void (*EndProcess)();                                     // ends the process at once, converted
@@ -48,6 +49,8 @@ RunSeams& Seams();
 void ShowDigitCountMessage();
 // A box that tells the user something a run did on the way, such as mending the file.
 void ShowNotice(const std::string& text);
+// A box with the warning icon that tells the user what could not be done, and why.
+void ShowWarning(const std::string& text);
 
 // The usability test of a target path: not empty, found by the ordinary-file search,
 // attributes readable and neither read-only nor folder. A failure counts as not usable.

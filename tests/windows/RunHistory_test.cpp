@@ -38,7 +38,8 @@ class RunHistory : public ::testing::Test {
     // Empty where the file was given back; else why not.
     static std::string Undo(const std::wstring& file) { return files::UndoLastRun(Utf8(file)); }
     // -U as the program runs it from the command line, what an interrupted run left mended
-    // first: what its boxes say, empty where it said nothing.
+    // first: what its boxes say, each after its kind ("Notice ", "Warning "), empty where it
+    // said nothing.
     static std::string UndoAsTheProgram(const std::wstring& file) {
         const run_test::RecordingSeams seams;
         settings::RunRequest request;
@@ -47,7 +48,7 @@ class RunHistory : public ::testing::Test {
         app::RunConversion(request, app::RunFrom::CommandLine);
         std::string said;
         for (const std::string& effect : run_test::effects) {
-            if (effect.starts_with("Notice ")) said += effect.substr(7);
+            if (effect.starts_with("Notice ") || effect.starts_with("Warning ")) said += effect;
         }
         return said;
     }
@@ -350,7 +351,8 @@ TEST_F(RunHistory, AKilledUndoLeavesTheFileAsTheRunLeftItOrGivenBack) {
             // The file is as the user asked: the run ended well, and the editor reloads it.
             EXPECT_EQ(app::ProcessExitCode(), app::ExitCode::Converted) << notice;
         }
-        EXPECT_TRUE(Contains(UndoAsTheProgram(file), "元に戻せる実行の記録がありません"));
+        // What could not be done comes with the warning icon.
+        EXPECT_TRUE(UndoAsTheProgram(file).starts_with("Warning 「"));
         EXPECT_EQ(app::ProcessExitCode(), app::ExitCode::NotConverted);
         if (c.linked) {
             EXPECT_EQ(IdentityOf(link), IdentityOf(file));

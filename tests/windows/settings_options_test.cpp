@@ -336,7 +336,7 @@ TEST(DISABLED_ChildRun, LoadsAndSaves) {
     const char* action = std::getenv(kChildAction);
     ASSERT_NE(action, nullptr);
     static std::string notice;
-    app::Seams().ShowNotice = [](const std::string& text) { notice += text; };
+    app::Seams().ShowWarning = [](const std::string& text) { notice += text; };
     const Loaded loaded = [] {
         options.digits = 77;
         const int32_t error = ErrorNumberOf([] { app::LoadOptions(options); });

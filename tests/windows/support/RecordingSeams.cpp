@@ -39,6 +39,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox) : savedEffects_(app::Seams()),
         },
         [] { effects.push_back("DigitCountMessage"); },
         [](const std::string& text) { effects.push_back("Notice " + text); },
+        [](const std::string& text) { effects.push_back("Warning " + text); },
         showErrorBox ? [](const base::ErrorRecord& record) {
             RecordReport(record);
             ui::ReportError(record);
