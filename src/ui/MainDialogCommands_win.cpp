@@ -52,7 +52,7 @@ void MainDialog::OnCommand(int id, int code) {
         id = focused->Id;
     }
     if (id == IDC_EXIT) {
-        Unload();
+        Destroy();
         return;
     }
     if ((id != IDC_ADD && id != IDC_REMOVE && id != IDC_SAVE) || commandRunning_) return;

@@ -260,7 +260,7 @@ MainDialog* TheMainDialog() { return theDialog; }
 void ShowMainWindow(const settings::RunRequest& request, const MainWindowCommands& commands) {
     if (theDialog == nullptr) theDialog = new MainDialog;  // lives as long as the process
     theDialog->SetCommands(commands);
-    if (!theDialog->IsLoaded() && !theDialog->Create(request)) {
+    if (!theDialog->IsOpen() && !theDialog->Create(request)) {
         // Only a system out of window resources refuses a window.
         throw base::RaisedError({base::kErrOutOfMemory, base::kAppName,
                                  "ウィンドウを開けません。ほかのプログラムを終了してから、もう一度実行してください。"});
@@ -269,15 +269,15 @@ void ShowMainWindow(const settings::RunRequest& request, const MainWindowCommand
 }
 
 void ShowReason(WindowReason reason) {
-    if (theDialog != nullptr && theDialog->IsLoaded()) AtHandlerEdge([reason] { theDialog->ShowReason(reason); });
+    if (theDialog != nullptr && theDialog->IsOpen()) AtHandlerEdge([reason] { theDialog->ShowReason(reason); });
 }
 
-bool IsMainWindowOpen() { return theDialog != nullptr && theDialog->IsLoaded(); }
+bool IsMainWindowOpen() { return theDialog != nullptr && theDialog->IsOpen(); }
 
 HWND MainWindowHandle() { return theDialog != nullptr ? theDialog->hWnd() : nullptr; }
 
 void CloseMainWindow() {
-    if (theDialog != nullptr) theDialog->Unload();
+    if (theDialog != nullptr) theDialog->Destroy();
 }
 
 bool TakeDialogMessage(MSG& message) {

@@ -44,14 +44,14 @@ class MainDialog {
     bool Create(const settings::RunRequest& request);
     void SetCommands(const MainWindowCommands& commands) { commands_ = commands; }
     HWND hWnd() const { return hwnd_; }
-    bool IsLoaded() const { return hwnd_ != nullptr; }
+    bool IsOpen() const { return hwnd_ != nullptr; }
     HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
     HWND ToolTips() const { return toolTips_; }
     int Dpi() const { return dpi_; }
     uint32_t GuidanceColor() const { return guidanceColor_; }
     void Show();
     void Hide() { ShowWindow(hwnd_, SW_HIDE); }
-    void Unload() { DestroyWindow(hwnd_); }
+    void Destroy() { DestroyWindow(hwnd_); }
     void ShowReason(WindowReason reason);
     // The edit boxes' own keys, characters, pastes and clicks (EditBoxes_win.cpp).
     LRESULT EditMessage(HWND box, UINT message, WPARAM wParam, LPARAM lParam);

@@ -41,7 +41,7 @@ TEST(DigitCountMessage, OkOnlyNoIconAppNameAsCaption) {
 
 // Every box belongs to the program's window while it is loaded, hidden during a run or shown,
 // and keeps it disabled; with no window loaded (a run from the command line) it has no owner.
-TEST(MessageBoxes, BelongToTheWindowWhileItIsLoaded) {
+TEST(MessageBoxes, BelongToTheWindowWhileItIsOpen) {
     const std::pair<const char*, void (*)()> boxes[] = {
         {"error report",
          [] {

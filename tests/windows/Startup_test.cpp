@@ -188,7 +188,7 @@ TEST_F(RunConversion, WindowComesBackAfterDigitCountOrErrorAndGoesAfterSuccess) 
         {true, 2, "alpha", kDigitCount, app::ExitCode::TooManyDigits},
         {false, 5, "", {"ReportError 5"}, app::ExitCode::NotConverted},
         {true, 5, "", {"ReportError 5", "ShowWindow"}, app::ExitCode::NotConverted},
-        {true, 5, "alpha", {"Unload", "PressKey 116", "EndProcess"}, app::ExitCode::Converted},
+        {true, 5, "alpha", {"CloseWindow", "PressKey 116", "EndProcess"}, app::ExitCode::Converted},
     };
     for (const auto& c : cases) {
         WriteBytes(file_, c.content);

@@ -206,7 +206,7 @@ TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
         Click(c.button);
         EXPECT_EQ(effects, (std::vector<std::string>{"PressKey 116", "EndProcess"}));
         EXPECT_EQ(ReadBytes(file_), c.after);
-        EXPECT_FALSE(IsWindow(window)) << "every window is unloaded before the key";
+        EXPECT_FALSE(IsWindow(window)) << "every window is destroyed before the key";
         EXPECT_TRUE(!ui::IsMainWindowOpen());
     }
 }

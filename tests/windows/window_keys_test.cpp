@@ -172,7 +172,7 @@ TEST_F(Keys, EnterOnAButtonClicksIt) {
     SetFocus(Control(ui::IDC_EXIT));
     PumpPending();
     Press(VK_RETURN);
-    EXPECT_TRUE(!ui::IsMainWindowOpen()) << "the exit button unloaded the window";
+    EXPECT_TRUE(!ui::IsMainWindowOpen()) << "the exit button closed the window";
 }
 
 TEST_F(Keys, EscEndsTheWindowFromEveryKindOfControl) {

@@ -237,7 +237,7 @@ TEST_F(Layout, TabMovesThroughTheTabOrderSkippingLabelsAndDisabledButtons) {
         // No tab character ever lands in a box.
         EXPECT_EQ(Text(Control(ui::IDC_PATH)).find(L'\t'), std::wstring::npos);
         EXPECT_EQ(Text(Control(ui::IDC_DIGITS)).find(L'\t'), std::wstring::npos);
-        dialog.Unload();
+        dialog.Destroy();
     }
 }
 
@@ -264,7 +264,7 @@ TEST_F(Layout, ARunModeDisablesTheOtherModesButton) {
         EXPECT_EQ(IsWindowEnabled(Control(ui::IDC_REMOVE)) != FALSE, c.removeEnabled);
         EXPECT_TRUE(IsWindowEnabled(Control(ui::IDC_SAVE)));
         EXPECT_TRUE(IsWindowEnabled(Control(ui::IDC_EXIT)));
-        dialog.Unload();
+        dialog.Destroy();
     }
 }
 

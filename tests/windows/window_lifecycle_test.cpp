@@ -12,15 +12,15 @@ namespace {
 
 class Lifecycle : public WindowTest {
    protected:
-    static bool IsLoadedDialog(ui::MainDialog* dialog) { return dialog->IsLoaded() && ui::IsMainWindowOpen(); }
+    static bool IsOpenDialog(ui::MainDialog* dialog) { return dialog->IsOpen() && ui::IsMainWindowOpen(); }
 
     // Expects the window and everything it owned to be gone.
-    static void ExpectUnloaded(HWND window, const std::vector<HWND>& children, HWND toolTips) {
+    static void ExpectDestroyed(HWND window, const std::vector<HWND>& children, HWND toolTips) {
         EXPECT_TRUE(!ui::IsMainWindowOpen());
         EXPECT_FALSE(IsWindow(window));
         for (HWND child : children) EXPECT_FALSE(IsWindow(child));
         EXPECT_FALSE(IsWindow(toolTips));
-        EXPECT_FALSE(ui::TheMainDialog()->IsLoaded());
+        EXPECT_FALSE(ui::TheMainDialog()->IsOpen());
     }
 
     static std::vector<HWND> Children(ui::MainDialog& dialog) {
@@ -51,7 +51,7 @@ TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
     ui::MainDialog* dialog = ui::TheMainDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(IsWindowVisible(dialog->hWnd()));
-    EXPECT_TRUE(IsLoadedDialog(dialog));
+    EXPECT_TRUE(IsOpenDialog(dialog));
     EXPECT_EQ(GetWindow(dialog->hWnd(), GW_OWNER), nullptr);
 }
 
@@ -61,7 +61,7 @@ TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
     SetWindowTextW(Control(ui::IDC_DIGITS), L"7");
     dialog.Hide();
     EXPECT_TRUE(PumpUntil([window] { return !IsWindowVisible(window); }));
-    EXPECT_TRUE(IsLoadedDialog(&dialog)) << "hidden, not unloaded";
+    EXPECT_TRUE(IsOpenDialog(&dialog)) << "hidden, not destroyed";
     request_.digits = 9;
     app::ShowProgramWindow(request_);
     EXPECT_TRUE(PumpUntil([window] { return IsWindowVisible(window); }));
@@ -69,7 +69,7 @@ TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
     EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"7") << "not filled again";
 }
 
-TEST_F(Lifecycle, TheCloseBoxUnloadsEverything) {
+TEST_F(Lifecycle, TheCloseBoxDestroysEverything) {
     ui::MainDialog& dialog = Open();
     const HWND window = dialog.hWnd();
     const auto children = Children(dialog);
@@ -78,10 +78,10 @@ TEST_F(Lifecycle, TheCloseBoxUnloadsEverything) {
     ASSERT_GE(closeBox.x, 0) << "no close box on the title bar";
     ClickAt(closeBox);
     PumpUntil([] { return !ui::IsMainWindowOpen(); });
-    ExpectUnloaded(window, children, toolTips);
+    ExpectDestroyed(window, children, toolTips);
 }
 
-TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
+TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseDestroyEverything) {
     for (const bool byButton : {true, false}) {
         SCOPED_TRACE(byButton ? "exit button" : "SC_CLOSE");
         ui::MainDialog& dialog = Open();
@@ -94,16 +94,16 @@ TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseUnloadEverything) {
             SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
         PumpUntil([] { return !ui::IsMainWindowOpen(); });
-        ExpectUnloaded(window, children, toolTips);
+        ExpectDestroyed(window, children, toolTips);
     }
 }
 
-TEST_F(Lifecycle, UnloadingTheDialogFromOutsideAndTwiceIsHarmless) {
+TEST_F(Lifecycle, DestroyingTheDialogFromOutsideAndTwiceIsHarmless) {
     ui::MainDialog& dialog = Open();
     const HWND window = dialog.hWnd();
     ui::CloseMainWindow();
     ui::CloseMainWindow();
-    dialog.Unload();
+    dialog.Destroy();
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(!ui::IsMainWindowOpen());
     // A later request opens a new, working window.

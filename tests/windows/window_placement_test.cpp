@@ -70,7 +70,7 @@ TEST_F(Placement, CentresOverTheWindowInFront) {
         RECT client;
         GetClientRect(dialog.hWnd(), &client);
         EXPECT_EQ(client.right, 350) << "moving keeps the size";
-        dialog.Unload();
+        dialog.Destroy();
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(Placement, TheDesktopAndTheTaskbarInFrontLeaveTheDefaultPosition) {
         const POINT topLeft = TopLeft(dialog.hWnd());
         EXPECT_FALSE(topLeft.x == 325 && topLeft.y == 308) << "centred although it should not be";
         EXPECT_TRUE(OnTheScreen(dialog.hWnd()));
-        dialog.Unload();
+        dialog.Destroy();
         DestroyWindow(front);
         PumpPending();
     }
@@ -104,7 +104,7 @@ TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
     Front({-3000, -3000, -2000, -2000});
     ui::MainDialog& offScreen = Open();
     EXPECT_TRUE(OnTheScreen(offScreen.hWnd()));
-    offScreen.Unload();
+    offScreen.Destroy();
 
     // Minimised: its rectangle is parked far away.
     const HWND minimised = Front({100, 100, 900, 700});
@@ -113,7 +113,7 @@ TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
     PumpPending();
     ui::MainDialog& overIcon = Open();
     EXPECT_TRUE(OnTheScreen(overIcon.hWnd()));
-    overIcon.Unload();
+    overIcon.Destroy();
 }
 
 TEST_F(Placement, NoWindowInFrontLeavesTheDefaultPosition) {

@@ -37,7 +37,7 @@ RECT RectInParentClient(HWND child) {
 
 HWND Control(int id) {
     ui::MainDialog* dialog = ui::TheMainDialog();
-    if (dialog == nullptr || !dialog->IsLoaded()) return nullptr;
+    if (dialog == nullptr || !dialog->IsOpen()) return nullptr;
     return dialog->Control(id);
 }
 

@@ -32,7 +32,7 @@ const char* IdName(int id);
 // A plain top-level window at the rectangle, shown and brought to the front.
 HWND OpenFrontWindow(RECT rect);
 
-// Unloads every window afterwards.
+// Destroys every window afterwards.
 class WindowTest : public ::testing::Test {
    protected:
     void SetUp() override;

@@ -47,7 +47,7 @@ RecordingSeams::RecordingSeams(bool showErrorBox) : savedEffects_(app::Seams()),
                      : RecordReport,
         [](uint8_t key) { effects.push_back("PressKey " + std::to_string(key)); },
         [] { effects.push_back("EndProcess"); },
-        [] { effects.push_back("Unload"); },
+        [] { effects.push_back("CloseWindow"); },
     };
     effects.clear();
     shownRequest = {};
