@@ -274,7 +274,7 @@ void ShowReason(WindowReason reason) {
 
 bool IsMainWindowOpen() { return theDialog != nullptr && theDialog->IsOpen(); }
 
-HWND MainWindowHandle() { return theDialog != nullptr ? theDialog->hWnd() : nullptr; }
+HWND MainWindowHandle() { return theDialog != nullptr ? theDialog->Handle() : nullptr; }
 
 void CloseMainWindow() {
     if (theDialog != nullptr) theDialog->Destroy();

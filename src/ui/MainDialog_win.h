@@ -43,7 +43,7 @@ class MainDialog {
     // Creates the window hidden, filled from the request; false when the system refuses.
     bool Create(const settings::RunRequest& request);
     void SetCommands(const MainWindowCommands& commands) { commands_ = commands; }
-    HWND hWnd() const { return hwnd_; }
+    HWND Handle() const { return hwnd_; }
     bool IsOpen() const { return hwnd_ != nullptr; }
     HWND Control(int id) const { return GetDlgItem(hwnd_, id); }
     HWND ToolTips() const { return toolTips_; }

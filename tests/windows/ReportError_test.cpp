@@ -58,7 +58,7 @@ TEST(MessageBoxes, BelongToTheWindowWhileItIsOpen) {
             EXPECT_EQ(watcher.Boxes()[0].owner, nullptr);
         }
         app::ShowProgramWindow({});
-        const HWND window = ui::TheMainDialog()->hWnd();
+        const HWND window = ui::TheMainDialog()->Handle();
         for (const bool hidden : {false, true}) {
             SCOPED_TRACE(hidden ? "window hidden" : "window shown");
             if (hidden) ui::TheMainDialog()->Hide();

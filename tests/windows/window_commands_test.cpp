@@ -71,7 +71,7 @@ class Commands : public WindowTest {
         EXPECT_EQ(dialog_->GuidanceColor(), ui::kMessageColor);
         EXPECT_EQ(beeps, 1);
         EXPECT_EQ(effects, std::vector<std::string>{}) << "nothing may run";
-        EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
+        EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
     }
 
     // A file another program holds is given up on after the retry time, which passes at once.
@@ -201,7 +201,7 @@ TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
         effects.clear();
         WriteBytes(file_, c.before);
         ui::MainDialog& dialog = Open();
-        const HWND window = dialog.hWnd();
+        const HWND window = dialog.Handle();
         Fill(file_, c.len, c.start, c.pitch);
         Click(c.button);
         EXPECT_EQ(effects, (std::vector<std::string>{"PressKey 116", "EndProcess"}));
@@ -214,11 +214,11 @@ TEST_F(Commands, AddAndRemoveStoreTheFieldsRunOnTheFileAndEndTheProcess) {
 TEST_F(Commands, TooManyDigitsBringsTheWindowBackWithTheFieldsAsTypedTrimmed) {
     WriteBytes(file_, "a\r\nb\r\nc\r\n");
     Fill(file_, L" 1 ", L"8", L"1 ");  // 8, 9, 10: the third needs two digits
-    const HWND window = dialog_->hWnd();
+    const HWND window = dialog_->Handle();
     Click(ui::IDC_ADD);
     EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
     EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
-    EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
+    EXPECT_EQ(ui::TheMainDialog()->Handle(), window);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"1");
     EXPECT_EQ(Text(Control(ui::IDC_FIRST)), L"8");
@@ -254,7 +254,7 @@ TEST_F(Commands, ClicksWaitingWhileARunShowsItsMessageRunNothing) {
         Click(ui::IDC_ADD);
         PumpPending();
         EXPECT_EQ(effects, std::vector<std::string>{"DigitCountMessage"});
-        EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
+        EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
         EXPECT_EQ(ReadBytes(file_), "a\r\nb\r\nc\r\n");
     }
 }
@@ -268,7 +268,7 @@ TEST_F(Commands, AFileHeldByAnotherProgramIsReportedAndTheWindowComesBack) {
     CloseHandle(held);
     EXPECT_EQ(effects, std::vector<std::string>{"ReportError " + std::to_string(base::kErrPermissionDenied)})
         << "the file is in use";
-    EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
+    EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
     EXPECT_EQ(ReadBytes(file_), kText);
 }
 
@@ -307,7 +307,7 @@ TEST_F(Commands, ASaveThatFailsLeavesTheSettingsFileAndSaysSo) {
         EXPECT_NE(text.find(word), std::string::npos) << word << " not in: " << text;
     }
     EXPECT_EQ(ReadBytes(ini), bytes);
-    EXPECT_TRUE(IsWindowVisible(dialog_->hWnd()));
+    EXPECT_TRUE(IsWindowVisible(dialog_->Handle()));
     EXPECT_EQ(Text(Control(ui::IDC_FIRST)), L"12");
     if (hadIni) {
         WriteBytes(ini, kept);

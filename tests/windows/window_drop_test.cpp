@@ -68,12 +68,12 @@ TEST_F(Drop, TheFirstFileGoesIntoThePathBoxAsIfTyped) {
             ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == extraWindows_.back(); }));
         }
 
-        PostMessageW(c.ontoPathBox ? pathBox : dialog.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(c.files)),
+        PostMessageW(c.ontoPathBox ? pathBox : dialog.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(c.files)),
                      0);
         PumpUntil([&] { return Text(pathBox) == first && GetFocus() == pathBox; });
 
         EXPECT_EQ(Text(pathBox), first);
-        EXPECT_EQ(GetForegroundWindow(), dialog.hWnd());
+        EXPECT_EQ(GetForegroundWindow(), dialog.Handle());
         EXPECT_EQ(GetFocus(), pathBox);
         const auto end = static_cast<DWORD>(first.size());
         EXPECT_EQ(Selection(pathBox), std::make_pair(end, end)) << "the caret after the path";
@@ -88,7 +88,7 @@ TEST_F(Drop, AnEmptyDropChangesNothing) {
     ui::MainDialog& dialog = Open();
     const HWND pathBox = Control(ui::IDC_PATH);
     SetWindowTextW(pathBox, L"C:\\before.txt");
-    PostMessageW(dialog.hWnd(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({})), 0);
+    PostMessageW(dialog.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf({})), 0);
     ASSERT_TRUE(PumpUntil([] {
         MSG waiting;
         return !PeekMessageW(&waiting, nullptr, 0, 0, PM_NOREMOVE);

@@ -40,7 +40,8 @@ class Guidance : public WindowTest {
     // The colour the window gives the guidance line to paint its text with.
     COLORREF PaintedColour() {
         HDC dc = CreateCompatibleDC(nullptr);
-        SendMessageW(dialog_->hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(Tip()));
+        SendMessageW(dialog_->Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(Tip()));
         const COLORREF colour = GetTextColor(dc);
         DeleteDC(dc);
         return colour;
@@ -51,7 +52,7 @@ class Guidance : public WindowTest {
         int red = 0, dark = 0, other = 0, background = 0;
     };
     Pixels ScreenPixels() {
-        UpdateWindow(dialog_->hWnd());
+        UpdateWindow(dialog_->Handle());
         PumpPending();
         RECT area;
         GetWindowRect(Tip(), &area);

@@ -179,7 +179,7 @@ TEST_F(Keys, EscEndsTheWindowFromEveryKindOfControl) {
     for (const int id : {ui::IDC_PATH, ui::IDC_STEP, ui::IDC_ADD, ui::IDC_EXIT}) {
         SCOPED_TRACE(IdName(id));
         ui::MainDialog& dialog = Open();
-        const HWND window = dialog.hWnd();
+        const HWND window = dialog.Handle();
         SetFocus(Control(id));
         PumpPending();
         Press(VK_ESCAPE);
@@ -283,7 +283,7 @@ TEST_F(Keys, AClickLeavesTheCaretWhereItFellWhileTabSelectsTheWholeText) {
 TEST_F(Keys, TheWindowItselfHandsTheFocusToTheFirstField) {
     ui::MainDialog& dialog = Open();
     SetWindowTextW(Control(ui::IDC_PATH), L"abc");
-    SetFocus(dialog.hWnd());
+    SetFocus(dialog.Handle());
     PumpPending();
     EXPECT_EQ(GetFocus(), Control(ui::IDC_PATH));
     EXPECT_TRUE(WholeTextSelected(Control(ui::IDC_PATH)));

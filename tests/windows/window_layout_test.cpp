@@ -63,20 +63,20 @@ std::wstring ToolTipOf(HWND toolTips, HWND owner, HWND control) {
 TEST_F(Layout, WindowFrameTitleAndClientSize) {
     ui::MainDialog& dialog = Open();
     ASSERT_EQ(dialog.Dpi(), 96) << "these tests expect a screen of 96 dpi";
-    EXPECT_EQ(Text(dialog.hWnd()), L"Zorvek");
+    EXPECT_EQ(Text(dialog.Handle()), L"Zorvek");
     RECT client;
-    GetClientRect(dialog.hWnd(), &client);
+    GetClientRect(dialog.Handle(), &client);
     EXPECT_EQ(client.right, 350);
     EXPECT_EQ(client.bottom, 185);
 
-    const auto style = static_cast<DWORD>(GetWindowLongW(dialog.hWnd(), GWL_STYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongW(dialog.Handle(), GWL_STYLE));
     EXPECT_TRUE(style & WS_CAPTION);
     EXPECT_TRUE(style & WS_SYSMENU) << "close box";
     EXPECT_FALSE(style & WS_THICKFRAME) << "fixed size";
     EXPECT_FALSE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
-    EXPECT_EQ(GetWindow(dialog.hWnd(), GW_OWNER), nullptr);
-    EXPECT_EQ(GetParent(dialog.hWnd()), nullptr);
+    EXPECT_EQ(GetWindow(dialog.Handle(), GW_OWNER), nullptr);
+    EXPECT_EQ(GetParent(dialog.Handle()), nullptr);
 }
 
 TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
@@ -86,7 +86,7 @@ TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
         SCOPED_TRACE(IdName(expected.id));
         const HWND control = Control(expected.id);
         ASSERT_NE(control, nullptr);
-        EXPECT_EQ(GetParent(control), dialog.hWnd());
+        EXPECT_EQ(GetParent(control), dialog.Handle());
         EXPECT_EQ(ClassName(control), expected.windowClass);
         const RECT rect = RectInParentClient(control);
         EXPECT_EQ(rect.left, expected.pixels.left);
@@ -96,7 +96,7 @@ TEST_F(Layout, EveryControlIsARealChildWithItsPlaceCaptionAndToolTip) {
         if (expected.caption != nullptr) {
             EXPECT_EQ(Text(control), expected.caption);
         }
-        EXPECT_EQ(ToolTipOf(dialog.ToolTips(), dialog.hWnd(), control), expected.toolTip ? expected.toolTip : L"");
+        EXPECT_EQ(ToolTipOf(dialog.ToolTips(), dialog.Handle(), control), expected.toolTip ? expected.toolTip : L"");
     }
 }
 
@@ -303,7 +303,7 @@ TEST_F(Layout, AHugePathStillOpensAUsableWindow) {
     EXPECT_EQ(Text(Control(ui::IDC_PATH)).size(), 40000u);
     Press(VK_TAB);
     EXPECT_EQ(GetFocus(), Control(ui::IDC_ADD));
-    EXPECT_TRUE(IsWindowVisible(dialog.hWnd()));
+    EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
 }
 
 TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
@@ -317,13 +317,13 @@ TEST_F(Layout, GuidanceLineLiesInFrontOfItsPanelOnTheToolTipBackground) {
 
     // What the dialog tells the labels to paint with.
     HDC dc = CreateCompatibleDC(nullptr);
-    const auto panelBrush = reinterpret_cast<HBRUSH>(
-        SendMessageW(dialog.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(panel)));
+    const auto panelBrush = reinterpret_cast<HBRUSH>(SendMessageW(
+        dialog.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(panel)));
     LOGBRUSH brush{};
     ASSERT_TRUE(GetObjectW(panelBrush, sizeof brush, &brush));
     EXPECT_EQ(brush.lbColor, GetSysColor(COLOR_INFOBK));
     const auto tipBrush = reinterpret_cast<HBRUSH>(
-        SendMessageW(dialog.hWnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(tip)));
+        SendMessageW(dialog.Handle(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(tip)));
     EXPECT_EQ(tipBrush, GetStockObject(NULL_BRUSH));
     EXPECT_EQ(GetBkMode(dc), TRANSPARENT);
     DeleteDC(dc);

@@ -25,7 +25,8 @@ class Lifecycle : public WindowTest {
 
     static std::vector<HWND> Children(ui::MainDialog& dialog) {
         std::vector<HWND> children;
-        for (HWND child = GetWindow(dialog.hWnd(), GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        for (HWND child = GetWindow(dialog.Handle(), GW_CHILD); child != nullptr;
+             child = GetWindow(child, GW_HWNDNEXT)) {
             children.push_back(child);
         }
         return children;
@@ -50,14 +51,14 @@ TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
     app::ShowProgramWindow(request_);  // no message is pumped: showing does not wait
     ui::MainDialog* dialog = ui::TheMainDialog();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(IsWindowVisible(dialog->hWnd()));
+    EXPECT_TRUE(IsWindowVisible(dialog->Handle()));
     EXPECT_TRUE(IsOpenDialog(dialog));
-    EXPECT_EQ(GetWindow(dialog->hWnd(), GW_OWNER), nullptr);
+    EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), nullptr);
 }
 
 TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
     ui::MainDialog& dialog = Open();
-    const HWND window = dialog.hWnd();
+    const HWND window = dialog.Handle();
     SetWindowTextW(Control(ui::IDC_DIGITS), L"7");
     dialog.Hide();
     EXPECT_TRUE(PumpUntil([window] { return !IsWindowVisible(window); }));
@@ -65,13 +66,13 @@ TEST_F(Lifecycle, ShowingAgainAfterHidingKeepsWhatTheUserTyped) {
     request_.digits = 9;
     app::ShowProgramWindow(request_);
     EXPECT_TRUE(PumpUntil([window] { return IsWindowVisible(window); }));
-    EXPECT_EQ(ui::TheMainDialog()->hWnd(), window) << "the same window";
+    EXPECT_EQ(ui::TheMainDialog()->Handle(), window) << "the same window";
     EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"7") << "not filled again";
 }
 
 TEST_F(Lifecycle, TheCloseBoxDestroysEverything) {
     ui::MainDialog& dialog = Open();
-    const HWND window = dialog.hWnd();
+    const HWND window = dialog.Handle();
     const auto children = Children(dialog);
     const HWND toolTips = dialog.ToolTips();
     const POINT closeBox = CloseBoxPoint(window);
@@ -85,7 +86,7 @@ TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseDestroyEverything) {
     for (const bool byButton : {true, false}) {
         SCOPED_TRACE(byButton ? "exit button" : "SC_CLOSE");
         ui::MainDialog& dialog = Open();
-        const HWND window = dialog.hWnd();
+        const HWND window = dialog.Handle();
         const auto children = Children(dialog);
         const HWND toolTips = dialog.ToolTips();
         if (byButton) {
@@ -100,7 +101,7 @@ TEST_F(Lifecycle, TheExitButtonAndTheSystemCloseDestroyEverything) {
 
 TEST_F(Lifecycle, DestroyingTheDialogFromOutsideAndTwiceIsHarmless) {
     ui::MainDialog& dialog = Open();
-    const HWND window = dialog.hWnd();
+    const HWND window = dialog.Handle();
     ui::CloseMainWindow();
     ui::CloseMainWindow();
     dialog.Destroy();
@@ -108,7 +109,7 @@ TEST_F(Lifecycle, DestroyingTheDialogFromOutsideAndTwiceIsHarmless) {
     EXPECT_TRUE(!ui::IsMainWindowOpen());
     // A later request opens a new, working window.
     ui::MainDialog& again = Open();
-    EXPECT_TRUE(IsWindowVisible(again.hWnd()));
+    EXPECT_TRUE(IsWindowVisible(again.Handle()));
     EXPECT_EQ(Text(Control(ui::IDC_DIGITS)), L"5");
 }
 

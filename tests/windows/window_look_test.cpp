@@ -149,13 +149,13 @@ TEST_F(Look, Pictures) {
             const auto icon =
                 static_cast<HICON>(LoadImageW(product, MAKEINTRESOURCEW(IDI_APP), IMAGE_ICON,
                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-            SendMessageW(dialog.hWnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-            SendMessageW(dialog.hWnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(dialog.Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+            SendMessageW(dialog.Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         }
     }
-    EXPECT_TRUE(SaveWindowPicture(dialog.hWnd(), folder + "/window.bmp"));
+    EXPECT_TRUE(SaveWindowPicture(dialog.Handle(), folder + "/window.bmp"));
     SetFocus(Control(ui::IDC_STEP));
     SetWindowTextW(Control(ui::IDC_STEP), L"0");
     Press(VK_RETURN);  // refused: below 1
-    EXPECT_TRUE(SaveWindowPicture(dialog.hWnd(), folder + "/window-message.bmp"));
+    EXPECT_TRUE(SaveWindowPicture(dialog.Handle(), folder + "/window-message.bmp"));
 }

@@ -64,11 +64,11 @@ TEST_F(Placement, CentresOverTheWindowInFront) {
         SCOPED_TRACE(std::to_string(c.front.left) + "," + std::to_string(c.front.top));
         Front(c.front);
         ui::MainDialog& dialog = Open();
-        const POINT topLeft = TopLeft(dialog.hWnd());
+        const POINT topLeft = TopLeft(dialog.Handle());
         EXPECT_EQ(topLeft.x, c.topLeft.x);
         EXPECT_EQ(topLeft.y, c.topLeft.y);
         RECT client;
-        GetClientRect(dialog.hWnd(), &client);
+        GetClientRect(dialog.Handle(), &client);
         EXPECT_EQ(client.right, 350) << "moving keeps the size";
         dialog.Destroy();
     }
@@ -90,9 +90,9 @@ TEST_F(Placement, TheDesktopAndTheTaskbarInFrontLeaveTheDefaultPosition) {
         const HWND front = FrontOfClass(c.className, c.title, {100, 100, 900, 700});
         ASSERT_EQ(FindWindowA(c.findClass, c.findTitle), front);
         ui::MainDialog& dialog = Open();
-        const POINT topLeft = TopLeft(dialog.hWnd());
+        const POINT topLeft = TopLeft(dialog.Handle());
         EXPECT_FALSE(topLeft.x == 325 && topLeft.y == 308) << "centred although it should not be";
-        EXPECT_TRUE(OnTheScreen(dialog.hWnd()));
+        EXPECT_TRUE(OnTheScreen(dialog.Handle()));
         dialog.Destroy();
         DestroyWindow(front);
         PumpPending();
@@ -103,7 +103,7 @@ TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
     // Wholly off every screen: centring would hide the window, so it stays where it was put.
     Front({-3000, -3000, -2000, -2000});
     ui::MainDialog& offScreen = Open();
-    EXPECT_TRUE(OnTheScreen(offScreen.hWnd()));
+    EXPECT_TRUE(OnTheScreen(offScreen.Handle()));
     offScreen.Destroy();
 
     // Minimised: its rectangle is parked far away.
@@ -112,7 +112,7 @@ TEST_F(Placement, NoUsableWindowInFrontLeavesTheWindowOnTheScreen) {
     SetForegroundWindow(minimised);
     PumpPending();
     ui::MainDialog& overIcon = Open();
-    EXPECT_TRUE(OnTheScreen(overIcon.hWnd()));
+    EXPECT_TRUE(OnTheScreen(overIcon.Handle()));
     overIcon.Destroy();
 }
 
@@ -121,7 +121,7 @@ TEST_F(Placement, NoWindowInFrontLeavesTheDefaultPosition) {
     PumpPending();
     if (GetForegroundWindow() != nullptr) GTEST_SKIP() << "the system keeps a window in front";
     ui::MainDialog& alone = Open();
-    EXPECT_TRUE(OnTheScreen(alone.hWnd()));
-    const POINT topLeft = TopLeft(alone.hWnd());
+    EXPECT_TRUE(OnTheScreen(alone.Handle()));
+    const POINT topLeft = TopLeft(alone.Handle());
     EXPECT_FALSE(topLeft.x < 0 || topLeft.y < 0) << "centred on an empty rectangle";
 }

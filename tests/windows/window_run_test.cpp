@@ -73,7 +73,7 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     const std::string content = "a\r\nb\r\nc\r\n";
     WriteTarget(content);
     ui::MainDialog& dialog = OpenAndHide();
-    const HWND window = dialog.hWnd();
+    const HWND window = dialog.Handle();
     request_.path = platform::WideToUtf8(path_);
     request_.mode = settings::RunMode::Add;
     request_.digits = 1;
@@ -82,7 +82,7 @@ TEST_F(WindowAndRun, TooManyDigitsShowsTheMessageThenTheSameWindowAgain) {
     app::RunConversion(request_, app::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(digitCountMessages, 1);
-    EXPECT_EQ(ui::TheMainDialog()->hWnd(), window);
+    EXPECT_EQ(ui::TheMainDialog()->Handle(), window);
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(Text(Control(ui::IDC_STEP)), L"7") << "the fields as the user left them";
     EXPECT_EQ(ReadTarget(), content);
@@ -95,7 +95,7 @@ TEST_F(WindowAndRun, AnErrorInARunFromTheWindowBringsTheWindowBack) {
     app::RunConversion(request_, app::RunFrom::Window);
     PumpPending();
     EXPECT_EQ(reportedErrors, 1);
-    EXPECT_TRUE(IsWindowVisible(dialog.hWnd()));
+    EXPECT_TRUE(IsWindowVisible(dialog.Handle()));
     EXPECT_EQ(Text(Control(ui::IDC_STEP)), L"7");
 }
 

@@ -94,7 +94,7 @@ ui::MainDialog& WindowTest::Open() {
     ui::MainDialog* dialog = ui::TheMainDialog();
     EXPECT_NE(dialog, nullptr);
     EXPECT_TRUE(PumpUntil([dialog] {
-        return GetActiveWindow() == dialog->hWnd() && IsChild(dialog->hWnd(), GetFocus());
+        return GetActiveWindow() == dialog->Handle() && IsChild(dialog->Handle(), GetFocus());
     })) << "the window did not become active";
     PumpPending();
     return *dialog;
