@@ -47,7 +47,7 @@ POINT CloseBoxPoint(HWND window) {
 
 }  // namespace
 
-TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowLoadedAndVisible) {
+TEST_F(Lifecycle, ShowingReturnsAtOnceWithTheWindowOpenAndVisible) {
     app::ShowProgramWindow(request_);  // no message is pumped: showing does not wait
     ui::MainDialog* dialog = ui::TheMainDialog();
     ASSERT_NE(dialog, nullptr);

@@ -24,7 +24,7 @@ std::wstring Text(HWND window);
 std::wstring ClassName(HWND window);
 RECT RectInParentClient(HWND child);
 // The open window's control of the id (ui::IDC_PATH and the others of ui/MainDialogLayout.h);
-// nullptr while no window is loaded.
+// nullptr while no window is open.
 HWND Control(int id);
 // The id's name, IDC_PATH and so on, for the messages of a failed check.
 const char* IdName(int id);
