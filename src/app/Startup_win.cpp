@@ -64,6 +64,12 @@ conversion::ConversionSettings ConversionSettingsOf(const settings::RunRequest& 
         platform::UserNumberFormatUtf8()};
 }
 
+// A box of the program's own, with no owner: the window, if any, is hidden by then.
+void ShowBox(const std::string& text, UINT icon) {
+    MessageBoxW(nullptr, platform::Utf8ToWide(text).c_str(), platform::Utf8ToWide(base::kAppName).c_str(),
+                MB_OK | icon);
+}
+
 std::string CommandText() {
     const std::string commandLine = platform::WideToUtf8(Seams().CommandLine());
     return std::string(base::TrimBlanks(ArgumentsPart(commandLine)));
@@ -83,15 +89,6 @@ void ShowDigitCountMessage() {
     MessageBoxW(ui::MainWindowHandle(), platform::Utf8ToWide(kDigitCountMessage).c_str(),
                 platform::Utf8ToWide(base::kAppName).c_str(), MB_OK);
 }
-
-namespace {
-
-void ShowBox(const std::string& text, UINT icon) {
-    MessageBoxW(nullptr, platform::Utf8ToWide(text).c_str(), platform::Utf8ToWide(base::kAppName).c_str(),
-                MB_OK | icon);
-}
-
-}  // namespace
 
 void ShowNotice(const std::string& text) { ShowBox(text, MB_ICONINFORMATION); }
 
