@@ -39,15 +39,15 @@ class NumberWordStripper {
         return StripWord(line);
     }
 
-    // The same for a line whose text may be read up to readableEnd, past its end: a word of
-    // digits before a blank, which is what a numbered line begins with, is recognised from
-    // sixteen bytes at once where there are that many.
+    // The same for a line that is followed by its break and whose text may be read up to
+    // readableEnd, past its end: a word of digits before a blank, which is what a numbered
+    // line begins with, is recognised from sixteen bytes at once where there are that many.
     ZORVEK_INLINE std::string_view Strip(std::string_view line, const char* readableEnd) const {
         if (line.empty() || !MayLead(line.front())) return line;
 #if defined(__SSE2__)
         if (readableEnd - line.data() >= 16) {
-            const size_t kept = NumberedBy16(line);
-            if (kept != 0) return line.substr(kept);
+            const size_t kept = NumberedBy16(line.data());
+            if (kept != 0) return Rest(line, kept);
         }
 #else
         (void)readableEnd;
@@ -62,10 +62,10 @@ class NumberWordStripper {
 #if defined(__SSE2__)
         if (readableEnd - line.data() >= 16) {
             // The first byte is readable even in an empty line: it is its break.
-            const size_t kept = NumberedBy16(line);
+            const size_t kept = NumberedBy16(line.data());
             const auto mayLead = static_cast<size_t>(!line.empty()) & static_cast<size_t>(MayLead(*line.data()));
             if ((mayLead & static_cast<size_t>(kept == 0)) != 0) return StripWord(line);
-            return line.substr(kept);
+            return Rest(line, kept);
         }
 #endif
         return Strip(line, readableEnd);
@@ -73,18 +73,26 @@ class NumberWordStripper {
 
    private:
 #if defined(__SSE2__)
+    // The line from `kept` on, which is within it: no bounds check as substr has.
+    ZORVEK_INLINE static std::string_view Rest(std::string_view line, size_t kept) {
+        return {line.data() + kept, line.size() - kept};
+    }
+
     // Where the rest of a line begins when it begins with digits and a blank within its
-    // first sixteen bytes, which must be readable; else 0. In bits, not branches.
-    ZORVEK_INLINE static size_t NumberedBy16(std::string_view line) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data()));
+    // first sixteen bytes, which must be readable; else 0. In bits, not branches. The line
+    // is followed by its break, a CR or an LF: a run of digits and the blank after it stop
+    // there, so they are within the line without measuring it.
+    ZORVEK_INLINE static size_t NumberedBy16(const char* line) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line));
         const __m128i offsets = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
         const auto digits =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offsets, _mm_set1_epi8(9)), offsets)));
         const auto blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' '))));
-        const auto first = static_cast<size_t>(std::countr_zero(~digits));  // 16 at most
-        // A blank after at least one digit, within the line (first - 1 wraps round when the
-        // line does not begin with a digit).
-        const size_t numbered = static_cast<size_t>((first - 1) < (line.size() - 1)) & (blanks >> first);
+        // 16 at most: the bits above the sixteenth are never digits. (countr_zero would test
+        // for no bit at all.)
+        const auto first = static_cast<size_t>(__builtin_ctz(~digits));
+        // A blank after at least one digit.
+        const size_t numbered = digits & (blanks >> first) & 1;
         return (first + 1) & (0 - numbered);
     }
 #endif
