@@ -13,6 +13,48 @@ namespace conversion {
 
 namespace detail {
 
+#if defined(__SSE2__)
+// The end of the whole blocks of [from, end) that lie at least kMargin bytes before end, or
+// from when there are none. A line that ends before it can be read kMargin bytes past its
+// start and past where its break ends, without a test of its own.
+template <class Units, size_t kMargin>
+const char* FarEnd(const char* from, const char* end) {
+    constexpr size_t kBytes = kBlockSize * Units::kUnit;
+    const auto size = static_cast<size_t>(end - from);
+    return size < kMargin + kBytes ? from : from + (size - kMargin) / kBytes * kBytes;
+}
+
+// ConvertCompleteLines for the lines of ANSI text with a break of kind kKind that end
+// before `far`, which is a block or more before end; returns where the rest begins, or
+// nullptr when the digit count was exceeded.
+template <LineBreak kKind>
+ZORVEK_INLINE const char* ConvertFarLines(Numbering<ByteUnits>* numbering, const NumberWordStripper& stripper,
+                                          const char* from, const char* far, const char* end, PointerSink& sink) {
+    PointerSink out = sink;
+    const char* rest = nullptr;
+    if (numbering != nullptr) {
+        Numbering<ByteUnits> local = *numbering;
+        rest = local.template CountedLines<kKind, true>(kKind, from, far, end, out);
+        *numbering = local;
+    } else {
+        const char* run = from;
+        rest = ForEachCompleteLine<ByteUnits, kKind>(
+            kKind, from, far, [&](const char* line, const char* lineEnd, const char*) __attribute__((always_inline)) {
+                const char* kept =
+                    stripper.StripReadable(std::string_view(line, static_cast<size_t>(lineEnd - line))).data();
+                if (kept != line) {
+                    out.PutReadable<Numbering<ByteUnits>::kLineBlock>(run, static_cast<size_t>(line - run));
+                    run = kept;
+                }
+                return true;
+            });
+        out.Put(run, static_cast<size_t>(rest - run), end);
+    }
+    sink = out;
+    return rest;
+}
+#endif
+
 // Converts the lines in [from, end) that end with a break of kind kKind (None: the break
 // `kind`, read at run time), numbering them with `numbering`, or removing their numbers when
 // it is null; returns where the rest begins, or nullptr when the digit count was exceeded.
@@ -23,6 +65,19 @@ template <class Units, LineBreak kKind>
                                                    const NumberWordStripperFor<Units>& stripper, const char* from,
                                                    const char* end, PointerSink& sink) {
     if (kKind != LineBreak::None) kind = kKind;
+#if defined(__SSE2__)
+    // A loop made for one break of ANSI text takes the lines far from the end, where it reads
+    // past them without testing how far it may; the last few go to the loop for any break.
+    if constexpr (kKind != LineBreak::None && Units::kUnit == 1) {
+        if (numbering == nullptr || numbering->Counting()) {
+            // The number word is told from 16 bytes, a short line copied as a block of 64.
+            const char* far = FarEnd<Units, Numbering<Units>::kLineBlock>(from, end);
+            if (far != from) from = ConvertFarLines<kKind>(numbering, stripper, from, far, end, sink);
+            if (from == nullptr) return nullptr;
+        }
+        return ConvertCompleteLines<Units, LineBreak::None>(kind, numbering, stripper, from, end, sink);
+    }
+#endif
     if (numbering != nullptr) {
         // On copies in local variables: the numbering state then stays in registers, where
         // behind a pointer every byte written through the sink might have changed it.
@@ -31,7 +86,7 @@ template <class Units, LineBreak kKind>
         const char* rest = nullptr;
 #if defined(__SSE2__)
         if (local.Counting()) {
-            rest = local.template CountedLines<kKind>(kind, from, end, out);
+            rest = local.template CountedLines<kKind>(kind, from, end, end, out);
             *numbering = local;
             sink = out;
             return rest;

@@ -43,16 +43,12 @@ class NumberWordStripper {
     // readableEnd, past its end: a word of digits before a blank, which is what a numbered
     // line begins with, is recognised from sixteen bytes at once where there are that many.
     ZORVEK_INLINE std::string_view Strip(std::string_view line, const char* readableEnd) const {
-        if (line.empty() || !MayLead(line.front())) return line;
 #if defined(__SSE2__)
-        if (readableEnd - line.data() >= 16) {
-            const size_t kept = NumberedBy16(line.data());
-            if (kept != 0) return Rest(line, kept);
-        }
+        if (readableEnd - line.data() >= 16) return StripReadable(line);
 #else
         (void)readableEnd;
 #endif
-        return StripWord(line);
+        return Strip(line);
     }
 
     // The same again, without a branch on the line's first byte: for lines that each get a
@@ -60,16 +56,28 @@ class NumberWordStripper {
     // the branch would be mispredicted often.
     ZORVEK_INLINE std::string_view StripEach(std::string_view line, const char* readableEnd) const {
 #if defined(__SSE2__)
-        if (readableEnd - line.data() >= 16) {
-            // The first byte is readable even in an empty line: it is its break.
-            const size_t kept = NumberedBy16(line.data());
-            const auto mayLead = static_cast<size_t>(!line.empty()) & static_cast<size_t>(MayLead(*line.data()));
-            if ((mayLead & static_cast<size_t>(kept == 0)) != 0) return StripWord(line);
-            return Rest(line, kept);
-        }
+        if (readableEnd - line.data() >= 16) return StripEachReadable(line);
 #endif
         return Strip(line, readableEnd);
     }
+
+#if defined(__SSE2__)
+    // Strip and StripEach for a line of which sixteen bytes may be read, whatever its length:
+    // for loops that know as much of all their lines at once.
+    ZORVEK_INLINE std::string_view StripReadable(std::string_view line) const {
+        if (line.empty() || !MayLead(line.front())) return line;
+        const size_t kept = NumberedBy16(line.data());
+        if (kept != 0) return Rest(line, kept);
+        return StripWord(line);
+    }
+    ZORVEK_INLINE std::string_view StripEachReadable(std::string_view line) const {
+        // The first byte is readable even in an empty line: it is its break.
+        const size_t kept = NumberedBy16(line.data());
+        const auto mayLead = static_cast<size_t>(!line.empty()) & static_cast<size_t>(MayLead(*line.data()));
+        if ((mayLead & static_cast<size_t>(kept == 0)) != 0) return StripWord(line);
+        return Rest(line, kept);
+    }
+#endif
 
    private:
 #if defined(__SSE2__)

@@ -134,10 +134,13 @@ class Numbering {
     // Numbers the lines in [from, end) that end with a break of kind kKind, as Line would one
     // by one, for numbers counted as text (Counting): the text stays in registers (one for
     // bytes, two for UTF-16), and nothing that the loop writes may be taken for the sink's
-    // position or the text. Returns where the rest begins, or nullptr when the digit count
-    // is exceeded.
-    template <LineBreak kKind>
-    ZORVEK_INLINE const char* CountedLines(LineBreak kind, const char* from, const char* end, PointerSink& sink) {
+    // position or the text. The text may be read up to readableEnd; with kFar, the loop may
+    // read sixteen bytes at every line's start and a block of kLineBlock where what it keeps
+    // of it begins, without looking. Returns where the rest begins, or nullptr when the digit
+    // count is exceeded.
+    template <LineBreak kKind, bool kFar = false>
+    ZORVEK_INLINE const char* CountedLines(LineBreak kind, const char* from, const char* end, const char* readableEnd,
+                                           PointerSink& sink) {
         using Text = CountingText<Units::kUnit>;
         constexpr bool kWide = Text::kBlocks == 2;
         PointerSink out = sink;
@@ -157,9 +160,14 @@ class Numbering {
                 const auto at = reinterpret_cast<__m128i*>(out.Take(bytes));
                 _mm_storeu_si128(at, text);
                 if constexpr (kWide) _mm_storeu_si128(at + 1, textHigh);
-                const std::string_view kept =
-                    stripper.StripEach(std::string_view(line, static_cast<size_t>(lineEnd - line)), end);
-                out.Put<kLineBlock>(kept.data(), static_cast<size_t>(next - kept.data()), end);
+                const std::string_view whole(line, static_cast<size_t>(lineEnd - line));
+                if constexpr (kFar) {
+                    const std::string_view kept = stripper.StripEachReadable(whole);
+                    out.PutReadable<kLineBlock>(kept.data(), static_cast<size_t>(next - kept.data()));
+                } else {
+                    const std::string_view kept = stripper.StripEach(whole, readableEnd);
+                    out.Put<kLineBlock>(kept.data(), static_cast<size_t>(next - kept.data()), readableEnd);
+                }
                 const __m128i moved = _mm_add_epi8(text, step);
                 __m128i over = _mm_cmpgt_epi8(moved, nines);
                 __m128i movedHigh = textHigh;
@@ -196,11 +204,11 @@ class Numbering {
     }
     void EndLine() { Advance(); }
 
-   private:
     // A line of UTF-16 is twice as many bytes as in ANSI: a short one is copied as one block
     // of twice the size.
     static constexpr size_t kLineBlock = 64 * Units::kUnit;
 
+   private:
 #if defined(__SSE2__)
     ZORVEK_INLINE void Store(__m128i text, __m128i textHigh) {
         text_.SetBlock(0, text);

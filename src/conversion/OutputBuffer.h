@@ -80,9 +80,18 @@ class PointerSink {
     // on the length has no branch to mispredict.
     template <size_t kBlock = 64>
     void Put(const char* bytes, size_t count, const char* readableEnd) {
+        if (static_cast<size_t>(readableEnd - bytes) >= kBlock) {
+            PutReadable<kBlock>(bytes, count);
+        } else {
+            Put(bytes, count);
+        }
+    }
+    // The same for bytes of which a block of kBlock may be read, whatever count is.
+    template <size_t kBlock = 64>
+    void PutReadable(const char* bytes, size_t count) {
         static_assert(kBlock % 64 == 0 && kBlock <= kSlack);
 #if defined(__SSE2__)
-        if (count <= kBlock && static_cast<size_t>(readableEnd - bytes) >= kBlock) {
+        if (count <= kBlock) {
             char* const at = at_;
             for (size_t i = 0; i < kBlock; i += 64) {
                 const auto from = reinterpret_cast<const __m128i*>(bytes + i);
@@ -99,8 +108,6 @@ class PointerSink {
             at_ = at + count;
             return;
         }
-#else
-        (void)readableEnd;
 #endif
         Put(bytes, count);
     }
