@@ -73,4 +73,11 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     return ConversionOutcome::Converted;
 }
 
+size_t PieceBytesFor(uint64_t fileBytes) {
+    constexpr uint64_t kPage = 4096;
+    // One byte beyond the file, so that its end is seen without a second full-size read.
+    const uint64_t pages = (fileBytes + 1 + kPage - 1) / kPage;
+    return static_cast<size_t>(std::min<uint64_t>(pages * kPage, kConversionPieceBytes));
+}
+
 }  // namespace conversion

@@ -103,7 +103,7 @@ conversion::ConversionOutcome ConvertFile(const std::string& utf8Path, const con
         if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Write, target.Name(), error);
         hash.EndAt(length);
     };
-    if (conversion::ConversionPipeline(read, write, endAt).Run(settings) ==
+    if (conversion::ConversionPipeline(read, write, endAt, conversion::PieceBytesFor(target.Size())).Run(settings) ==
         conversion::ConversionOutcome::DigitCountExceeded) {
         return conversion::ConversionOutcome::DigitCountExceeded;
     }

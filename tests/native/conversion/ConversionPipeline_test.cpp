@@ -229,3 +229,18 @@ TEST(ConversionPipeline, AFileReadAgainIsWrittenAgainAndCutToItsLength) {
 }
 
 }  // namespace
+
+// A small file is read whole by one read that also sees its end, into a room little bigger
+// than the file; a big one goes in the largest pieces.
+TEST(ConversionPipeline, PiecesAreNoBiggerThanTheFileNeeds) {
+    constexpr uint64_t kMost = conversion::kConversionPieceBytes;
+    for (const uint64_t size :
+         {uint64_t{0}, uint64_t{14}, uint64_t{4095}, uint64_t{4096}, uint64_t{300'000}, kMost - 1}) {
+        const size_t piece = conversion::PieceBytesFor(size);
+        EXPECT_GT(piece, size) << size;
+        EXPECT_LE(piece, size + 4096) << size;
+    }
+    for (const uint64_t size : {kMost, uint64_t{100'000'000}, uint64_t{5} << 30}) {
+        EXPECT_EQ(conversion::PieceBytesFor(size), kMost) << size;
+    }
+}
