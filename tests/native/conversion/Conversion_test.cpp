@@ -233,6 +233,7 @@ TEST(BuildConvertedText, WholeNumbersCarryThroughEveryDigit) {
         {1, 0, 1, 10},
         {1, 0, 1, 11},
         {3, 1, 7, 150},
+        {3, 1, 1, 1'500},  // the number grows too long far from the end of the text
         {4, 9'990, 1, 9},
         {4, 9'990, 1, 12},
         {5, 100, 100, 999},
