@@ -75,8 +75,8 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
 
 size_t PieceBytesFor(uint64_t fileBytes) {
     constexpr uint64_t kPage = 4096;
-    // One byte beyond the file, so that its end is seen without a second full-size read.
-    const uint64_t pages = (fileBytes + 1 + kPage - 1) / kPage;
+    // A page at least: an empty room would be read as the end of any file.
+    const uint64_t pages = std::max<uint64_t>((fileBytes + kPage - 1) / kPage, 1);
     return static_cast<size_t>(std::min<uint64_t>(pages * kPage, kConversionPieceBytes));
 }
 

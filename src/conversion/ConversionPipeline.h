@@ -49,8 +49,8 @@ class ConversionPipeline {
     size_t pieceBytes_;
 };
 
-// The size of the pieces for a file of `fileBytes` bytes: a small file is read whole, with
-// its end, into a room little bigger than itself. Under Wine a read touches every page of the
+// The size of the pieces for a file of `fileBytes` bytes: a small file is read whole, in one
+// piece, into a room no more than a page bigger than itself. Under Wine a read touches every page of the
 // room it is handed before it reads; with a full piece's room that cost a run on a file of two
 // lines about a seventh of its processor time.
 size_t PieceBytesFor(uint64_t fileBytes);

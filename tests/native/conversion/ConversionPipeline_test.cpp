@@ -228,19 +228,19 @@ TEST(ConversionPipeline, AFileReadAgainIsWrittenAgainAndCutToItsLength) {
     }
 }
 
-}  // namespace
-
-// A small file is read whole by one read that also sees its end, into a room little bigger
-// than the file; a big one goes in the largest pieces.
+// A small file is read whole, in one piece, into a room no more than a page bigger than the
+// file; a big one goes in the largest pieces.
 TEST(ConversionPipeline, PiecesAreNoBiggerThanTheFileNeeds) {
     constexpr uint64_t kMost = conversion::kConversionPieceBytes;
     for (const uint64_t size :
-         {uint64_t{0}, uint64_t{14}, uint64_t{4095}, uint64_t{4096}, uint64_t{300'000}, kMost - 1}) {
+         {uint64_t{0}, uint64_t{14}, uint64_t{4095}, uint64_t{4096}, uint64_t{4097}, uint64_t{300'000}, kMost - 1}) {
         const size_t piece = conversion::PieceBytesFor(size);
-        EXPECT_GT(piece, size) << size;
-        EXPECT_LE(piece, size + 4096) << size;
+        EXPECT_GE(piece, std::max<uint64_t>(size, 1)) << size;
+        EXPECT_LE(piece - size, 4096u) << size;
     }
     for (const uint64_t size : {kMost, uint64_t{100'000'000}, uint64_t{5} << 30}) {
         EXPECT_EQ(conversion::PieceBytesFor(size), kMost) << size;
     }
 }
+
+}  // namespace
