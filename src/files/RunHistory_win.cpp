@@ -1,6 +1,9 @@
 #include "files/RunHistory_win.h"
 
+#include <memory>
+
 #include "base/Text.h"
+#include "conversion/ConversionPipeline.h"
 #include "files/FileErrors.h"
 #include "files/FileSteps_win.h"
 #include "files/HistoryEntry.h"
@@ -18,7 +21,6 @@ constexpr wchar_t kKeptEnd[] = L".kept";
 // folder.
 constexpr wchar_t kPathNoteEnd[] = L".txt";
 constexpr DWORD kRename = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-constexpr size_t kPieceBytes = size_t{1} << 20;
 
 constexpr const char* kNoHistory = "」には元に戻せる実行の記録がありません。";
 constexpr const char* kChanged =
@@ -52,16 +54,17 @@ void WritePathNote(const std::wstring& note, std::string_view givenPath) {
     CloseHandle(file);
 }
 
-// The hash of the whole file, read from its start.
-uint64_t HashOf(const WholeFileApi& api, HANDLE file, std::string_view utf8Path) {
-    std::string piece(kPieceBytes, '\0');
+// The hash of the whole file, of `size` bytes, read from its start in pieces as a run reads it.
+uint64_t HashOf(const WholeFileApi& api, HANDLE file, uint64_t size, std::string_view utf8Path) {
+    const size_t pieceBytes = conversion::PieceBytesFor(size);
+    const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes);
     ContentHash hash;
     DWORD got = 0;
     for (uint64_t at = 0;; at += got) {
-        const DWORD error = ReadAt(api, file, at, piece.data(), kPieceBytes, got, Deadline(api));
+        const DWORD error = ReadAt(api, file, at, piece.get(), static_cast<DWORD>(pieceBytes), got, Deadline(api));
         if (error != ERROR_SUCCESS) RaiseFileError(FileAction::Read, utf8Path, error);
         if (got == 0) return hash.Value();
-        hash.Add({piece.data(), got});
+        hash.Add({piece.get(), got});
     }
 }
 
@@ -70,7 +73,7 @@ bool TakenBack(const WholeFileApi& api, const HeldTarget& target, uint64_t hash,
     OpenFile file(api);
     uint64_t size = 0;
     if (!OpenForReading(file, kept) || SizeOf(api, file.Handle(), size) != ERROR_SUCCESS) return false;
-    return size == target.Size() && HashOf(api, file.Handle(), platform::WideToUtf8(kept)) == hash;
+    return size == target.Size() && HashOf(api, file.Handle(), size, platform::WideToUtf8(kept)) == hash;
 }
 
 // The most the history holds: the smaller of the limit and 5 % of its volume's free space.
@@ -184,7 +187,7 @@ std::string UndoLastRun(const std::string& utf8Path) {
     const std::wstring folder = HistoryFolder();
     const HistoryTally tally = Tally(folder, PathHash(target.Path()), &target.State());
     if (tally.count == 0) return base::Joined({"「", utf8Path, kNoHistory});
-    const uint64_t hash = HashOf(api, target.Held(), utf8Path);
+    const uint64_t hash = HashOf(api, target.Held(), target.Size(), utf8Path);
     const std::wstring kept = KeptName(folder, tally.newest);
     if (target.Size() == tally.newest.size && hash == tally.newest.hash) {
         if (const DWORD error = rewrite.temp.CopyFrom(kept); error != ERROR_SUCCESS) {
