@@ -20,9 +20,11 @@ ConversionOutcome ConversionPipeline::Run(const ConversionSettings& settings) {
     // pieces take turns too: one is written while the next is converted into the other. A
     // buffer is filled again only after its read or write has ended, since handing over a
     // task waits for the one before it. The reader and the writer are declared after the
-    // buffers, so that a task in hand ends before they go, however the run ends.
-    std::unique_ptr<char[]> pieces[2] = {std::make_unique_for_overwrite<char[]>(pieceBytes_),
-                                         std::make_unique_for_overwrite<char[]>(pieceBytes_)};
+    // buffers, so that a task in hand ends before they go, however the run ends. The pieces
+    // read are zero-filled first: under Wine a read into pages never written maps each one
+    // read-only and then copies it, and each copy interrupts the other core to flush its TLB;
+    // pages written once are simply there.
+    std::unique_ptr<char[]> pieces[2] = {std::make_unique<char[]>(pieceBytes_), std::make_unique<char[]>(pieceBytes_)};
     size_t got[2] = {};
     size_t reading = 0;  // the piece the reader fills
     OutputBuffer outputs[2];
