@@ -50,9 +50,9 @@ class ConversionPipeline {
 };
 
 // The size of the pieces for a file of `fileBytes` bytes: a small file is read whole, in one
-// piece, into a room no more than a page bigger than itself. Under Wine a read touches every page of the
-// room it is handed before it reads; with a full piece's room that cost a run on a file of two
-// lines about a seventh of its processor time.
+// piece, into a room no more than a page bigger than itself. Each page of a room costs a fault
+// when it is first used, and under Wine a costly one (see Run); with a full piece's room, a
+// run on a file of two lines spent about a seventh of its processor time on them.
 size_t PieceBytesFor(uint64_t fileBytes);
 
 }  // namespace conversion

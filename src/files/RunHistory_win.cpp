@@ -54,10 +54,11 @@ void WritePathNote(const std::wstring& note, std::string_view givenPath) {
     CloseHandle(file);
 }
 
-// The hash of the whole file, of `size` bytes, read from its start in pieces as a run reads it.
+// The hash of the whole file, of `size` bytes, read from its start in pieces of the size a run
+// reads it in, into a room zero-filled first as the run's is (ConversionPipeline::Run says why).
 uint64_t HashOf(const WholeFileApi& api, HANDLE file, uint64_t size, std::string_view utf8Path) {
     const size_t pieceBytes = conversion::PieceBytesFor(size);
-    const auto piece = std::make_unique_for_overwrite<char[]>(pieceBytes);
+    const auto piece = std::make_unique<char[]>(pieceBytes);
     ContentHash hash;
     DWORD got = 0;
     for (uint64_t at = 0;; at += got) {
