@@ -1,37 +1,52 @@
 #pragma once
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace base {
 
-// Runs one task at a time on a thread of its own: while a piece is converted, the next one
-// is read on one such thread and the one before is written on another, so that a run takes
-// about as long as the slowest of the three, not their sum. The thread starts with the
-// first task; when it cannot, Start throws (std::system_error natively, std::bad_alloc on
-// Windows) and the task does not run.
+// Runs tasks on a thread of its own, one at a time, in the order they were handed over, while
+// the caller goes on: a run writes each converted piece, and reads the next when this thread
+// is free first, while the caller converts. The thread starts with the first task; when it
+// cannot, Post throws (std::system_error natively, std::bad_alloc on Windows) and the task
+// does not run.
 class BackgroundTask {
    public:
+    // Tells a task handed over from those before it: they run in the order of their tickets.
+    using Ticket = uint64_t;
+
     BackgroundTask();
     BackgroundTask(const BackgroundTask&) = delete;
     BackgroundTask& operator=(const BackgroundTask&) = delete;
-    // Waits for the task in hand, whatever it throws, and ends the thread.
+    // Waits for the task in hand, whatever it throws, drops those not begun and ends the thread.
     ~BackgroundTask();
 
-    // Hands over the next task; waits first for the one in hand, rethrowing what it threw.
-    void Start(std::function<void()> task);
-    // Waits until the task in hand has ended; rethrows what it threw.
-    void Wait();
+    // Queues the next task without waiting for those before it. A failure of an earlier task
+    // that no wait has reported yet comes out here instead; the task is then not queued.
+    Ticket Post(std::function<void()> task);
+    // Waits until the task of the ticket, and so every task before it, has ended; rethrows a
+    // failure no wait has reported yet. Once a task has thrown, the tasks queued behind it do
+    // not run.
+    void WaitFor(Ticket ticket);
+    // Waits until every task handed over has ended.
+    void Wait() { WaitFor(posted_); }
 
    private:
     void Run();
+    void RethrowFailure();
 
     // The thread and what guards the fields below: std::thread and its mutex natively
     // (BackgroundTask_std.cpp), Win32 threads and locks on Windows (BackgroundTask_win.cpp),
     // which keeps the pthread library out of the program.
     struct Thread;
     std::unique_ptr<Thread> thread_;
-    std::function<void()> task_;  // empty when there is none in hand
+    // Never more than a few (a run's: a write, the next write, a read ahead): a vector takes
+    // less of the program than a deque would.
+    std::vector<std::function<void()>> queued_;
+    Ticket posted_ = 0;  // the ticket of the last task handed over
+    Ticket ended_ = 0;   // of the last one that ended, or was dropped after a failure
     std::exception_ptr failure_;
     bool ending_ = false;
 };

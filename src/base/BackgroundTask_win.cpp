@@ -39,7 +39,6 @@ BackgroundTask::~BackgroundTask() {
     if (thread_->handle == nullptr) return;
     {
         Locked locked(thread_->lock);
-        while (task_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
         ending_ = true;
     }
     WakeAllConditionVariable(&thread_->changed);
@@ -49,48 +48,60 @@ BackgroundTask::~BackgroundTask() {
 
 // A thread that cannot start is memory that cannot be had (its stack), so it takes the
 // out-of-memory path; the task is dropped, as nothing will ever run it.
-void BackgroundTask::Start(std::function<void()> task) {
-    Wait();
+BackgroundTask::Ticket BackgroundTask::Post(std::function<void()> task) {
     {
         Locked locked(thread_->lock);
-        task_ = std::move(task);
+        RethrowFailure();
+        queued_.push_back(std::move(task));
+        ++posted_;
     }
     if (thread_->handle == nullptr) {
         thread_->handle = CreateThread(nullptr, 0, &Thread::Main, this, 0, nullptr);
         if (thread_->handle == nullptr) {
             Locked locked(thread_->lock);
-            task_ = nullptr;
+            queued_.pop_back();
+            --posted_;
             throw std::bad_alloc();
         }
     }
     WakeAllConditionVariable(&thread_->changed);
+    return posted_;
 }
 
-void BackgroundTask::Wait() {
-    std::exception_ptr failure;
-    {
-        Locked locked(thread_->lock);
-        while (task_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
-        failure = std::exchange(failure_, nullptr);
-    }
-    if (failure) std::rethrow_exception(failure);
+void BackgroundTask::WaitFor(Ticket ticket) {
+    Locked locked(thread_->lock);
+    while (ended_ < ticket) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
+    RethrowFailure();
+}
+
+void BackgroundTask::RethrowFailure() {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void BackgroundTask::Run() {
     AcquireSRWLockExclusive(&thread_->lock);
     for (;;) {
-        while (!task_ && !ending_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
-        if (!task_) break;
+        while (queued_.empty() && !ending_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
+        if (ending_) break;
+        std::function<void()> task = std::move(queued_.front());
+        queued_.erase(queued_.begin());
         ReleaseSRWLockExclusive(&thread_->lock);
         std::exception_ptr failure;
         try {
-            task_();
+            task();
         } catch (...) {
             failure = std::current_exception();
         }
+        task = nullptr;
         AcquireSRWLockExclusive(&thread_->lock);
-        failure_ = failure;
-        task_ = nullptr;
+        ++ended_;
+        if (failure) {
+            // The tasks behind a failed one do not run: a write after a failed write would
+            // leave a gap in the file.
+            failure_ = failure;
+            ended_ += queued_.size();
+            queued_.clear();
+        }
         WakeAllConditionVariable(&thread_->changed);
     }
     ReleaseSRWLockExclusive(&thread_->lock);

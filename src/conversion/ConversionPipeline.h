@@ -5,7 +5,7 @@
 // end of a run that leaves the file alone; an error is a RaisedError carrying its record
 // (invalid argument, overflow, a UTF-16 file of odd length), or std::bad_alloc when memory
 // runs out, and passes through to the layer that reports it. A failed read or write of the
-// caller's is the caller's exception, passed on after the writer thread has stopped.
+// caller's is the caller's exception, passed on once no read or write of the run is in hand.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,18 +15,19 @@
 
 namespace conversion {
 
-// Reads a file a piece at a time, converts each piece and writes the new text: the reads on
-// a thread of their own, the writes on another, while the caller's thread converts, so that
-// a run takes about as long as the slowest of the three, not their sum. Memory stays at two
-// pieces read and two converted.
+// Reads a file a piece at a time, converts each piece and writes the new text: the writes on
+// a thread of their own, each read on that thread when it is free for it or else on the
+// caller's, while the caller's thread converts, so that on two cores a run takes about as
+// long as its file work, not the sum of that and the conversion. Memory stays at two pieces
+// read and two converted.
 class ConversionPipeline {
    public:
     // Fills the buffer with the bytes of the file from offset on, at most capacity of them; 0
     // at its end. Offsets follow each other, except that the file may be read again from 0.
-    // Runs on the reader thread, one piece after the other, never two at once, and may read
-    // one piece ahead of what the run needs.
+    // Runs on the caller's thread or on the writes' thread, one piece after the other, never
+    // two at once, and may read one piece ahead of what the run needs.
     using ReadPiece = std::function<size_t(uint64_t offset, char* buffer, size_t capacity)>;
-    // Writes bytes of the new text at an offset from its start. Runs on the writer thread,
+    // Writes bytes of the new text at an offset from its start. Runs on the writes' thread,
     // one piece after the other, never two at once; after the file is read again, the new
     // text is written again from offset 0.
     using WritePiece = std::function<void(uint64_t offset, std::string_view bytes)>;

@@ -122,31 +122,59 @@ TEST(ConversionPipeline, APieceStaysIntactWhileTheNextIsConverted) {
     EXPECT_EQ(written, whole);
 }
 
-// The next piece is read on a thread of its own while this one is converted: into the other
-// buffer, never the one being converted.
+// The next piece is read while this one is converted, into the other buffer, never the one
+// being converted; one read at a time.
 TEST(ConversionPipeline, ThePieceReadAheadGoesIntoTheOtherBuffer) {
     const std::string file = SampleFile(300);
     std::string whole;
     ASSERT_EQ(conversion::BuildConvertedText(file, Settings(Add), whole), conversion::ConversionOutcome::Converted);
     FileReader reader{file};
     std::vector<const char*> buffers;
-    std::vector<std::thread::id> threads;
+    std::atomic<int> reading = 0;
     FileWriter writer;
     ASSERT_EQ(conversion::ConversionPipeline(
                   [&](uint64_t offset, char* buffer, size_t capacity) {
+                      EXPECT_EQ(++reading, 1) << "two reads at once";
                       buffers.push_back(buffer);
-                      threads.push_back(std::this_thread::get_id());
-                      return reader(offset, buffer, capacity);
+                      const size_t got = reader(offset, buffer, capacity);
+                      --reading;
+                      return got;
                   },
                   [&](uint64_t at, std::string_view bytes) { writer.Put(at, bytes); }, NoEnd, 64)
                   .Run(Settings(Add)),
               conversion::ConversionOutcome::Converted);
     EXPECT_EQ(writer.file, whole);
     ASSERT_GT(buffers.size(), 2u);
-    for (size_t i = 1; i < buffers.size(); ++i) {
-        EXPECT_NE(buffers[i], buffers[i - 1]) << "read " << i;
-        EXPECT_NE(threads[i], std::this_thread::get_id()) << "read " << i;
-    }
+    for (size_t i = 1; i < buffers.size(); ++i) EXPECT_NE(buffers[i], buffers[i - 1]) << "read " << i;
+}
+
+// On two cores a thread that only read would wait its turn behind the conversion while the
+// writes' core stood idle: the next piece is read by whichever thread is free first. While
+// the writes are slow, the converting thread reads for itself instead of waiting for them.
+TEST(ConversionPipeline, WhileTheWritesAreSlowTheConvertingThreadReads) {
+    const std::string file = SampleFile(300);
+    std::string whole;
+    ASSERT_EQ(conversion::BuildConvertedText(file, Settings(Add), whole), conversion::ConversionOutcome::Converted);
+    FileReader reader{file};
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<size_t> readsHere = 0;
+    FileWriter writer;
+    ASSERT_EQ(conversion::ConversionPipeline(
+                  [&](uint64_t offset, char* buffer, size_t capacity) {
+                      if (std::this_thread::get_id() == caller) ++readsHere;
+                      return reader(offset, buffer, capacity);
+                  },
+                  [&](uint64_t at, std::string_view bytes) {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                      writer.Put(at, bytes);
+                  },
+                  NoEnd, 512)
+                  .Run(Settings(Add)),
+              conversion::ConversionOutcome::Converted);
+    EXPECT_EQ(writer.file, whole);
+    // Each write takes far longer than converting a piece: the read asked for while one is
+    // in hand is still waiting when the piece before it has been converted.
+    EXPECT_GE(readsHere, reader.reads / 2) << "of " << reader.reads << " reads";
 }
 
 TEST(ConversionPipeline, AFailingWriteOrReadComesOutOfRunWithNoWriteLeftInHand) {
