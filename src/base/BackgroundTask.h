@@ -3,6 +3,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace base {
@@ -35,6 +36,12 @@ class BackgroundTask {
 
    private:
     void Run();
+    // The queue's bookkeeping, the same on both platforms (below); each is called with the
+    // lock held.
+    void Queue(std::function<void()> task);  // rethrows a failure not yet reported instead
+    void Unqueue();                          // takes back the task just queued
+    std::function<void()> TakeNext();
+    void Ended(const std::exception_ptr& failure);  // of the task taken; a failure drops the rest
     void RethrowFailure();
 
     // The thread and what guards the fields below: std::thread and its mutex natively
@@ -50,5 +57,36 @@ class BackgroundTask {
     std::exception_ptr failure_;
     bool ending_ = false;
 };
+
+inline void BackgroundTask::Queue(std::function<void()> task) {
+    RethrowFailure();
+    queued_.push_back(std::move(task));
+    ++posted_;
+}
+
+inline void BackgroundTask::Unqueue() {
+    queued_.pop_back();
+    --posted_;
+}
+
+inline std::function<void()> BackgroundTask::TakeNext() {
+    std::function<void()> task = std::move(queued_.front());
+    queued_.erase(queued_.begin());
+    return task;
+}
+
+inline void BackgroundTask::Ended(const std::exception_ptr& failure) {
+    ++ended_;
+    if (!failure) return;
+    // The tasks behind a failed one do not run: a write after a failed write would leave a
+    // gap in the file.
+    failure_ = failure;
+    ended_ += queued_.size();
+    queued_.clear();
+}
+
+inline void BackgroundTask::RethrowFailure() {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
 
 }  // namespace base

@@ -28,17 +28,14 @@ BackgroundTask::~BackgroundTask() {
 BackgroundTask::Ticket BackgroundTask::Post(std::function<void()> task) {
     {
         std::lock_guard lock(thread_->mutex);
-        RethrowFailure();
-        queued_.push_back(std::move(task));
-        ++posted_;
+        Queue(std::move(task));
     }
     if (!thread_->thread.joinable()) {
         try {
             thread_->thread = std::thread([this] { Run(); });
         } catch (...) {
             std::lock_guard lock(thread_->mutex);
-            queued_.pop_back();
-            --posted_;
+            Unqueue();
             throw;
         }
     }
@@ -52,17 +49,12 @@ void BackgroundTask::WaitFor(Ticket ticket) {
     RethrowFailure();
 }
 
-void BackgroundTask::RethrowFailure() {
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-}
-
 void BackgroundTask::Run() {
     std::unique_lock lock(thread_->mutex);
     for (;;) {
         thread_->changed.wait(lock, [&] { return !queued_.empty() || ending_; });
         if (ending_) return;
-        std::function<void()> task = std::move(queued_.front());
-        queued_.erase(queued_.begin());
+        std::function<void()> task = TakeNext();
         lock.unlock();
         std::exception_ptr failure;
         try {
@@ -72,14 +64,7 @@ void BackgroundTask::Run() {
         }
         task = nullptr;
         lock.lock();
-        ++ended_;
-        if (failure) {
-            // The tasks behind a failed one do not run: a write after a failed write would
-            // leave a gap in the file.
-            failure_ = failure;
-            ended_ += queued_.size();
-            queued_.clear();
-        }
+        Ended(failure);
         thread_->changed.notify_all();
     }
 }

@@ -51,16 +51,13 @@ BackgroundTask::~BackgroundTask() {
 BackgroundTask::Ticket BackgroundTask::Post(std::function<void()> task) {
     {
         Locked locked(thread_->lock);
-        RethrowFailure();
-        queued_.push_back(std::move(task));
-        ++posted_;
+        Queue(std::move(task));
     }
     if (thread_->handle == nullptr) {
         thread_->handle = CreateThread(nullptr, 0, &Thread::Main, this, 0, nullptr);
         if (thread_->handle == nullptr) {
             Locked locked(thread_->lock);
-            queued_.pop_back();
-            --posted_;
+            Unqueue();
             throw std::bad_alloc();
         }
     }
@@ -74,17 +71,12 @@ void BackgroundTask::WaitFor(Ticket ticket) {
     RethrowFailure();
 }
 
-void BackgroundTask::RethrowFailure() {
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-}
-
 void BackgroundTask::Run() {
     AcquireSRWLockExclusive(&thread_->lock);
     for (;;) {
         while (queued_.empty() && !ending_) SleepConditionVariableSRW(&thread_->changed, &thread_->lock, INFINITE, 0);
         if (ending_) break;
-        std::function<void()> task = std::move(queued_.front());
-        queued_.erase(queued_.begin());
+        std::function<void()> task = TakeNext();
         ReleaseSRWLockExclusive(&thread_->lock);
         std::exception_ptr failure;
         try {
@@ -94,14 +86,7 @@ void BackgroundTask::Run() {
         }
         task = nullptr;
         AcquireSRWLockExclusive(&thread_->lock);
-        ++ended_;
-        if (failure) {
-            // The tasks behind a failed one do not run: a write after a failed write would
-            // leave a gap in the file.
-            failure_ = failure;
-            ended_ += queued_.size();
-            queued_.clear();
-        }
+        Ended(failure);
         WakeAllConditionVariable(&thread_->changed);
     }
     ReleaseSRWLockExclusive(&thread_->lock);

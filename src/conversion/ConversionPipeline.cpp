@@ -31,14 +31,14 @@ class ReadAhead {
         capacity_ = capacity;
         unclaimed_.store(++asked_, std::memory_order_release);
         ticket_ = files.Post([this, number = asked_] {
-            if (Claim(number)) got_ = read_(offset_, buffer_, capacity_);
+            if (Claim(number)) Read();
         });
     }
 
     // How many bytes the read asked for got: read here, unless `files` has begun it.
     size_t Take(base::BackgroundTask& files) {
         if (Claim(asked_)) {
-            got_ = read_(offset_, buffer_, capacity_);
+            Read();
         } else {
             files.WaitFor(ticket_);
         }
@@ -54,6 +54,7 @@ class ReadAhead {
     // Takes the read numbered `number` for the calling thread, if it is still the one asked
     // for and no thread has taken it: a task that comes to a read already taken does nothing.
     bool Claim(uint64_t number) { return unclaimed_.compare_exchange_strong(number, 0, std::memory_order_acquire); }
+    void Read() { got_ = read_(offset_, buffer_, capacity_); }
 
     const ConversionPipeline::ReadPiece& read_;
     // The read asked for: set before it is asked for, and got_ read once it has ended.
